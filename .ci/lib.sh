@@ -1,0 +1,15 @@
+# Shared by the CI scripts: installs the Debian packages given that are not
+# installed yet.  Waits for the package lock rather than failing on it.
+need_packages() {
+  local missing=() pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  ((${#missing[@]})) || return 0
+  export DEBIAN_FRONTEND=noninteractive
+  if [ -z "${VELQUORIN_APT_UPDATED:-}" ]; then
+    apt-get -o DPkg::Lock::Timeout=600 update
+    export VELQUORIN_APT_UPDATED=1
+  fi
+  apt-get -o DPkg::Lock::Timeout=600 install -y "${missing[@]}"
+}
