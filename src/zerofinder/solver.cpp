@@ -197,11 +197,17 @@ namespace {
 // Owns the ten work arrays of one call.  They are obtained in the order
 // polyr, polyi, hpolyr, hpolyi, pquotr, pquoti, hquotr, hquoti, hsaver,
 // hsavei and released in the same order when the owner goes out of scope, on
-// every return and also when a later allocation throws.
+// every return and also when a later allocation throws; the workspace's
+// pointers are then null again.
 struct Workspace {
     std::unique_ptr<double[]> a[10];
 
-    explicit Workspace(std::size_t len)
+    Workspace() = default;
+    ~Workspace() { release(); }
+    Workspace(const Workspace &) = delete;
+    Workspace &operator=(const Workspace &) = delete;
+
+    void obtain(std::size_t len)
     {
         double **slot[10] = {&vqstate.polyr,  &vqstate.polyi,  &vqstate.hpolyr,
                              &vqstate.hpolyi, &vqstate.pquotr, &vqstate.pquoti,
@@ -212,7 +218,6 @@ struct Workspace {
             *slot[k] = a[k].get();
         }
     }
-    ~Workspace() { release(); }
     void release()
     {
         for (auto &p : a)
@@ -223,8 +228,6 @@ struct Workspace {
         vqstate.hquotr = vqstate.hquoti = nullptr;
         vqstate.hsaver = vqstate.hsavei = nullptr;
     }
-    Workspace(const Workspace &) = delete;
-    Workspace &operator=(const Workspace &) = delete;
 };
 
 } // namespace
@@ -249,7 +252,9 @@ int velquorin(const double *opr, const double *opi, int degree,
     if (opr[0] == 0 && opi[0] == 0)
         return VELQUORIN_LEADING_ZERO;
 
-    Workspace ws(static_cast<std::size_t>(degree) + 1);
+    // Sized in std::size_t: degree + 1 cannot overflow for any int degree.
+    Workspace ws;
+    ws.obtain(static_cast<std::size_t>(degree) + 1);
 
     // Zeros at the origin, one for each trailing zero coefficient.
     while (opr[st.ndeg] == 0 && opi[st.ndeg] == 0) {
