@@ -39,6 +39,8 @@ double uniform(std::uint64_t &state)
     return static_cast<double>(nextbits(state) >> 11) * 0x1p-52 - 1.0;
 }
 
+// hexbits: the 64 bits of x as 16 lower-case hex digits, sign bit first
+// (no printf conversion, whose forms differ between C libraries).
 std::string hexbits(double x)
 {
     std::uint64_t u;
