@@ -1,7 +1,12 @@
 # Shared by the CI scripts: installs the Debian packages given that are not
 # installed yet.  Waits for the package lock rather than failing on it.
+# A first argument --no-install-recommends is passed on to apt-get.
 need_packages() {
-  local missing=() pkg
+  local missing=() pkg opts=()
+  if [ "${1:-}" = --no-install-recommends ]; then
+    opts+=("$1")
+    shift
+  fi
   for pkg in "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
   done
@@ -11,5 +16,5 @@ need_packages() {
     apt-get -o DPkg::Lock::Timeout=600 update
     export VELQUORIN_APT_UPDATED=1
   fi
-  apt-get -o DPkg::Lock::Timeout=600 install -y "${missing[@]}"
+  apt-get -o DPkg::Lock::Timeout=600 install -y "${opts[@]}" "${missing[@]}"
 }

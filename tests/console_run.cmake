@@ -2,6 +2,9 @@
 # whole standard output, byte for byte, with the golden copy.  Standard error
 # must stay empty and the exit code must be 0.
 #   -DEXE=program -DINPUT=twochars|none|blanks|closed -DGOLDEN=file -DWORKDIR=dir
+# For a Windows program:
+#   -DEMULATOR=runner[|arg...]  runs EXE through it (Wine on Linux)
+#   -DTEXTMODE=1                reads each \r\n of the output as \n first
 set(in "${WORKDIR}/console_${INPUT}.in")
 set(out "${WORKDIR}/console_${INPUT}.out")
 set(err "${WORKDIR}/console_${INPUT}.err")
@@ -21,7 +24,8 @@ elseif(NOT INPUT STREQUAL "closed")
   message(FATAL_ERROR "unknown INPUT ${INPUT}")
 endif()
 
-set(run "${EXE}")
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+set(run ${emulator} "${EXE}")
 if(INPUT STREQUAL "closed")
   # Standard input closed altogether: the reads fail at once.
   file(WRITE "${in}" "")
@@ -40,6 +44,14 @@ if(NOT errsize EQUAL 0)
 endif()
 file(READ "${out}" got HEX)
 file(READ "${GOLDEN}" want HEX)
+if(TEXTMODE)
+  # Compared as text once each \r\n is read as \n; the output holds no NUL,
+  # so it reads as one string.
+  file(READ "${out}" gottext)
+  file(READ "${GOLDEN}" wanttext)
+  string(REPLACE "\r\n" "\n" got "${gottext}")
+  set(want "${wanttext}")
+endif()
 if(NOT got STREQUAL want)
   file(READ "${out}" gottext)
   message(FATAL_ERROR "output differs from ${GOLDEN}; got:\n${gottext}")

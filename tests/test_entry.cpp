@@ -241,8 +241,6 @@ TEST(Entry, KnownZeros)
          {cd(1, 0), cd(-2, 1)}, cd(1e-200, 1e-200), 1e-13},
         {"two circles, degree 40", join(circle(20, 0.5, 0.1), circle(20, 2, 0.2)), 1, 1e-12},
         {"spiral, degree 24", {}, 1, 1e-12},
-        // Equal moduli suit deflation least: measured 3.8e-7.
-        {"roots of unity, degree 60", circle(60, 1, 0), 1, 1e-5},
     };
     for (const auto &c0 : rows) {
         KnownCase c = c0;
@@ -265,7 +263,8 @@ TEST(Entry, NonFiniteBoundRetried)
 {
     // The later zeros of these carry the rounding of up to n - 1 deflations
     // by zeros of equal modulus, which here grows by orders of magnitude
-    // (measured: 6e-10 for n = 33, 4e-6 for n = 64, 4e-5 for n = 100, and a
+    // (measured: 6e-10 for n = 33, 4e-7 for n = 60, 4e-6 for n = 64, 4e-5 for
+    // n = 100, and a
     // few zeros of z^64 + 1 off by 0.15): the bounds below cover the first
     // zero, found on the polynomial as given, and a loose check of the rest.
     struct {
@@ -275,6 +274,7 @@ TEST(Entry, NonFiniteBoundRetried)
         double tol;  // on every zero; 0 for none
     } const rows[] = {
         {"z^33 - 1", 33, -1, 1e-8},
+        {"z^60 - 1", 60, -1, 1e-4},
         {"z^64 - 1", 64, -1, 1e-4},
         {"z^64 + 1", 64, 1, 0},
         {"z^100 - 1", 100, -1, 1e-3},

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# CI: the Windows programs.  Cross-builds the console program and the tests
+# for 64-bit and 32-bit Windows with MinGW-w64 (statically linked, SSE2 on
+# 32 bit), runs them under Wine with ctest (solver tests, the console run
+# against the golden copy, the manifest and the DLLs the .exe needs), and
+# diffs the zeros of a corpus of polynomials, as bit patterns, with the
+# Linux build's.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+. .ci/lib.sh
+
+top=$PWD
+out=$top/build-windows
+start=$SECONDS
+phase() { echo "-- windows: $1 ($((SECONDS - start)) s)"; }
+
+# Debian's packages, without the recommended extras (Mesa, GStreamer, fonts).
+# wine32 comes from the i386 architecture, which needs its own package list.
+need_packages cmake g++ libgtest-dev googletest
+need_packages --no-install-recommends \
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+  unset VELQUORIN_APT_UPDATED
+fi
+need_packages --no-install-recommends wine32:i386
+phase "packages installed"
+
+# The builds: Linux (for the corpus only), then Windows 64 and 32 bit.
+# The toolchain files pick the -posix compilers and link with -static.
+rm -rf "$out"
+cmake -S . -B "$out/linux" -DVELQUORIN_WERROR=ON
+cmake --build "$out/linux" --parallel --target platform_zeros
+wine=$(command -v wine)
+for arch in x86_64 i686; do
+  cmake -S . -B "$out/$arch" --toolchain "$top/cmake/mingw-w64-$arch.cmake" \
+        -DVELQUORIN_WERROR=ON \
+        -DVELQUORIN_GTEST_SOURCE=/usr/src/googletest \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
+done
+# Both builds at once: each spends most of its time on one large file.
+pids=()
+for arch in x86_64 i686; do
+  cmake --build "$out/$arch" --parallel >"$out/build-$arch.log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for k in 0 1; do
+  wait "${pids[$k]}" || failed=1
+done
+cat "$out/build-x86_64.log" "$out/build-i686.log"
+((failed == 0)) || { echo "windows: a build failed"; exit 1; }
+phase "built"
+
+# Wine, headless, in a prefix of its own; its server runs from before the
+# first program until after the last, and is stopped on any exit.
+export WINEDEBUG=-all WINEPREFIX=$out/wine/prefix HOME=$out/wine/home TMPDIR=$out/wine/tmp
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no offer to install Mono or Gecko
+unset DISPLAY
+mkdir -p "$WINEPREFIX" "$HOME" "$TMPDIR"
+wineserver -p
+trap 'wineserver -k || true' EXIT
+wineboot --init </dev/null >"$out/wine/wineboot.log" 2>&1
+phase "wine prefix ready"
+
+for arch in x86_64 i686; do
+  echo "-- windows: ctest, $arch"
+  ctest --test-dir "$out/$arch" --output-on-failure --parallel "$(nproc)" </dev/null
+done
+phase "tests run"
+
+# The corpus: every zero the same bits on Linux and on both Windows builds.
+# Windows writes \r\n to a text-mode standard output.
+"$out/linux/tests/platform_zeros" >"$out/zeros-linux.txt"
+for arch in x86_64 i686; do
+  wine "$out/$arch/tests/platform_zeros.exe" </dev/null 2>"$out/zeros-$arch.err" |
+    tr -d '\r' >"$out/zeros-$arch.txt"
+  if [ -s "$out/zeros-$arch.err" ]; then
+    echo "windows: the $arch corpus run wrote to standard error:"
+    cat "$out/zeros-$arch.err"
+    exit 1
+  fi
+  if ! diff -u "$out/zeros-linux.txt" "$out/zeros-$arch.txt" >"$out/zeros-$arch.diff"; then
+    echo "windows: zeros of the $arch build differ from Linux:"
+    head -40 "$out/zeros-$arch.diff"
+    exit 1
+  fi
+  echo "windows: $arch zeros equal Linux's: $(tail -1 "$out/zeros-$arch.txt")"
+done
+
+wineserver -k
+trap - EXIT
+phase "done"
