@@ -264,9 +264,9 @@ TEST(Entry, NonFiniteBoundRetried)
     // The later zeros of these carry the rounding of up to n - 1 deflations
     // by zeros of equal modulus, which here grows by orders of magnitude
     // (measured: 6e-10 for n = 33, 4e-7 for n = 60, 4e-6 for n = 64, 4e-5 for
-    // n = 100, and a
-    // few zeros of z^64 + 1 off by 0.15): the bounds below cover the first
-    // zero, found on the polynomial as given, and a loose check of the rest.
+    // n = 100, and a few zeros of z^64 + 1 off by 0.15): the bounds below
+    // cover the first zero, found on the polynomial as given, and a loose
+    // check of the rest.
     struct {
         const char *name;
         int n;
