@@ -9,13 +9,26 @@
 #include <numeric>
 #include <vector>
 
+// On x86-64 Linux the two evaluations are also built for processors with
+// FMA instructions and chosen at load time: std::fma is then one instruction
+// instead of a library call.  The error-free transformations are exact either
+// way and every other operation is the same, so both builds give the same
+// bits.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+#define VQ_CLONES __attribute__((target_clones("fma", "default")))
+#define VQ_INLINE inline __attribute__((always_inline))
+#else
+#define VQ_CLONES
+#define VQ_INLINE inline
+#endif
+
 namespace vq {
 namespace detail {
 
 namespace {
 
 // (s, e) with s = fl(a + b) and s + e = a + b exactly (no overflow assumed).
-inline void twosum(double a, double b, double &s, double &e)
+VQ_INLINE void twosum(double a, double b, double &s, double &e)
 {
     s = a + b;
     double bb = s - a;
@@ -25,7 +38,7 @@ inline void twosum(double a, double b, double &s, double &e)
 // (p, e) with p = fl(a b) and p + e = a b exactly, unless a b is so small
 // that e underflows (then |error| <= 2^-1075).  std::fma rounds once, so e is
 // the same bits on every build.
-inline void twoprod(double a, double b, double &p, double &e)
+VQ_INLINE void twoprod(double a, double b, double &p, double &e)
 {
     p = a * b;
     e = std::fma(a, b, -p);
@@ -63,7 +76,7 @@ double cmodx(double x, double y, int &ex)
 // arithmetic; p(z) = s_n + C_n exactly, where C_n is the value c would have
 // with no rounding.  The derivative is plain Horner: d' = d z + s.
 template <bool Bound>
-int hornerloop(int n, const double *ar, const double *ai, double zr, double zi,
+VQ_INLINE int hornerloop(int n, const double *ar, const double *ai, double zr, double zi,
                double &pr, double &pi, double &dr, double &di, double &bound,
                int &e)
 {
@@ -76,8 +89,8 @@ int hornerloop(int n, const double *ar, const double *ai, double zr, double zi,
     if (Bound) {
         int ex;
         mz = cmodx(zr, zi, ex);
-        // Below 2^-1000 the floor of the bound dominates every power of |z|;
-        // there 2^-1000 itself stands for |z|, an upper bound.
+        // Any value at least |z| will do for the powers of |z|; the lower
+        // limit keeps m a normal number, whose rounding is relative.
         mz = std::max(std::ldexp(mz, ex), 0x1p-1000);
         lz = std::fabs(zr) + std::fabs(zi);
     }
@@ -170,8 +183,9 @@ int findroot(std::vector<int> &parent, int i)
 
 } // namespace
 
-int ceval(int n, const double *ar, const double *ai, double zr, double zi,
-          double &pr, double &pi, double &dr, double &di, int &e)
+VQ_CLONES int ceval(int n, const double *ar, const double *ai, double zr,
+                    double zi, double &pr, double &pi, double &dr, double &di,
+                    int &e)
 {
     double bound;
     return hornerloop<false>(n, ar, ai, zr, zi, pr, pi, dr, di, bound, e);
@@ -190,8 +204,9 @@ int ceval(int n, const double *ar, const double *ai, double zr, double zi,
 //   |p(z) 2^-e - (pr + i pi)| <= 2u |pr + i pi| + gamma_3 b (1 + u)^(6n + 12)
 // and, as gamma_3 <= 4u, the stated 4u b (1 + u)^(8n + 32) covers the second
 // term; the caller adds the first.
-int cevalbound(int n, const double *ar, const double *ai, double zr, double zi,
-               double &pr, double &pi, double &bound, int &e)
+VQ_CLONES int cevalbound(int n, const double *ar, const double *ai, double zr,
+                         double zi, double &pr, double &pi, double &bound,
+                         int &e)
 {
     double dr, di;
     return hornerloop<true>(n, ar, ai, zr, zi, pr, pi, dr, di, bound, e);
@@ -366,7 +381,7 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
         if (ep > 0)
             mp = std::ldexp(mp, ep);
         else if (ep < 0)
-            mp = std::ldexp(1.0, std::max(ep + std::ilogb(mp) + 1, -1000));
+            mp = std::ldexp(1.0, std::max(ep + std::ilogb(mp) + 1, -1015));
         double num = mp + 4 * UNIT * b;
         // den 2^ed = |a_0| prod |z_i - z_j|, den kept in [2^-400, 2^400].
         double den = ma;

@@ -21,7 +21,7 @@ namespace {
 using detail::UNIT;
 
 // Fills zr/zi[0..n-1] with starting points: the k zeros the finder found
-// (those that are finite and not absurdly large), then, for the rest, the
+// (those whose Newton step on the original is small), then, for the rest, the
 // Newton-polygon points that are left once each found zero has taken the
 // point nearest to it.  Repeated points are pulled apart.
 void startpoints(int n, const double *ar, const double *ai, double *zr,
@@ -29,12 +29,24 @@ void startpoints(int n, const double *ar, const double *ai, double *zr,
 {
     int used = 0;
     for (int j = 0; j < k; j++) {
-        if (std::isfinite(fr[j]) && std::isfinite(fi[j]) &&
-            std::fabs(fr[j]) < 0x1p1000 && std::fabs(fi[j]) < 0x1p1000) {
-            zr[used] = fr[j];
-            zi[used] = fi[j];
-            used++;
-        }
+        if (!std::isfinite(fr[j]) || !std::isfinite(fi[j]) ||
+            std::fabs(fr[j]) > 0x1p1000 || std::fabs(fi[j]) > 0x1p1000)
+            continue;
+        // Past some degree the deflated polynomials of the finder drift from
+        // the original and its later zeros are no zeros of it; keep a zero
+        // only when its Newton step on the original is small.
+        double pr, pi, dr, di;
+        int e;
+        if (detail::ceval(n, ar, ai, fr[j], fi[j], pr, pi, dr, di, e) != 0)
+            continue;
+        double mp = std::fabs(pr) + std::fabs(pi);
+        double md = std::fabs(dr) + std::fabs(di);
+        double mz = std::fabs(fr[j]) + std::fabs(fi[j]);
+        if (mp != 0 && !(mp <= detail::STARTNEWTON * mz * md))
+            continue;
+        zr[used] = fr[j];
+        zi[used] = fi[j];
+        used++;
     }
     if (used < n) {
         std::vector<double> nr(static_cast<std::size_t>(n)), ni(nr.size());

@@ -16,14 +16,18 @@ constexpr double UNIT = 0x1p-53;    // unit roundoff u of double precision
 // 2^-RESCALEBITS, exactly, so that nothing overflows for |z| up to 2^400.
 constexpr double RESCALEAT = 0x1p500;
 constexpr int RESCALEBITS = 500;
-// Added to every term of the running error bound: it covers the absolute
-// error, at most 2^-1075 per operation, of any result that underflows.
-constexpr double BOUNDFLOOR = 0x1p-1000;
+// Added to every term of the running error bound: times the 4u of the bound
+// (2^-1066) it covers the absolute error, at most 2^-1075 per operation, of
+// every result of one step that underflows (fewer than 30 of them).
+constexpr double BOUNDFLOOR = 0x1p-1015;
 // A correction no larger than this many units of |z| ends a zero's sweeps.
 constexpr double CONVULPS = 2.0;
 // Below this relative size a correction that stops shrinking ends the
 // sweeps of its zero: it is then made of rounding, not of distance.
 constexpr double STALLREL = 0x1p-20;
+// A zero of the finder is a starting point only when its Newton step on the
+// original polynomial is at most this much of its modulus (in l1 norms).
+constexpr double STARTNEWTON = 0x1p-20;
 // Angle added to every circle of starting points, away from the axes.
 constexpr double STARTANGLE = 0.4;
 
