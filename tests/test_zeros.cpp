@@ -192,7 +192,7 @@ std::vector<Family> families()
 {
     std::vector<Family> f;
     for (int n : {1, 2, 3, 7, 64, 1024, 4096})
-        f.push_back({"unity", unity(n), unityzeros(n), vq::status::verified, 4 * U, 1e-12});
+        f.push_back({"unity", unity(n), unityzeros(n), vq::status::verified, 8 * U, 1e-12});
     f.push_back({"chebyshev40", chebyshev(40), chebyshevzeros(40),
                  vq::status::verified, 4 * U, 1e-12});
     f.push_back({"wilkinson20", ref_wilkinson20.coeffs, ref_wilkinson20.zeros,

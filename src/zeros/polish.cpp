@@ -13,8 +13,9 @@
 // FMA instructions and chosen at load time: std::fma is then one instruction
 // instead of a library call.  The error-free transformations are exact either
 // way and every other operation is the same, so both builds give the same
-// bits.
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+// bits.  VQ_NO_CLONES builds the plain version only (CI compares the two).
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && \
+    !defined(VQ_NO_CLONES)
 #define VQ_CLONES __attribute__((target_clones("fma", "default")))
 #define VQ_INLINE inline __attribute__((always_inline))
 #else
