@@ -76,100 +76,138 @@ double cmodx(double x, double y, int &ex)
 // i (e3 + e4 + e6 + e8).  The correction follows c' = c z + eps in plain
 // arithmetic; p(z) = s_n + C_n exactly, where C_n is the value c would have
 // with no rounding.  The derivative is plain Horner: d' = d z + s.
+// The state of one evaluation point in the loop below.
+struct lane {
+    double zr, zi;   // the point
+    double sr, si;   // high part of the partial sum
+    double cr, ci;   // its correction
+    double qr, qi;   // derivative, plain Horner
+    double b;        // running error bound (Bound only)
+    double mz, lz;   // |z| rounded up, l1(z) (Bound only)
+    double sc;       // 2^-e, the scale of the coefficients still to come
+    int e;           // scale exponent
+    int bad;         // 1 once the exponent would overflow
+};
+
 template <bool Bound>
-VQ_INLINE int hornerloop(int n, const double *ar, const double *ai, double zr, double zi,
-               double &pr, double &pi, double &dr, double &di, double &bound,
-               int &e)
+VQ_INLINE void lanestart(lane &l, double zr, double zi, double a0r, double a0i)
 {
-    double sr = ar[0], si = ai[0];
-    double cr = 0, ci = 0;
-    double qr = 0, qi = 0;
-    double b = 0, mz = 0, lz = 0;
-    double sc = 1; // 2^-e, the scale of the coefficients still to come
-    e = 0;
+    l.zr = zr;
+    l.zi = zi;
+    l.sr = a0r;
+    l.si = a0i;
+    l.cr = l.ci = l.qr = l.qi = 0;
+    l.b = l.mz = l.lz = 0;
+    l.sc = 1;
+    l.e = 0;
+    l.bad = 0;
     if (Bound) {
         int ex;
-        mz = cmodx(zr, zi, ex);
+        double m = cmodx(zr, zi, ex);
         // Any value at least |z| will do for the powers of |z|; the lower
         // limit keeps m a normal number, whose rounding is relative.
-        mz = std::max(std::ldexp(mz, ex), 0x1p-1000);
-        lz = std::fabs(zr) + std::fabs(zi);
+        l.mz = std::max(std::ldexp(m, ex), 0x1p-1000);
+        l.lz = std::fabs(zr) + std::fabs(zi);
     }
-    for (int k = 1; k <= n; k++) {
-        double nqr = (qr * zr - qi * zi) + sr;
-        qi = (qr * zi + qi * zr) + si;
-        qr = nqr;
+}
 
-        double p1, e1, p2, e2, p3, e3, p4, e4, t1, e5, t2, e6, e7, e8;
-        twoprod(sr, zr, p1, e1);
-        twoprod(si, zi, p2, e2);
-        twoprod(sr, zi, p3, e3);
-        twoprod(si, zr, p4, e4);
-        twosum(p1, -p2, t1, e5);
-        twosum(p3, p4, t2, e6);
-        double akr = ar[k], aki = ai[k];
-        if (e != 0) {
-            // Exact while 2^-e is normal and the product too; past that
-            // ldexp rounds once, to within 2^-1075, inside the floor.
-            if (e <= 1000) {
-                akr *= sc;
-                aki *= sc;
-            } else {
-                akr = std::ldexp(akr, -e);
-                aki = std::ldexp(aki, -e);
-            }
-        }
-        if (Bound) {
-            // The local rounding of c' = c z + eps below: each part is a sum
-            // of terms that pass through at most three roundings, so its
-            // error is at most gamma_3 (|cr zr| + |ci zi| + |e1| + |e2| + |e5|
-            // + |e7|) for the real part and likewise for the imaginary part;
-            // in modulus at most gamma_3 (l1(c) l1(z) + sigma), l1 the sum of
-            // the moduli of the parts, sigma the sum of the |e|.  BOUNDFLOOR
-            // adds the underflow errors of this step.
-            double lc = std::fabs(cr) + std::fabs(ci);
-            double sig = ((std::fabs(e1) + std::fabs(e2)) +
-                          (std::fabs(e3) + std::fabs(e4))) +
-                         (std::fabs(e5) + std::fabs(e6));
-            twosum(t1, akr, sr, e7);
-            twosum(t2, aki, si, e8);
-            sig = sig + (std::fabs(e7) + std::fabs(e8));
-            b = b * mz + ((lc * lz + sig) + BOUNDFLOOR);
+// One Horner step of the compensated scheme, with the next coefficient
+// (akr, aki).  With s the high part, c the correction, z the point and a the
+// coefficient:
+//   re: p1 - p2 = t1 + e5, p1 = sr zr - e1, p2 = si zi - e2, t1 + ar = sr' + e7
+//   im: p3 + p4 = t2 + e6, p3 = sr zi - e3, p4 = si zr - e4, t2 + ai = si' + e8
+// exactly, so s z + a = s' + eps with s' = (sr', si') and the exact local
+// error eps = (e1 - e2 + e5 + e7) + i (e3 + e4 + e6 + e8).  The correction
+// follows c' = c z + eps in plain arithmetic; p(z) = s_n + C_n exactly, where
+// C_n is the value c would have with no rounding.  The derivative is plain
+// Horner: d' = d z + s.
+template <bool Bound>
+VQ_INLINE void lanestep(lane &l, double akr, double aki)
+{
+    if (l.bad)
+        return;
+    const double zr = l.zr, zi = l.zi;
+    double sr = l.sr, si = l.si, cr = l.cr, ci = l.ci;
+    double nqr = (l.qr * zr - l.qi * zi) + sr;
+    l.qi = (l.qr * zi + l.qi * zr) + si;
+    l.qr = nqr;
+
+    double p1, e1, p2, e2, p3, e3, p4, e4, t1, e5, t2, e6, e7, e8;
+    twoprod(sr, zr, p1, e1);
+    twoprod(si, zi, p2, e2);
+    twoprod(sr, zi, p3, e3);
+    twoprod(si, zr, p4, e4);
+    twosum(p1, -p2, t1, e5);
+    twosum(p3, p4, t2, e6);
+    if (l.e != 0) {
+        // Exact while 2^-e is normal and the product too; past that ldexp
+        // rounds once, to within 2^-1075, inside the floor.
+        if (l.e <= 1000) {
+            akr *= l.sc;
+            aki *= l.sc;
         } else {
-            twosum(t1, akr, sr, e7);
-            twosum(t2, aki, si, e8);
-        }
-        double ncr = (cr * zr - ci * zi) + ((e1 - e2) + (e5 + e7));
-        ci = (cr * zi + ci * zr) + ((e3 + e4) + (e6 + e8));
-        cr = ncr;
-
-        if (std::fabs(sr) + std::fabs(si) > RESCALEAT ||
-            std::fabs(qr) + std::fabs(qi) > RESCALEAT) {
-            // Scaling by a power of 2 is exact but for parts that become
-            // subnormal; their error is covered by BOUNDFLOOR, which is added
-            // again so that b stays a normal number.
-            constexpr double down = 0x1p-500;
-            sr *= down;
-            si *= down;
-            cr *= down;
-            ci *= down;
-            qr *= down;
-            qi *= down;
-            if (Bound)
-                b = b * down + BOUNDFLOOR;
-            if (e > INT_MAX - 2 * RESCALEBITS)
-                return 1;
-            e += RESCALEBITS;
-            if (e <= 1000)
-                sc = std::ldexp(1.0, -e);
+            akr = std::ldexp(akr, -l.e);
+            aki = std::ldexp(aki, -l.e);
         }
     }
-    pr = sr + cr;
-    pi = si + ci;
-    dr = qr;
-    di = qi;
-    bound = b;
-    return 0;
+    twosum(t1, akr, sr, e7);
+    twosum(t2, aki, si, e8);
+    if (Bound) {
+        // The local rounding of c' = c z + eps below: each part is a sum of
+        // terms that pass through at most three roundings, so its error is
+        // at most gamma_3 (|cr zr| + |ci zi| + |e1| + |e2| + |e5| + |e7|) for
+        // the real part and likewise for the imaginary part; in modulus at
+        // most gamma_3 (l1(c) l1(z) + sigma), l1 the sum of the moduli of the
+        // parts, sigma the sum of the |e|.  BOUNDFLOOR adds the underflow
+        // errors of this step.
+        double lc = std::fabs(cr) + std::fabs(ci);
+        double sig = ((std::fabs(e1) + std::fabs(e2)) +
+                      (std::fabs(e3) + std::fabs(e4))) +
+                     (std::fabs(e5) + std::fabs(e6));
+        sig = sig + (std::fabs(e7) + std::fabs(e8));
+        l.b = l.b * l.mz + ((lc * l.lz + sig) + BOUNDFLOOR);
+    }
+    double ncr = (cr * zr - ci * zi) + ((e1 - e2) + (e5 + e7));
+    ci = (cr * zi + ci * zr) + ((e3 + e4) + (e6 + e8));
+    cr = ncr;
+
+    if (std::fabs(sr) + std::fabs(si) > RESCALEAT ||
+        std::fabs(l.qr) + std::fabs(l.qi) > RESCALEAT) {
+        // Scaling by a power of 2 is exact but for parts that become
+        // subnormal; their error is covered by BOUNDFLOOR, which is added
+        // again so that b stays a normal number.
+        constexpr double down = 0x1p-500;
+        sr *= down;
+        si *= down;
+        cr *= down;
+        ci *= down;
+        l.qr *= down;
+        l.qi *= down;
+        if (Bound)
+            l.b = l.b * down + BOUNDFLOOR;
+        if (l.e > INT_MAX - 2 * RESCALEBITS)
+            l.bad = 1;
+        l.e += RESCALEBITS;
+        if (l.e <= 1000)
+            l.sc = std::ldexp(1.0, -l.e);
+    }
+    l.sr = sr;
+    l.si = si;
+    l.cr = cr;
+    l.ci = ci;
+}
+
+// The Horner loop over W points at once: the points are independent, so
+// their steps interleave and the processor overlaps their latencies; each
+// point sees exactly the operations it would see alone.
+template <int W, bool Bound>
+VQ_INLINE void hornerlanes(int n, const double *ar, const double *ai, lane *l)
+{
+    for (int k = 1; k <= n; k++) {
+        const double akr = ar[k], aki = ai[k];
+        for (int w = 0; w < W; w++)
+            lanestep<Bound>(l[w], akr, aki);
+    }
 }
 
 // Union-find root with path halving.
@@ -188,8 +226,33 @@ VQ_CLONES int ceval(int n, const double *ar, const double *ai, double zr,
                     double zi, double &pr, double &pi, double &dr, double &di,
                     int &e)
 {
-    double bound;
-    return hornerloop<false>(n, ar, ai, zr, zi, pr, pi, dr, di, bound, e);
+    lane l;
+    lanestart<false>(l, zr, zi, ar[0], ai[0]);
+    hornerlanes<1, false>(n, ar, ai, &l);
+    pr = l.sr + l.cr;
+    pi = l.si + l.ci;
+    dr = l.qr;
+    di = l.qi;
+    e = l.e;
+    return l.bad;
+}
+
+VQ_CLONES void ceval4(int n, const double *ar, const double *ai,
+                      const double *zr, const double *zi, double *pr,
+                      double *pi, double *dr, double *di, int *e, int *bad)
+{
+    lane l[4];
+    for (int w = 0; w < 4; w++)
+        lanestart<false>(l[w], zr[w], zi[w], ar[0], ai[0]);
+    hornerlanes<4, false>(n, ar, ai, l);
+    for (int w = 0; w < 4; w++) {
+        pr[w] = l[w].sr + l[w].cr;
+        pi[w] = l[w].si + l[w].ci;
+        dr[w] = l[w].qr;
+        di[w] = l[w].qi;
+        e[w] = l[w].e;
+        bad[w] = l[w].bad;
+    }
 }
 
 // The bound.  Write u = 2^-53 and gamma_k = k u / (1 - k u).  With the exact
@@ -209,8 +272,31 @@ VQ_CLONES int cevalbound(int n, const double *ar, const double *ai, double zr,
                          double zi, double &pr, double &pi, double &bound,
                          int &e)
 {
-    double dr, di;
-    return hornerloop<true>(n, ar, ai, zr, zi, pr, pi, dr, di, bound, e);
+    lane l;
+    lanestart<true>(l, zr, zi, ar[0], ai[0]);
+    hornerlanes<1, true>(n, ar, ai, &l);
+    pr = l.sr + l.cr;
+    pi = l.si + l.ci;
+    bound = l.b;
+    e = l.e;
+    return l.bad;
+}
+
+VQ_CLONES void cevalbound4(int n, const double *ar, const double *ai,
+                           const double *zr, const double *zi, double *pr,
+                           double *pi, double *bound, int *e, int *bad)
+{
+    lane l[4];
+    for (int w = 0; w < 4; w++)
+        lanestart<true>(l[w], zr[w], zi[w], ar[0], ai[0]);
+    hornerlanes<4, true>(n, ar, ai, l);
+    for (int w = 0; w < 4; w++) {
+        pr[w] = l[w].sr + l[w].cr;
+        pi[w] = l[w].si + l[w].ci;
+        bound[w] = l[w].b;
+        e[w] = l[w].e;
+        bad[w] = l[w].bad;
+    }
 }
 
 void newtonstarts(int n, const double *ar, const double *ai, double *zr,
@@ -266,16 +352,37 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
     std::vector<double> prev(static_cast<std::size_t>(n), HUGE_VAL);
     int left = n;
     int sweep = 0;
+    std::vector<int> list;
     while (left > 0 && sweep < maxsweeps) {
         sweep++;
-        for (int i = 0; i < n; i++) {
-            if (!active[i])
-                continue;
+        list.clear();
+        for (int i = 0; i < n; i++)
+            if (active[i])
+                list.push_back(i);
+        // The values at four zeros are taken together: a zero's value does
+        // not depend on the others, which move only in the sums below.
+        double vr[4], vi[4], wr[4], wi[4], yr4[4], yi4[4];
+        int ve[4], vbad[4];
+        for (std::size_t t = 0; t < list.size(); t++) {
+            int i = list[t];
+            std::size_t w = t % 4;
+            if (w == 0) {
+                if (t + 4 <= list.size()) {
+                    for (int u = 0; u < 4; u++) {
+                        yr4[u] = zr[list[t + u]];
+                        yi4[u] = zi[list[t + u]];
+                    }
+                    ceval4(n, ar, ai, yr4, yi4, vr, vi, wr, wi, ve, vbad);
+                } else {
+                    for (std::size_t u = 0; t + u < list.size(); u++)
+                        vbad[u] = ceval(n, ar, ai, zr[list[t + u]], zi[list[t + u]],
+                                        vr[u], vi[u], wr[u], wi[u], ve[u]);
+                }
+            }
             double xr = zr[i], xi = zi[i];
-            double pr, pi, dr, di;
-            int e;
-            if (ceval(n, ar, ai, xr, xi, pr, pi, dr, di, e) != 0)
+            if (vbad[w] != 0)
                 continue;
+            double pr = vr[w], pi = vi[w], dr = wr[w], di = wi[w];
             if (pr == 0 && pi == 0) {
                 active[i] = 0;
                 left--;
@@ -369,11 +476,18 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
     const double F = 1 + (2 * K + 4) * UNIT;
     int ea;
     double ma = cmodx(ar[0], ai[0], ea);
+    std::vector<double> vr(static_cast<std::size_t>(n)), vi(vr.size()), vb(vr.size());
+    std::vector<int> ve(vr.size()), vbad(vr.size());
+    int i4 = n - n % 4;
+    for (int i = 0; i < i4; i += 4)
+        cevalbound4(n, ar, ai, zr + i, zi + i, &vr[i], &vi[i], &vb[i], &ve[i], &vbad[i]);
+    for (int i = i4; i < n; i++)
+        vbad[i] = cevalbound(n, ar, ai, zr[i], zi[i], vr[i], vi[i], vb[i], ve[i]);
     for (int i = 0; i < n; i++) {
-        double pr, pi, b;
-        int e;
+        double pr = vr[i], pi = vi[i], b = vb[i];
+        int e = ve[i];
         rad[i] = HUGE_VAL;
-        if (cevalbound(n, ar, ai, zr[i], zi[i], pr, pi, b, e) != 0)
+        if (vbad[i] != 0)
             continue;
         // num = m_pv + 4u b, m_pv replaced by an upper bound where it is
         // below every term the floor puts into b.

@@ -48,6 +48,12 @@ constexpr double STARTANGLE = 0.4;
 int ceval(int n, const double *ar, const double *ai, double zr, double zi,
           double &pr, double &pi, double &dr, double &di, int &e);
 
+// ceval4: ceval at four points zr/zi[0..3] at once, the same bits as four
+// calls; results at index w, bad[w] the result ceval would return.
+void ceval4(int n, const double *ar, const double *ai, const double *zr,
+            const double *zi, double *pr, double *pi, double *dr, double *di,
+            int *e, int *bad);
+
 // cevalbound: ceval's p(z) with a rigorous bound on its error.
 //   [out] pr, pi  as in ceval
 //   [out] bound   b with |p(z) 2^-e - (pr + i pi)| <= 4u b (1 + u)^(8n + 32),
@@ -56,6 +62,11 @@ int ceval(int n, const double *ar, const double *ai, double zr, double zi,
 // Returns 0, or 1 as ceval does.
 int cevalbound(int n, const double *ar, const double *ai, double zr, double zi,
                double &pr, double &pi, double &bound, int &e);
+
+// cevalbound4: cevalbound at four points at once, as ceval4 is to ceval.
+void cevalbound4(int n, const double *ar, const double *ai, const double *zr,
+                 const double *zi, double *pr, double *pi, double *bound,
+                 int *e, int *bad);
 
 // ---------------------------------------------------------------------------
 // Starting points, polishing, radii and clusters (polish.cpp).
