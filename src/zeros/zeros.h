@@ -12,6 +12,7 @@
 
 #include <complex>
 #include <cstddef>
+#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -54,7 +55,8 @@ struct result {
 // find_zeros: the zeros of a[0] z^n + a[1] z^(n-1) + ... + a[n], n = size - 1
 // (index 0 the highest power, as in velquorin()).
 //   [in] a     size coefficients, read only; size 1 (a nonzero constant) has
-//              no zeros and status verified
+//              no zeros and status verified; more than INT_MAX / 2 + 1 of
+//              them (far beyond memory for this method) give leading_zero
 //   [in] opt   options; threads is not used here
 // Safe to call from several threads at once; the result depends on the
 // coefficients and max_sweeps only, to the bit.
