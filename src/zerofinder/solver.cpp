@@ -10,7 +10,7 @@
 #include <limits>
 #include <memory>
 
-SolverState vqstate;
+thread_local SolverState vqstate;
 
 // machconst: the machine constants of IEEE double precision.
 //   [out] macheps  relative precision 2^-52       (bits 3cb0000000000000)
@@ -235,6 +235,12 @@ struct Workspace {
 int velquorin(const double *opr, const double *opi, int degree,
               double *zeror, double *zeroi)
 {
+    return vqsolve(opr, opi, degree, zeror, zeroi, &std::cout);
+}
+
+int vqsolve(const double *opr, const double *opi, int degree, double *zeror,
+            double *zeroi, std::ostream *echo)
+{
     SolverState &st = vqstate;
 
     // Machine constants, error bounds and the start of the rotating direction.
@@ -265,7 +271,8 @@ int velquorin(const double *opr, const double *opi, int degree,
 
     // Copy the rest, echo its real parts, and take the moduli.
     for (int i = 0; i <= st.ndeg; i++) {
-        std::cout << opr[i];
+        if (echo)
+            *echo << opr[i];
         st.polyr[i] = opr[i];
         st.polyi[i] = opi[i];
         st.hsaver[i] = cplxmod(st.polyr[i], st.polyi[i]);

@@ -8,6 +8,8 @@
 #ifndef VELQUORIN_SOLVER_INTERNAL_H
 #define VELQUORIN_SOLVER_INTERNAL_H
 
+#include <iosfwd>
+
 // ---------------------------------------------------------------------------
 // Constants of the search.  The machine constants come from machconst().
 // ---------------------------------------------------------------------------
@@ -61,12 +63,21 @@ struct SolverState {
     double adderr;           // error bound of one complex addition
 };
 
-// The one workspace, shared by every routine below.
-extern SolverState vqstate;
+// The workspace shared by every routine below, one per thread: calls on
+// different threads never meet, calls on one thread must not overlap.
+extern thread_local SolverState vqstate;
 
 // ---------------------------------------------------------------------------
 // Numeric support and the entry (solver.cpp).
 // ---------------------------------------------------------------------------
+// vqsolve: velquorin() with the echo made optional.  The arguments and the
+// result are those of velquorin(); echo is the stream that receives the real
+// parts of the coefficients, or null for no echo.  velquorin() is
+// vqsolve(..., &std::cout); with a null echo nothing is written anywhere, and
+// the zeros and the result are the same bits.
+int vqsolve(const double *opr, const double *opi, int degree, double *zeror,
+            double *zeroi, std::ostream *echo);
+
 void machconst(double &macheps, double &infin, double &smalno, double &base);
 double cplxmod(double re, double im);
 void cplxdiv(double ar, double ai, double br, double bi, double &cr, double &ci);

@@ -37,8 +37,9 @@
 // zeros at the origin) to std::cout with the stream's current format and
 // nothing between them, as an echo of the input.
 //
-// The finder works on one static workspace: it is not reentrant, and calls
-// must not overlap.  Its ten work arrays of degree + 1 doubles are obtained at
+// The finder works on one workspace per thread: calls on different threads
+// may run at the same time and find the same bits as on one thread; calls on
+// one thread must not overlap.  Its ten work arrays of degree + 1 doubles are obtained at
 // the start of each call and released before it returns; a failed allocation
 // throws std::bad_alloc, which the finder does not catch.
 int velquorin(const double *opr, const double *opi, int degree,

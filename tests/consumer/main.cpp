@@ -1,8 +1,10 @@
-// Solves z^2 - 3z + 2 through the installed library; exits 0 when it finds
-// the two zeros 1 and 2.
+// Solves z^2 - 3z + 2 through the installed libraries, with the solver entry
+// and with the front end; exits 0 when both find the zeros 1 and 2.
 #include <velquorin.h>
+#include <zeros.h>
 
 #include <cmath>
+#include <complex>
 #include <iostream>
 
 int main()
@@ -14,5 +16,11 @@ int main()
     bool ok = n == 2 && std::fabs(zr[0] * zr[1] - 2) < 1e-14 &&
               std::fabs(zr[0] + zr[1] - 3) < 1e-14 && std::fabs(zi[0]) < 1e-14 &&
               std::fabs(zi[1]) < 1e-14;
+
+    const std::complex<double> a[] = {1, -3, 2};
+    vq::result r = vq::find_zeros(a, 3);
+    ok = ok && r.st == vq::status::verified && r.zeros.size() == 2 &&
+         std::abs(r.zeros[0] + r.zeros[1] - 3.0) < 1e-15 &&
+         std::abs(r.zeros[0] * r.zeros[1] - 2.0) < 1e-15;
     return ok ? 0 : 1;
 }

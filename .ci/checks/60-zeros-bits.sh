@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The zero finder and vq::find_zeros must give the same bits from every
+# build: Debug and Release, g++ and clang++, and without the FMA clones of the
+# compensated evaluation.  Builds only the fingerprint program in each and
+# compares its line with that of the default build.
+set -euo pipefail
+. .ci/lib.sh
+need_packages cmake g++ clang libgtest-dev
+
+want=$(./build/tests/zeros_digest)
+echo "default build: $want"
+status=0
+check() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DVELQUORIN_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" --parallel --target zeros_digest >/dev/null
+  local got
+  got=$("$dir"/tests/zeros_digest)
+  echo "$dir: $got"
+  if [ "$got" != "$want" ]; then
+    echo "$dir differs from the default build" >&2
+    status=1
+  fi
+}
+check build-zeros-debug -DCMAKE_BUILD_TYPE=Debug
+check build-zeros-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++
+check build-zeros-noclones -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-DVQ_NO_CLONES
+exit $status

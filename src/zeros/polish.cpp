@@ -1,0 +1,583 @@
+// Polishing on the original polynomial: the compensated Horner evaluation,
+// the starting circles of the Newton polygon, the Aberth-Ehrlich sweeps, the
+// proven radii and the clusters of their disks.
+#include "zeros_internal.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+// On x86-64 Linux the two evaluations are also built for processors with
+// FMA instructions and chosen at load time: std::fma is then one instruction
+// instead of a library call.  The error-free transformations are exact either
+// way and every other operation is the same, so both builds give the same
+// bits.  VQ_NO_CLONES builds the plain version only (CI compares the two).
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && \
+    !defined(VQ_NO_CLONES)
+#define VQ_CLONES __attribute__((target_clones("fma", "default")))
+#define VQ_INLINE inline __attribute__((always_inline))
+#else
+#define VQ_CLONES
+#define VQ_INLINE inline
+#endif
+
+namespace vq {
+namespace detail {
+
+namespace {
+
+// (s, e) with s = fl(a + b) and s + e = a + b exactly (no overflow assumed).
+VQ_INLINE void twosum(double a, double b, double &s, double &e)
+{
+    s = a + b;
+    double bb = s - a;
+    e = (a - (s - bb)) + (b - bb);
+}
+
+// (p, e) with p = fl(a b) and p + e = a b exactly, unless a b is so small
+// that e underflows (then |error| <= 2^-1075).  std::fma rounds once, so e is
+// the same bits on every build.
+VQ_INLINE void twoprod(double a, double b, double &p, double &e)
+{
+    p = a * b;
+    e = std::fma(a, b, -p);
+}
+
+// cmodx: |x + i y| as m 2^ex.  m is sqrt(x'^2 + y'^2) for the parts scaled
+// by 2^-ex (exactly, ex = 0 when the larger part lies in [2^-480, 2^480]), so
+// m is within a factor (1 + u)^3 of the modulus either way; a part that
+// scaling pushes below 2^-1022 of the other changes it by under 2^-1000.
+// 0 + 0i gives m = 0, ex = 0.
+double cmodx(double x, double y, int &ex)
+{
+    double a = std::fabs(x);
+    double b = std::fabs(y);
+    double big = a > b ? a : b;
+    ex = 0;
+    if (big >= 0x1p-480 && big <= 0x1p480)
+        return std::sqrt(a * a + b * b);
+    if (big == 0)
+        return 0;
+    ex = std::ilogb(big);
+    a = std::ldexp(a, -ex);
+    b = std::ldexp(b, -ex);
+    return std::sqrt(a * a + b * b);
+}
+
+// The one Horner loop of ceval and cevalbound; Bound selects the running
+// error bound.  Per step, with s the high part, c the correction, z the
+// point and a the next coefficient:
+//   s z + a = (t1 + e5 + e1 - e2 + e7 ... ) exactly, written out as
+//   re: p1 - p2 = t1 + e5, p1 = sr zr - e1, p2 = si zi - e2, t1 + ar = sr' + e7
+//   im: p3 + p4 = t2 + e6, p3 = sr zi - e3, p4 = si zr - e4, t2 + ai = si' + e8
+// so s' = (sr', si') and the exact local error eps = (e1 - e2 + e5 + e7) +
+// i (e3 + e4 + e6 + e8).  The correction follows c' = c z + eps in plain
+// arithmetic; p(z) = s_n + C_n exactly, where C_n is the value c would have
+// with no rounding.  The derivative is plain Horner: d' = d z + s.
+// The state of one evaluation point in the loop below.
+struct lane {
+    double zr, zi;   // the point
+    double sr, si;   // high part of the partial sum
+    double cr, ci;   // its correction
+    double qr, qi;   // derivative, plain Horner
+    double b;        // running error bound (Bound only)
+    double mz, lz;   // |z| rounded up, l1(z) (Bound only)
+    double sc;       // 2^-e, the scale of the coefficients still to come
+    int e;           // scale exponent
+    int bad;         // 1 once the exponent would overflow
+};
+
+template <bool Bound>
+VQ_INLINE void lanestart(lane &l, double zr, double zi, double a0r, double a0i)
+{
+    l.zr = zr;
+    l.zi = zi;
+    l.sr = a0r;
+    l.si = a0i;
+    l.cr = l.ci = l.qr = l.qi = 0;
+    l.b = l.mz = l.lz = 0;
+    l.sc = 1;
+    l.e = 0;
+    l.bad = 0;
+    if (Bound) {
+        int ex;
+        double m = cmodx(zr, zi, ex);
+        // Any value at least |z| will do for the powers of |z|; the lower
+        // limit keeps m a normal number, whose rounding is relative.
+        l.mz = std::max(std::ldexp(m, ex), 0x1p-1000);
+        l.lz = std::fabs(zr) + std::fabs(zi);
+    }
+}
+
+// One Horner step of the compensated scheme, with the next coefficient
+// (akr, aki).  With s the high part, c the correction, z the point and a the
+// coefficient:
+//   re: p1 - p2 = t1 + e5, p1 = sr zr - e1, p2 = si zi - e2, t1 + ar = sr' + e7
+//   im: p3 + p4 = t2 + e6, p3 = sr zi - e3, p4 = si zr - e4, t2 + ai = si' + e8
+// exactly, so s z + a = s' + eps with s' = (sr', si') and the exact local
+// error eps = (e1 - e2 + e5 + e7) + i (e3 + e4 + e6 + e8).  The correction
+// follows c' = c z + eps in plain arithmetic; p(z) = s_n + C_n exactly, where
+// C_n is the value c would have with no rounding.  The derivative is plain
+// Horner: d' = d z + s.
+template <bool Bound>
+VQ_INLINE void lanestep(lane &l, double akr, double aki)
+{
+    if (l.bad)
+        return;
+    const double zr = l.zr, zi = l.zi;
+    double sr = l.sr, si = l.si, cr = l.cr, ci = l.ci;
+    double nqr = (l.qr * zr - l.qi * zi) + sr;
+    l.qi = (l.qr * zi + l.qi * zr) + si;
+    l.qr = nqr;
+
+    double p1, e1, p2, e2, p3, e3, p4, e4, t1, e5, t2, e6, e7, e8;
+    twoprod(sr, zr, p1, e1);
+    twoprod(si, zi, p2, e2);
+    twoprod(sr, zi, p3, e3);
+    twoprod(si, zr, p4, e4);
+    twosum(p1, -p2, t1, e5);
+    twosum(p3, p4, t2, e6);
+    if (l.e != 0) {
+        // Exact while 2^-e is normal and the product too; past that ldexp
+        // rounds once, to within 2^-1075, inside the floor.
+        if (l.e <= 1000) {
+            akr *= l.sc;
+            aki *= l.sc;
+        } else {
+            akr = std::ldexp(akr, -l.e);
+            aki = std::ldexp(aki, -l.e);
+        }
+    }
+    twosum(t1, akr, sr, e7);
+    twosum(t2, aki, si, e8);
+    if (Bound) {
+        // The local rounding of c' = c z + eps below: each part is a sum of
+        // terms that pass through at most three roundings, so its error is
+        // at most gamma_3 (|cr zr| + |ci zi| + |e1| + |e2| + |e5| + |e7|) for
+        // the real part and likewise for the imaginary part; in modulus at
+        // most gamma_3 (l1(c) l1(z) + sigma), l1 the sum of the moduli of the
+        // parts, sigma the sum of the |e|.  BOUNDFLOOR adds the underflow
+        // errors of this step.
+        double lc = std::fabs(cr) + std::fabs(ci);
+        double sig = ((std::fabs(e1) + std::fabs(e2)) +
+                      (std::fabs(e3) + std::fabs(e4))) +
+                     (std::fabs(e5) + std::fabs(e6));
+        sig = sig + (std::fabs(e7) + std::fabs(e8));
+        l.b = l.b * l.mz + ((lc * l.lz + sig) + BOUNDFLOOR);
+    }
+    double ncr = (cr * zr - ci * zi) + ((e1 - e2) + (e5 + e7));
+    ci = (cr * zi + ci * zr) + ((e3 + e4) + (e6 + e8));
+    cr = ncr;
+
+    if (std::fabs(sr) + std::fabs(si) > RESCALEAT ||
+        std::fabs(l.qr) + std::fabs(l.qi) > RESCALEAT) {
+        // Scaling by a power of 2 is exact but for parts that become
+        // subnormal; their error is covered by BOUNDFLOOR, which is added
+        // again so that b stays a normal number.
+        constexpr double down = 0x1p-500;
+        sr *= down;
+        si *= down;
+        cr *= down;
+        ci *= down;
+        l.qr *= down;
+        l.qi *= down;
+        if (Bound)
+            l.b = l.b * down + BOUNDFLOOR;
+        if (l.e > INT_MAX - 2 * RESCALEBITS)
+            l.bad = 1;
+        l.e += RESCALEBITS;
+        if (l.e <= 1000)
+            l.sc = std::ldexp(1.0, -l.e);
+    }
+    l.sr = sr;
+    l.si = si;
+    l.cr = cr;
+    l.ci = ci;
+}
+
+// The Horner loop over W points at once: the points are independent, so
+// their steps interleave and the processor overlaps their latencies; each
+// point sees exactly the operations it would see alone.
+template <int W, bool Bound>
+VQ_INLINE void hornerlanes(int n, const double *ar, const double *ai, lane *l)
+{
+    for (int k = 1; k <= n; k++) {
+        const double akr = ar[k], aki = ai[k];
+        for (int w = 0; w < W; w++)
+            lanestep<Bound>(l[w], akr, aki);
+    }
+}
+
+// Union-find root with path halving.
+int findroot(std::vector<int> &parent, int i)
+{
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
+} // namespace
+
+VQ_CLONES int ceval(int n, const double *ar, const double *ai, double zr,
+                    double zi, double &pr, double &pi, double &dr, double &di,
+                    int &e)
+{
+    lane l;
+    lanestart<false>(l, zr, zi, ar[0], ai[0]);
+    hornerlanes<1, false>(n, ar, ai, &l);
+    pr = l.sr + l.cr;
+    pi = l.si + l.ci;
+    dr = l.qr;
+    di = l.qi;
+    e = l.e;
+    return l.bad;
+}
+
+VQ_CLONES void ceval4(int n, const double *ar, const double *ai,
+                      const double *zr, const double *zi, double *pr,
+                      double *pi, double *dr, double *di, int *e, int *bad)
+{
+    lane l[4];
+    for (int w = 0; w < 4; w++)
+        lanestart<false>(l[w], zr[w], zi[w], ar[0], ai[0]);
+    hornerlanes<4, false>(n, ar, ai, l);
+    for (int w = 0; w < 4; w++) {
+        pr[w] = l[w].sr + l[w].cr;
+        pi[w] = l[w].si + l[w].ci;
+        dr[w] = l[w].qr;
+        di[w] = l[w].qi;
+        e[w] = l[w].e;
+        bad[w] = l[w].bad;
+    }
+}
+
+// The bound.  Write u = 2^-53 and gamma_k = k u / (1 - k u).  With the exact
+// local errors eps_k and the local roundings delta_k of the correction,
+//   c_hat_n - C_n = sum_k delta_k z^(n-k),
+//   |delta_k| <= gamma_3 T_k,  T_k = l1(c_hat_(k-1)) l1(z) + sigma_k + floor,
+// so |c_hat_n - C_n| <= gamma_3 sum_k T_k |z|^(n-k).  The loop forms
+// b = sum_k T_k m^(n-k) with m = fl|z| in floating point from non-negative
+// terms only: each T_k passes through at most ten roundings and each power of
+// m through two per step, and |z| <= m (1 + u)^4, so the exact sum is at most
+// b (1 + u)^(6n + 12).  The final addition s + c rounds each part once, so
+// |s + c| <= |pr + i pi| (1 + 2u).  Hence
+//   |p(z) 2^-e - (pr + i pi)| <= 2u |pr + i pi| + gamma_3 b (1 + u)^(6n + 12)
+// and, as gamma_3 <= 4u, the stated 4u b (1 + u)^(8n + 32) covers the second
+// term; the caller adds the first.
+VQ_CLONES int cevalbound(int n, const double *ar, const double *ai, double zr,
+                         double zi, double &pr, double &pi, double &bound,
+                         int &e)
+{
+    lane l;
+    lanestart<true>(l, zr, zi, ar[0], ai[0]);
+    hornerlanes<1, true>(n, ar, ai, &l);
+    pr = l.sr + l.cr;
+    pi = l.si + l.ci;
+    bound = l.b;
+    e = l.e;
+    return l.bad;
+}
+
+VQ_CLONES void cevalbound4(int n, const double *ar, const double *ai,
+                           const double *zr, const double *zi, double *pr,
+                           double *pi, double *bound, int *e, int *bad)
+{
+    lane l[4];
+    for (int w = 0; w < 4; w++)
+        lanestart<true>(l[w], zr[w], zi[w], ar[0], ai[0]);
+    hornerlanes<4, true>(n, ar, ai, l);
+    for (int w = 0; w < 4; w++) {
+        pr[w] = l[w].sr + l[w].cr;
+        pi[w] = l[w].si + l[w].ci;
+        bound[w] = l[w].b;
+        e[w] = l[w].e;
+        bad[w] = l[w].bad;
+    }
+}
+
+void newtonstarts(int n, const double *ar, const double *ai, double *zr,
+                  double *zi)
+{
+    // lg[k] = log|c_k|, c_k = a[n - k]; -inf marks a zero coefficient.
+    std::vector<double> lg(static_cast<std::size_t>(n) + 1);
+    const double ln2 = std::log(2.0);
+    for (int k = 0; k <= n; k++) {
+        int ex;
+        double m = cmodx(ar[n - k], ai[n - k], ex);
+        lg[k] = m == 0 ? -HUGE_VAL : std::log(m) + ex * ln2;
+    }
+    // Upper convex hull of the points (k, lg[k]) with lg finite, by the
+    // monotone chain: drop the last vertex while it lies on or below the
+    // chord from the one before it to k.
+    std::vector<int> hull;
+    for (int k = 0; k <= n; k++) {
+        if (lg[k] == -HUGE_VAL)
+            continue;
+        while (hull.size() >= 2) {
+            int a = hull[hull.size() - 2], b = hull.back();
+            double cross = (b - a) * (lg[k] - lg[a]) - (k - a) * (lg[b] - lg[a]);
+            if (cross >= 0)
+                hull.pop_back();
+            else
+                break;
+        }
+        hull.push_back(k);
+    }
+    const double twopi = 6.283185307179586;
+    int out = 0;
+    for (std::size_t h = 0; h + 1 < hull.size(); h++) {
+        int k0 = hull[h], k1 = hull[h + 1];
+        int cnt = k1 - k0;
+        double lr = (lg[k0] - lg[k1]) / cnt;
+        // Keep the circle inside the range of doubles.
+        lr = std::min(std::max(lr, -690.0), 690.0);
+        double rho = std::exp(lr);
+        for (int t = 0; t < cnt; t++) {
+            double ang = twopi * t / cnt + twopi * k0 / n + STARTANGLE;
+            zr[out] = rho * std::cos(ang);
+            zi[out] = rho * std::sin(ang);
+            out++;
+        }
+    }
+}
+
+int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
+           int maxsweeps)
+{
+    std::vector<char> active(static_cast<std::size_t>(n), 1);
+    std::vector<double> prev(static_cast<std::size_t>(n), HUGE_VAL);
+    int left = n;
+    int sweep = 0;
+    std::vector<int> list;
+    while (left > 0 && sweep < maxsweeps) {
+        sweep++;
+        list.clear();
+        for (int i = 0; i < n; i++)
+            if (active[i])
+                list.push_back(i);
+        // The values at four zeros are taken together: a zero's value does
+        // not depend on the others, which move only in the sums below.
+        double vr[4], vi[4], wr[4], wi[4], yr4[4], yi4[4];
+        int ve[4], vbad[4];
+        for (std::size_t t = 0; t < list.size(); t++) {
+            int i = list[t];
+            std::size_t w = t % 4;
+            if (w == 0) {
+                if (t + 4 <= list.size()) {
+                    for (int u = 0; u < 4; u++) {
+                        yr4[u] = zr[list[t + u]];
+                        yi4[u] = zi[list[t + u]];
+                    }
+                    ceval4(n, ar, ai, yr4, yi4, vr, vi, wr, wi, ve, vbad);
+                } else {
+                    for (std::size_t u = 0; t + u < list.size(); u++)
+                        vbad[u] = ceval(n, ar, ai, zr[list[t + u]], zi[list[t + u]],
+                                        vr[u], vi[u], wr[u], wi[u], ve[u]);
+                }
+            }
+            double xr = zr[i], xi = zi[i];
+            if (vbad[w] != 0)
+                continue;
+            double pr = vr[w], pi = vi[w], dr = wr[w], di = wi[w];
+            if (pr == 0 && pi == 0) {
+                active[i] = 0;
+                left--;
+                continue;
+            }
+            // Newton quotient p/p' (the scale 2^-e cancels), by Smith's
+            // division; a zero derivative leaves the zero for this sweep.
+            if (dr == 0 && di == 0)
+                continue;
+            double nr, ni;
+            if (std::fabs(dr) >= std::fabs(di)) {
+                double r = di / dr, den = dr + di * r;
+                nr = (pr + pi * r) / den;
+                ni = (pi - pr * r) / den;
+            } else {
+                double r = dr / di, den = di + dr * r;
+                nr = (pr * r + pi) / den;
+                ni = (pi * r - pr) / den;
+            }
+            // Aberth sum: sum over j != i of 1 / (z_i - z_j).
+            double sr = 0, si = 0;
+            for (int j = 0; j < n; j++) {
+                if (j == i)
+                    continue;
+                double ur = xr - zr[j], ui = xi - zi[j];
+                double q = ur * ur + ui * ui;
+                if (q == 0 || q > 0x1p1000)
+                    continue;
+                double inv = 1 / q;
+                sr += ur * inv;
+                si -= ui * inv;
+            }
+            // Correction N / (1 - N S).
+            double gr = 1 - (nr * sr - ni * si);
+            double gi = -(nr * si + ni * sr);
+            double cr, ci;
+            if (std::fabs(gr) >= std::fabs(gi)) {
+                double r = gi / gr, den = gr + gi * r;
+                cr = (nr + ni * r) / den;
+                ci = (ni - nr * r) / den;
+            } else {
+                double r = gr / gi, den = gi + gr * r;
+                cr = (nr * r + ni) / den;
+                ci = (ni * r - nr) / den;
+            }
+            if (!std::isfinite(cr) || !std::isfinite(ci))
+                continue;
+            double mc = std::fabs(cr) + std::fabs(ci);
+            double mx = std::fabs(xr) + std::fabs(xi);
+            // A small correction that no longer shrinks is rounding: stop
+            // without taking it.
+            if (mc >= prev[i] && mc <= STALLREL * mx) {
+                active[i] = 0;
+                left--;
+                continue;
+            }
+            prev[i] = mc;
+            double yr = xr - cr, yi = xi - ci;
+            if (!std::isfinite(yr) || !std::isfinite(yi))
+                continue;
+            zr[i] = yr;
+            zi[i] = yi;
+            if (mc <= CONVULPS * UNIT * (std::fabs(yr) + std::fabs(yi))) {
+                active[i] = 0;
+                left--;
+            }
+        }
+    }
+    return sweep;
+}
+
+// The radius of zero i.  With the same notation as for cevalbound, the exact
+// quantities are bounded from the computed ones:
+//   numerator:   |p(z_i)| 2^-e <= |pv| (1 + 2u) + 4u b (1 + u)^(8n + 32),
+//                |pv| <= m_pv (1 + u)^3,  so
+//                |p(z_i)| 2^-e <= num (1 + u)^(8n + 36), num = fl(m_pv + 4u b)
+//                (two more roundings in forming num);
+//   denominator: each difference z_i - z_j is rounded once per part and its
+//                modulus is within (1 + u)^3, so |z_i - z_j| >= m_j / (1 + u)^4;
+//                |a_0| >= m_a / (1 + u)^3; the product of these n factors is
+//                rounded n - 1 times (renormalising by powers of 2 is exact), so
+//                D >= den / (1 + u)^(5n + 3);
+//   the ratio:   q = fl(fl(num / den) n) is two roundings more.
+// Altogether r_i <= q (1 + u)^K 2^(e - ed) with K = 13n + 41 <= 16n + 64.  As
+// (1 + u)^K <= 1 + 2Ku for Ku <= 1, the radius is q F 2^(e - ed) with
+// F = fl(1 + (2K + 4) u): the extra 4u cover the roundings of F and of q F.
+void radii(int n, const double *ar, const double *ai, const double *zr,
+           const double *zi, double *rad)
+{
+    const double K = 16.0 * n + 64.0;
+    const double F = 1 + (2 * K + 4) * UNIT;
+    int ea;
+    double ma = cmodx(ar[0], ai[0], ea);
+    std::vector<double> vr(static_cast<std::size_t>(n)), vi(vr.size()), vb(vr.size());
+    std::vector<int> ve(vr.size()), vbad(vr.size());
+    int i4 = n - n % 4;
+    for (int i = 0; i < i4; i += 4)
+        cevalbound4(n, ar, ai, zr + i, zi + i, &vr[i], &vi[i], &vb[i], &ve[i], &vbad[i]);
+    for (int i = i4; i < n; i++)
+        vbad[i] = cevalbound(n, ar, ai, zr[i], zi[i], vr[i], vi[i], vb[i], ve[i]);
+    for (int i = 0; i < n; i++) {
+        double pr = vr[i], pi = vi[i], b = vb[i];
+        int e = ve[i];
+        rad[i] = HUGE_VAL;
+        if (vbad[i] != 0)
+            continue;
+        // num = m_pv + 4u b, m_pv replaced by an upper bound where it is
+        // below every term the floor puts into b.
+        int ep;
+        double mp = cmodx(pr, pi, ep);
+        if (ep > 0)
+            mp = std::ldexp(mp, ep);
+        else if (ep < 0)
+            mp = std::ldexp(1.0, std::max(ep + std::ilogb(mp) + 1, -1015));
+        double num = mp + 4 * UNIT * b;
+        // den 2^ed = |a_0| prod |z_i - z_j|, den kept in [2^-400, 2^400].
+        double den = ma;
+        int ed = ea;
+        bool bad = false;
+        for (int j = 0; j < n; j++) {
+            if (j == i)
+                continue;
+            int ex;
+            double m = cmodx(zr[i] - zr[j], zi[i] - zi[j], ex);
+            if (m == 0) {
+                bad = true;
+                break;
+            }
+            den *= m;
+            ed += ex;
+            if (den > 0x1p400 || den < 0x1p-400) {
+                int fe;
+                den = std::frexp(den, &fe);
+                ed += fe;
+            }
+        }
+        if (bad || !std::isfinite(num) || !std::isfinite(den) || den == 0)
+            continue;
+        double x = ((num / den) * n) * F;
+        if (!std::isfinite(x))
+            continue;
+        if (x == 0) {
+            rad[i] = 0x1p-1021;
+            continue;
+        }
+        long net = static_cast<long>(e) - ed;
+        long lx = std::ilogb(x) + net;
+        if (lx > 1022)
+            continue;
+        // x 2^net < 2^(lx + 1); below the normal range the smallest normal
+        // power of 2 above it is the bound.
+        rad[i] = lx < -1022 ? 0x1p-1021 : std::ldexp(x, static_cast<int>(net));
+    }
+}
+
+void clusters(int n, const double *zr, const double *zi, const double *rad,
+              int *size)
+{
+    std::vector<int> parent(static_cast<std::size_t>(n));
+    std::iota(parent.begin(), parent.end(), 0);
+    // Sweep in order of the real parts: disk j can meet disk i only when
+    // x_j - x_i <= r_i + r_j <= r_i + rmax.
+    std::vector<int> ord(parent);
+    std::sort(ord.begin(), ord.end(), [&](int a, int b) {
+        return zr[a] < zr[b] || (zr[a] == zr[b] && a < b);
+    });
+    double rmax = 0;
+    for (int i = 0; i < n; i++)
+        rmax = std::max(rmax, rad[i]);
+    const double slack = 1 + 8 * UNIT;
+    for (int a = 0; a < n; a++) {
+        int i = ord[a];
+        double reach = (rad[i] + rmax) * slack;
+        for (int c = a + 1; c < n; c++) {
+            int j = ord[c];
+            if (zr[j] - zr[i] > reach)
+                break;
+            int ex;
+            double m = cmodx(zr[i] - zr[j], zi[i] - zi[j], ex);
+            double sum = rad[i] + rad[j];
+            bool meet = ex == 0 ? m <= sum * slack
+                                : std::ldexp(m, ex) <= sum * slack;
+            if (meet) {
+                int ri = findroot(parent, i), rj = findroot(parent, j);
+                if (ri != rj)
+                    parent[std::max(ri, rj)] = std::min(ri, rj);
+            }
+        }
+    }
+    std::vector<int> count(static_cast<std::size_t>(n), 0);
+    for (int i = 0; i < n; i++)
+        count[findroot(parent, i)]++;
+    for (int i = 0; i < n; i++)
+        size[i] = count[findroot(parent, i)];
+}
+
+} // namespace detail
+} // namespace vq

@@ -1,0 +1,227 @@
+// vq::find_zeros and vq::find_zeros_batch: input checks, the starting points
+// from the zero finder, polishing, radii and clusters; the thread pool.
+#include "zeros.h"
+#include "zeros_internal.h"
+
+#include "solver_internal.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace vq {
+
+namespace {
+
+using detail::UNIT;
+
+// Fills zr/zi[0..n-1] with starting points: the k zeros the finder found
+// (those whose Newton step on the original is small), then, for the rest, the
+// Newton-polygon points that are left once each found zero has taken the
+// point nearest to it.  Repeated points are pulled apart.
+void startpoints(int n, const double *ar, const double *ai, double *zr,
+                 double *zi, const double *fr, const double *fi, int k)
+{
+    int used = 0;
+    for (int j = 0; j < k; j++) {
+        if (!std::isfinite(fr[j]) || !std::isfinite(fi[j]) ||
+            std::fabs(fr[j]) > 0x1p1000 || std::fabs(fi[j]) > 0x1p1000)
+            continue;
+        // Past some degree the deflated polynomials of the finder drift from
+        // the original and its later zeros are no zeros of it; keep a zero
+        // only when its Newton step on the original is small.
+        double pr, pi, dr, di;
+        int e;
+        if (detail::ceval(n, ar, ai, fr[j], fi[j], pr, pi, dr, di, e) != 0)
+            continue;
+        double mp = std::fabs(pr) + std::fabs(pi);
+        double md = std::fabs(dr) + std::fabs(di);
+        double mz = std::fabs(fr[j]) + std::fabs(fi[j]);
+        if (mp != 0 && !(mp <= detail::STARTNEWTON * mz * md))
+            continue;
+        zr[used] = fr[j];
+        zi[used] = fi[j];
+        used++;
+    }
+    if (used < n) {
+        std::vector<double> nr(static_cast<std::size_t>(n)), ni(nr.size());
+        detail::newtonstarts(n, ar, ai, nr.data(), ni.data());
+        std::vector<char> taken(nr.size(), 0);
+        for (int j = 0; j < used; j++) {
+            int best = -1;
+            double bd = HUGE_VAL;
+            for (int t = 0; t < n; t++) {
+                if (taken[t])
+                    continue;
+                double dr = nr[t] - zr[j], di = ni[t] - zi[j];
+                double d = dr * dr + di * di;
+                if (d < bd || best < 0) {
+                    bd = d;
+                    best = t;
+                }
+            }
+            taken[best] = 1;
+        }
+        for (int t = 0; t < n && used < n; t++) {
+            if (!taken[t]) {
+                zr[used] = nr[t];
+                zi[used] = ni[t];
+                used++;
+            }
+        }
+    }
+    // Aberth's sum needs distinct points: a repeated one is moved by a few
+    // thousand units of its modulus (the multiple zeros the finder reports
+    // are rarely equal to the bit, so this is seldom needed).
+    std::vector<int> ord(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; i++)
+        ord[i] = i;
+    std::sort(ord.begin(), ord.end(), [&](int a, int b) {
+        if (zr[a] != zr[b])
+            return zr[a] < zr[b];
+        if (zi[a] != zi[b])
+            return zi[a] < zi[b];
+        return a < b;
+    });
+    for (int t = 1; t < n; t++) {
+        int a = ord[t - 1], b = ord[t];
+        if (zr[a] == zr[b] && zi[a] == zi[b]) {
+            double m = std::fabs(zr[b]) + std::fabs(zi[b]);
+            double h = (m > 0 ? m : 1) * 4096 * UNIT * t;
+            zr[b] += h;
+            zi[b] += h * 0.5;
+        }
+    }
+}
+
+} // namespace
+
+result find_zeros(const std::complex<double> *a, std::size_t size,
+                  const options &opt)
+{
+    result res;
+    // Input checks: finite first, then the leading coefficient.
+    for (std::size_t k = 0; k < size; k++) {
+        if (!std::isfinite(a[k].real()) || !std::isfinite(a[k].imag())) {
+            res.st = status::not_finite;
+            return res;
+        }
+    }
+    if (size == 0 || (a[0].real() == 0 && a[0].imag() == 0) ||
+        size - 1 > static_cast<std::size_t>(INT_MAX / 2)) {
+        res.st = status::leading_zero;
+        return res;
+    }
+    int n = static_cast<int>(size - 1);
+
+    // Zeros at the origin, exact, one per trailing zero coefficient.
+    int m = 0;
+    while (m < n && a[n - m].real() == 0 && a[n - m].imag() == 0)
+        m++;
+    int d = n - m;
+
+    // The other coefficients, scaled by a power of 2 so that the largest part
+    // is near 1 when every part stays normal (then exactly; else unscaled).
+    std::vector<double> ar(static_cast<std::size_t>(d) + 1), ai(ar.size());
+    double big = 0, small = HUGE_VAL;
+    for (int k = 0; k <= d; k++) {
+        ar[k] = a[k].real();
+        ai[k] = a[k].imag();
+        for (double v : {std::fabs(ar[k]), std::fabs(ai[k])}) {
+            big = std::max(big, v);
+            if (v != 0)
+                small = std::min(small, v);
+        }
+    }
+    int sh = -std::ilogb(big);
+    if (sh != 0 && std::ilogb(small) + sh >= -1021) {
+        for (int k = 0; k <= d; k++) {
+            ar[k] = std::ldexp(ar[k], sh);
+            ai[k] = std::ldexp(ai[k], sh);
+        }
+    }
+
+    std::vector<double> zr(static_cast<std::size_t>(n)), zi(zr.size());
+    std::vector<double> rad(zr.size(), 0.0);
+    if (d > 0) {
+        double *qr = zr.data() + m, *qi = zi.data() + m;
+        std::vector<double> fr(static_cast<std::size_t>(d)), fi(fr.size());
+        int k = vqsolve(ar.data(), ai.data(), d, fr.data(), fi.data(), nullptr);
+        if (k < 0)
+            k = 0;
+        res.solver_found = k;
+        startpoints(d, ar.data(), ai.data(), qr, qi, fr.data(), fi.data(), k);
+        res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi,
+                                    std::max(opt.max_sweeps, 0));
+        detail::radii(d, ar.data(), ai.data(), qr, qi, rad.data() + m);
+    }
+    // The origin zeros: radius 0 at 0, one component of m disks (joined by
+    // any other disk that holds the origin).
+    std::vector<int> csize(zr.size());
+    detail::clusters(n, zr.data(), zi.data(), rad.data(), csize.data());
+
+    res.zeros.resize(zr.size());
+    for (int i = 0; i < n; i++)
+        res.zeros[i] = std::complex<double>(zr[i], zi[i]);
+    res.radius = std::move(rad);
+    res.cluster = std::move(csize);
+    res.st = status::verified;
+    for (int c : res.cluster)
+        if (c != 1)
+            res.st = status::unverified;
+    return res;
+}
+
+std::vector<result> find_zeros_batch(
+    const std::vector<std::vector<std::complex<double>>> &polys,
+    const options &opt)
+{
+    std::vector<result> out(polys.size());
+    unsigned nt = opt.threads ? opt.threads : std::thread::hardware_concurrency();
+    if (nt == 0)
+        nt = 1;
+    if (nt > polys.size())
+        nt = static_cast<unsigned>(std::max<std::size_t>(polys.size(), 1));
+
+    // Each worker takes the next polynomial until none is left; the first
+    // exception of any worker (a failed allocation) is passed on.
+    std::atomic<std::size_t> next(0);
+    std::exception_ptr failure;
+    std::mutex lock;
+    auto work = [&]() {
+        try {
+            for (;;) {
+                std::size_t k = next.fetch_add(1);
+                if (k >= polys.size())
+                    break;
+                out[k] = find_zeros(polys[k], opt);
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> g(lock);
+            if (!failure)
+                failure = std::current_exception();
+            next.store(polys.size());
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < nt; t++) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error &) {
+            break; // fewer threads: the ones started and this one do the work
+        }
+    }
+    work();
+    for (auto &th : pool)
+        th.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return out;
+}
+
+} // namespace vq

@@ -1,0 +1,122 @@
+// What the source files of vq::find_zeros share.  Polynomials are n + 1
+// coefficients in two arrays of doubles, real and imaginary parts, index 0 the
+// highest power; complex quantities are pairs ending in r and i.
+#ifndef VQ_ZEROS_INTERNAL_H
+#define VQ_ZEROS_INTERNAL_H
+
+namespace vq {
+namespace detail {
+
+// ---------------------------------------------------------------------------
+// Constants.
+// ---------------------------------------------------------------------------
+
+constexpr double UNIT = 0x1p-53;    // unit roundoff u of double precision
+// Horner partial sums larger than this (in |re| + |im|) are scaled down by
+// 2^-RESCALEBITS, exactly, so that nothing overflows for |z| up to 2^400.
+constexpr double RESCALEAT = 0x1p500;
+constexpr int RESCALEBITS = 500;
+// Added to every term of the running error bound: times the 4u of the bound
+// (2^-1066) it covers the absolute error, at most 2^-1075 per operation, of
+// every result of one step that underflows (fewer than 30 of them).
+constexpr double BOUNDFLOOR = 0x1p-1015;
+// A correction no larger than this many units of |z| ends a zero's sweeps.
+constexpr double CONVULPS = 2.0;
+// Below this relative size a correction that stops shrinking ends the
+// sweeps of its zero: it is then made of rounding, not of distance.
+constexpr double STALLREL = 0x1p-20;
+// A zero of the finder is a starting point only when its Newton step on the
+// original polynomial is at most this much of its modulus (in l1 norms).
+constexpr double STARTNEWTON = 0x1p-20;
+// Angle added to every circle of starting points, away from the axes.
+constexpr double STARTANGLE = 0.4;
+
+// ---------------------------------------------------------------------------
+// Evaluation (polish.cpp).
+// ---------------------------------------------------------------------------
+
+// ceval: p(z) and p'(z) by the compensated Horner scheme.
+//   [in]  n          degree, 0 or more
+//   [in]  ar, ai     n + 1 coefficients, all finite
+//   [in]  zr, zi     the point, finite
+//   [out] pr, pi     p(z) 2^-e, accurate as if computed in twice the precision
+//   [out] dr, di     p'(z) 2^-e by plain Horner
+//   [out] e          the scale exponent, 0 unless the partial sums grew past
+//                    RESCALEAT, a multiple of RESCALEBITS
+// Returns 0, or 1 when the scale exponent would overflow an int (outputs
+// then meaningless).
+int ceval(int n, const double *ar, const double *ai, double zr, double zi,
+          double &pr, double &pi, double &dr, double &di, int &e);
+
+// ceval4: ceval at four points zr/zi[0..3] at once, the same bits as four
+// calls; results at index w, bad[w] the result ceval would return.
+void ceval4(int n, const double *ar, const double *ai, const double *zr,
+            const double *zi, double *pr, double *pi, double *dr, double *di,
+            int *e, int *bad);
+
+// cevalbound: ceval's p(z) with a rigorous bound on its error.
+//   [out] pr, pi  as in ceval
+//   [out] bound   b with |p(z) 2^-e - (pr + i pi)| <= 4u b (1 + u)^(8n + 32),
+//                 u = 2^-53, p(z) the exact value at the double point z
+//   [out] e       as in ceval
+// Returns 0, or 1 as ceval does.
+int cevalbound(int n, const double *ar, const double *ai, double zr, double zi,
+               double &pr, double &pi, double &bound, int &e);
+
+// cevalbound4: cevalbound at four points at once, as ceval4 is to ceval.
+void cevalbound4(int n, const double *ar, const double *ai, const double *zr,
+                 const double *zi, double *pr, double *pi, double *bound,
+                 int *e, int *bad);
+
+// ---------------------------------------------------------------------------
+// Starting points, polishing, radii and clusters (polish.cpp).
+// ---------------------------------------------------------------------------
+
+// newtonstarts: n points on the circles of the Newton polygon.
+//   [in]  n       degree, 1 or more; ar[0] and ar[n] + i ai[n] nonzero
+//   [in]  ar, ai  n + 1 finite coefficients
+//   [out] zr, zi  n points: for each edge (k0, k1) of the upper convex hull of
+//                 (k, log|c_k|), c_k the coefficient of z^k, k1 - k0 points
+//                 evenly spaced on the circle of radius
+//                 (|c_k0| / |c_k1|)^(1 / (k1 - k0))
+void newtonstarts(int n, const double *ar, const double *ai, double *zr,
+                  double *zi);
+
+// aberth: simultaneous Aberth-Ehrlich sweeps on all n approximations.
+//   [in]     n          degree, 1 or more
+//   [in]     ar, ai     n + 1 finite coefficients
+//   [in,out] zr, zi     n distinct finite approximations, updated in place
+//   [in]     maxsweeps  most sweeps
+// Each sweep visits the unconverged zeros in index order and moves each at
+// once (the later ones of the sweep see the moved ones).  A zero stops when
+// its correction falls to CONVULPS units of its modulus, when p is exactly 0
+// there, or when below STALLREL its correction no longer shrinks.
+// Returns the number of sweeps made.
+int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
+           int maxsweeps);
+
+// radii: proven radii from the Weierstrass corrections.
+//   [in]  n       degree, 1 or more; ar[0] + i ai[0] nonzero
+//   [in]  ar, ai  n + 1 finite coefficients
+//   [in]  zr, zi  n finite points
+//   [out] rad     n radii: rad[i] >= n |p(z_i)| / (|a_0| prod_{j != i} |z_i - z_j|)
+//                 with every rounding bounded; +inf when a point repeats or a
+//                 quantity leaves the range of doubles
+void radii(int n, const double *ar, const double *ai, const double *zr,
+           const double *zi, double *rad);
+
+// clusters: sizes of the connected components of the union of the disks.
+//   [in]  n        number of disks, 0 or more
+//   [in]  zr, zi   centres
+//   [in]  rad      radii, non-negative or +inf
+//   [out] size     n counts: size[i] = disks in the component of disk i
+// Two disks count as touching when the computed distance of their centres is
+// within (1 + 8u) of the sum of their radii, so that no two disks that meet
+// are ever kept apart by rounding.
+void clusters(int n, const double *zr, const double *zi, const double *rad,
+              int *size);
+
+} // namespace detail
+} // namespace vq
+
+#endif

@@ -1,0 +1,419 @@
+// The front end vq::find_zeros: what its radii promise on families with known
+// zeros, its statuses, and the same bits from many threads as from one.
+#include "zeros.h"
+
+#include "solver_internal.h"
+#include "velquorin.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <numeric>
+#include <random>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using cd = std::complex<double>;
+using poly = std::vector<cd>;
+
+struct RefCase {
+    const char *name;
+    poly coeffs;
+    poly zeros;
+};
+#include "zeros_reference.inc"
+
+constexpr double U = 0x1p-53;
+const double PI = std::acos(-1.0);
+
+// Coefficients of prod (z - r), highest power first.  Exact whenever every
+// partial product is (the cases below are chosen so).
+poly fromzeros(const poly &r)
+{
+    poly c{1};
+    for (cd z : r) {
+        poly n(c.size() + 1);
+        for (std::size_t k = 0; k < c.size(); k++) {
+            n[k] += c[k];
+            n[k + 1] -= c[k] * z;
+        }
+        c = n;
+    }
+    return c;
+}
+
+poly unity(int n)
+{
+    poly c(static_cast<std::size_t>(n) + 1);
+    c[0] = 1;
+    c[n] = -1;
+    return c;
+}
+
+poly unityzeros(int n)
+{
+    poly r;
+    for (int k = 0; k < n; k++)
+        r.push_back(cd(std::cos(2 * PI * k / n), std::sin(2 * PI * k / n)));
+    return r;
+}
+
+// Chebyshev T_n by T_(k+1) = 2z T_k - T_(k-1); integer coefficients, exact
+// in double up to n = 40 (the largest has 48 bits).
+poly chebyshev(int n)
+{
+    std::vector<poly> t{{1}, {1, 0}};
+    for (int k = 2; k <= n; k++) {
+        poly a = t[k - 1];
+        for (cd &x : a)
+            x *= 2;
+        a.push_back(0);
+        const poly &b = t[k - 2];
+        for (std::size_t i = 0; i < b.size(); i++)
+            a[i + 2] -= b[i];
+        t.push_back(a);
+    }
+    return t[n];
+}
+
+// cos((2k - 1) pi / 2n), written as a sine so that the zeros near 0 keep
+// their relative accuracy.
+poly chebyshevzeros(int n)
+{
+    poly r;
+    for (int k = 1; k <= n; k++)
+        r.push_back(std::sin((n - 2 * k + 1) * PI / (2 * n)));
+    return r;
+}
+
+poly scaled(poly c, int e)
+{
+    for (cd &x : c)
+        x = cd(std::ldexp(x.real(), e), std::ldexp(x.imag(), e));
+    return c;
+}
+
+poly scaledzeros(poly r, int e)
+{
+    return scaled(std::move(r), e);
+}
+
+// Random coefficients from the raw bits of a fixed generator (portable,
+// unlike the library's distributions), uniform in [-1, 1).
+poly randompoly(int n, bool real, std::uint64_t seed)
+{
+    std::mt19937_64 g(seed);
+    auto uni = [&] { return std::ldexp(static_cast<double>(g() >> 11), -52) - 1; };
+    poly c(static_cast<std::size_t>(n) + 1);
+    for (cd &x : c) {
+        double re = uni();
+        double im = real ? 0.0 : uni();
+        x = cd(re, im);
+    }
+    return c;
+}
+
+// Connected components of the disks, by their own test (a tiny slack so that
+// rounding in this check never splits what the front end joined).
+std::vector<int> components(const vq::result &res)
+{
+    int n = static_cast<int>(res.zeros.size());
+    std::vector<int> comp(n);
+    std::iota(comp.begin(), comp.end(), 0);
+    std::function<int(int)> root = [&](int i) {
+        return comp[i] == i ? i : comp[i] = root(comp[i]);
+    };
+    for (int i = 0; i < n; i++)
+        for (int j = i + 1; j < n; j++)
+            if (std::abs(res.zeros[i] - res.zeros[j]) <=
+                (res.radius[i] + res.radius[j]) * (1 + 1e-12))
+                comp[root(j)] = root(i);
+    for (int i = 0; i < n; i++)
+        comp[i] = root(i);
+    return comp;
+}
+
+// What the radii promise, checked against the reference zeros ref (each
+// repeated by its multiplicity, each rounded, so allowed tol units of its
+// modulus): every reference zero lies in a disk; each component of m disks
+// holds exactly m reference zeros; cluster[k] is the size of k's component.
+void checkpromise(const vq::result &res, const poly &ref, double tol)
+{
+    ASSERT_EQ(res.zeros.size(), ref.size());
+    ASSERT_EQ(res.radius.size(), ref.size());
+    ASSERT_EQ(res.cluster.size(), ref.size());
+    std::vector<int> comp = components(res);
+    int n = static_cast<int>(ref.size());
+    std::vector<int> disks(n, 0), held(n, 0);
+    for (int k = 0; k < n; k++)
+        disks[comp[k]]++;
+    for (int k = 0; k < n; k++)
+        EXPECT_EQ(res.cluster[k], disks[comp[k]]) << "zero " << k;
+    for (const cd &z : ref) {
+        int in = -1;
+        for (int k = 0; k < n && in < 0; k++)
+            if (std::abs(z - res.zeros[k]) <= res.radius[k] + tol * std::abs(z))
+                in = k;
+        ASSERT_GE(in, 0) << "reference zero " << z << " lies in no disk";
+        held[comp[in]]++;
+    }
+    for (int k = 0; k < n; k++)
+        if (comp[k] == k) {
+            EXPECT_EQ(held[k], disks[k]) << "component of zero " << k;
+        }
+}
+
+// Largest radius relative to the modulus of its zero.
+double maxrelradius(const vq::result &res)
+{
+    double m = 0;
+    for (std::size_t k = 0; k < res.zeros.size(); k++)
+        m = std::max(m, res.radius[k] / std::abs(res.zeros[k]));
+    return m;
+}
+
+struct Family {
+    const char *name;
+    poly coeffs;
+    poly zeros;        // with multiplicity; rounded to double
+    vq::status st;     // expected status
+    double tol;        // reference rounding, in units of its modulus
+    double maxrel;     // largest radius expected, relative to its zero
+};
+
+std::vector<Family> families()
+{
+    std::vector<Family> f;
+    for (int n : {1, 2, 3, 7, 64, 1024, 4096})
+        f.push_back({"unity", unity(n), unityzeros(n), vq::status::verified, 8 * U, 1e-12});
+    f.push_back({"chebyshev40", chebyshev(40), chebyshevzeros(40),
+                 vq::status::verified, 4 * U, 1e-12});
+    f.push_back({"wilkinson20", ref_wilkinson20.coeffs, ref_wilkinson20.zeros,
+                 vq::status::verified, U, 1e-12});
+    // Two of its zeros, near 1/32, are some twenty units apart: their disks
+    // meet, and the pair is one component.
+    f.push_back({"mignotte20", ref_mignotte20.coeffs, ref_mignotte20.zeros,
+                 vq::status::unverified, U, 0});
+    poly mult{1, 1, 1, 2, 2, cd(0, 1)};
+    f.push_back({"multiple 3,2,1", fromzeros(mult), mult, vq::status::unverified, 0, 0});
+    poly quint(5, cd(-0.5, 0.25));
+    f.push_back({"fivefold", fromzeros(quint), quint, vq::status::unverified, 0, 0});
+    poly origin{0, 0, 0, 2, -1};
+    f.push_back({"origin 3", fromzeros(origin), origin, vq::status::unverified, 0, 0});
+    poly clus;
+    for (int j = 0; j < 5; j++)
+        clus.push_back(1 + std::ldexp(j, -12));
+    clus.push_back(3);
+    f.push_back({"cluster 2^-12", fromzeros(clus), clus, vq::status::verified, 0, 1e-4});
+    // Coefficients scaled by 2^664 and 2^-664 (about 1e200 and 1e-200): the
+    // zeros stay; zeros scaled by 2^150 and 2^-150 (about 1e45), which puts
+    // the coefficients between 2^-750 and 2^750.
+    f.push_back({"coeffs 1e200", scaled(chebyshev(20), 664), chebyshevzeros(20),
+                 vq::status::verified, 4 * U, 1e-12});
+    f.push_back({"coeffs 1e-200", scaled(chebyshev(20), -664), chebyshevzeros(20),
+                 vq::status::verified, 4 * U, 1e-12});
+    poly small{1, 2, 3, cd(0, 4), cd(-5, 1)};
+    for (int e : {150, -150}) {
+        poly r = scaledzeros(small, e);
+        f.push_back({e > 0 ? "zeros 1e45" : "zeros 1e-45", fromzeros(r), r,
+                     vq::status::verified, 0, 1e-12});
+    }
+    return f;
+}
+
+TEST(FindZeros, RadiiHoldTheKnownZeros)
+{
+    for (const Family &fam : families()) {
+        SCOPED_TRACE(testing::Message() << fam.name << " degree " << fam.zeros.size());
+        vq::result res = vq::find_zeros(fam.coeffs);
+        EXPECT_EQ(res.st, fam.st);
+        checkpromise(res, fam.zeros, fam.tol);
+        if (fam.st == vq::status::verified) {
+            EXPECT_LT(maxrelradius(res), fam.maxrel);
+        }
+    }
+}
+
+TEST(FindZeros, MultiplicitiesAreClusterSizes)
+{
+    poly mult{1, 1, 1, 2, 2, cd(0, 1)};
+    vq::result res = vq::find_zeros(fromzeros(mult));
+    ASSERT_EQ(res.zeros.size(), 6u);
+    for (std::size_t k = 0; k < 6; k++) {
+        // Each zero sits in the cluster of the nearest exact zero, whose
+        // multiplicity is its size.
+        double d1 = std::abs(res.zeros[k] - 1.0), d2 = std::abs(res.zeros[k] - 2.0),
+               di = std::abs(res.zeros[k] - cd(0, 1));
+        int want = d1 < d2 && d1 < di ? 3 : d2 < di ? 2 : 1;
+        EXPECT_EQ(res.cluster[k], want) << res.zeros[k];
+    }
+    // z^3 (z - 2)(z + 1): the origin zeros are exact, radius 0.
+    res = vq::find_zeros(poly{1, -1, -2, 0, 0, 0});
+    ASSERT_EQ(res.zeros.size(), 5u);
+    for (int k = 0; k < 3; k++) {
+        EXPECT_EQ(res.zeros[k], cd(0, 0));
+        EXPECT_EQ(res.radius[k], 0.0);
+        EXPECT_EQ(res.cluster[k], 3);
+    }
+}
+
+// Completeness at degree 1000: every zero found and proven simple.
+TEST(FindZeros, RandomDegree1000)
+{
+    for (bool real : {false, true}) {
+        SCOPED_TRACE(real ? "real" : "complex");
+        vq::result res = vq::find_zeros(randompoly(1000, real, real ? 11 : 12));
+        EXPECT_EQ(res.st, vq::status::verified);
+        ASSERT_EQ(res.zeros.size(), 1000u);
+        for (int c : res.cluster)
+            EXPECT_EQ(c, 1);
+        EXPECT_LT(maxrelradius(res), 1e-10);
+    }
+}
+
+TEST(FindZeros, Statuses)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct Row {
+        const char *name;
+        poly c;
+        vq::status st;
+        std::size_t nzeros;
+    } rows[] = {
+        {"empty", {}, vq::status::leading_zero, 0},
+        {"leading 0", {0, 1, 2}, vq::status::leading_zero, 0},
+        {"leading -0 - 0i", {cd(-0.0, -0.0), 1}, vq::status::leading_zero, 0},
+        {"zero constant", {0}, vq::status::leading_zero, 0},
+        {"NaN", {1, cd(2, nan), 3}, vq::status::not_finite, 0},
+        {"inf", {1, inf}, vq::status::not_finite, 0},
+        {"NaN leading 0", {0, nan}, vq::status::not_finite, 0},
+        {"constant", {5}, vq::status::verified, 0},
+        {"linear", {2, -1}, vq::status::verified, 1},
+        {"double zero", {1, -2, 1}, vq::status::unverified, 2},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        vq::result res = vq::find_zeros(r.c.data(), r.c.size());
+        EXPECT_EQ(res.st, r.st);
+        EXPECT_EQ(res.zeros.size(), r.nzeros);
+        EXPECT_EQ(res.radius.size(), r.nzeros);
+        EXPECT_EQ(res.cluster.size(), r.nzeros);
+    }
+    vq::result lin = vq::find_zeros(poly{2, -1});
+    ASSERT_EQ(lin.zeros.size(), 1u);
+    EXPECT_EQ(lin.zeros[0], cd(0.5, 0));
+}
+
+// Nothing reaches standard output from the front end or the echo-free path,
+// and that path finds what velquorin() finds.
+TEST(FindZeros, WritesNothing)
+{
+    std::ostringstream out;
+    std::streambuf *old = std::cout.rdbuf(out.rdbuf());
+    vq::result res = vq::find_zeros(chebyshev(10));
+    double opr[] = {4, 2, 4}, opi[] = {0, 0, 0}, zr[2], zi[2], yr[2], yi[2];
+    int k = vqsolve(opr, opi, 2, zr, zi, nullptr);
+    std::string silent = out.str();
+    int m = velquorin(opr, opi, 2, yr, yi);
+    std::cout.rdbuf(old);
+    EXPECT_EQ(silent, "");
+    EXPECT_EQ(out.str(), "424");
+    EXPECT_EQ(res.st, vq::status::verified);
+    ASSERT_EQ(k, 2);
+    ASSERT_EQ(m, 2);
+    EXPECT_EQ(std::memcmp(zr, yr, sizeof zr), 0);
+    EXPECT_EQ(std::memcmp(zi, yi, sizeof zi), 0);
+}
+
+bool samebits(const vq::result &a, const vq::result &b)
+{
+    return a.st == b.st && a.zeros.size() == b.zeros.size() &&
+           a.sweeps == b.sweeps && a.solver_found == b.solver_found &&
+           std::memcmp(a.zeros.data(), b.zeros.data(), a.zeros.size() * sizeof(cd)) == 0 &&
+           std::memcmp(a.radius.data(), b.radius.data(), a.radius.size() * sizeof(double)) == 0 &&
+           a.cluster == b.cluster;
+}
+
+std::vector<poly> threadset()
+{
+    std::vector<poly> set;
+    for (int k = 0; k < 12; k++)
+        set.push_back(randompoly(60 + 20 * k, k % 2 == 0, 100 + k));
+    set.push_back(ref_wilkinson20.coeffs);
+    set.push_back(chebyshev(40));
+    set.push_back(fromzeros(poly{1, 1, 1, 2, 2, cd(0, 1)}));
+    set.push_back(unity(300));
+    return set;
+}
+
+// Eight threads at once, each solving the whole set in its own order, give
+// the bits of one thread; so do the batch function and the zero finder.
+TEST(FindZeros, SameBitsFromEightThreads)
+{
+    std::vector<poly> set = threadset();
+    std::vector<vq::result> one;
+    for (const poly &p : set)
+        one.push_back(vq::find_zeros(p));
+
+    std::vector<std::vector<vq::result>> got(8, std::vector<vq::result>(set.size()));
+    std::vector<std::thread> pool;
+    for (int t = 0; t < 8; t++)
+        pool.emplace_back([&, t] {
+            for (std::size_t j = 0; j < set.size(); j++) {
+                std::size_t k = (j + 3 * t) % set.size();
+                got[t][k] = vq::find_zeros(set[k]);
+            }
+        });
+    for (auto &th : pool)
+        th.join();
+    for (int t = 0; t < 8; t++)
+        for (std::size_t k = 0; k < set.size(); k++)
+            EXPECT_TRUE(samebits(got[t][k], one[k])) << "thread " << t << " poly " << k;
+
+    vq::options opt;
+    opt.threads = 8;
+    std::vector<vq::result> batch = vq::find_zeros_batch(set, opt);
+    ASSERT_EQ(batch.size(), set.size());
+    for (std::size_t k = 0; k < set.size(); k++)
+        EXPECT_TRUE(samebits(batch[k], one[k])) << "batch poly " << k;
+
+    // The zero finder alone: its workspace is per thread.
+    auto solve = [](const poly &p, std::vector<double> &z) {
+        int n = static_cast<int>(p.size()) - 1;
+        std::vector<double> ar(p.size()), ai(p.size());
+        for (std::size_t i = 0; i < p.size(); i++) {
+            ar[i] = p[i].real();
+            ai[i] = p[i].imag();
+        }
+        z.assign(2 * static_cast<std::size_t>(n) + 1, 0);
+        z[2 * n] = vqsolve(ar.data(), ai.data(), n, z.data(), z.data() + n, nullptr);
+    };
+    std::vector<std::vector<double>> ref(set.size());
+    for (std::size_t k = 0; k < set.size(); k++)
+        solve(set[k], ref[k]);
+    std::vector<int> bad(8, 0);
+    pool.clear();
+    for (int t = 0; t < 8; t++)
+        pool.emplace_back([&, t] {
+            std::vector<double> z;
+            for (std::size_t k = 0; k < set.size(); k++) {
+                solve(set[(k + t) % set.size()], z);
+                if (std::memcmp(z.data(), ref[(k + t) % set.size()].data(),
+                                z.size() * sizeof(double)) != 0)
+                    bad[t]++;
+            }
+        });
+    for (auto &th : pool)
+        th.join();
+    for (int t = 0; t < 8; t++)
+        EXPECT_EQ(bad[t], 0) << "solver on thread " << t;
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+// zeros_digest: one line that fingerprints, bit for bit, what the zero
+// finder and vq::find_zeros return on a fixed corpus.  CI prints it from
+// several builds (Debug, Release, g++, clang++, without the FMA clones) and
+// requires the same line from all.
+#include "solver_internal.h"
+#include "zeros.h"
+
+#include <complex>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+using cd = std::complex<double>;
+
+// FNV-1a over bytes.
+struct digest {
+    std::uint64_t h = 14695981039346656037ull;
+    void add(const void *p, std::size_t n)
+    {
+        const unsigned char *b = static_cast<const unsigned char *>(p);
+        for (std::size_t i = 0; i < n; i++) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    }
+};
+
+std::vector<cd> randompoly(int n, bool real, std::uint64_t seed)
+{
+    std::mt19937_64 g(seed);
+    auto uni = [&] { return std::ldexp(static_cast<double>(g() >> 11), -52) - 1; };
+    std::vector<cd> c(static_cast<std::size_t>(n) + 1);
+    for (cd &x : c) {
+        double re = uni();
+        double im = real ? 0.0 : uni();
+        x = cd(re, im);
+    }
+    return c;
+}
+
+} // namespace
+
+int main()
+{
+    std::vector<std::vector<cd>> corpus;
+    for (int n : {2, 5, 20, 100, 300})
+        corpus.push_back(randompoly(n, false, 7 + n));
+    corpus.push_back(randompoly(200, true, 3));
+    std::vector<cd> unity(513);
+    unity[0] = 1;
+    unity[512] = -1;
+    corpus.push_back(unity);
+    corpus.push_back({1, -6, 15, -20, 15, -6, 1}); // (z - 1)^6
+    std::vector<cd> small{1, cd(0, -3), 0x1p-300, 0, 0};
+    corpus.push_back(small);
+
+    digest solver, front;
+    for (const auto &p : corpus) {
+        int n = static_cast<int>(p.size()) - 1;
+        std::vector<double> ar(p.size()), ai(p.size()), zr(n), zi(n);
+        for (std::size_t k = 0; k < p.size(); k++) {
+            ar[k] = p[k].real();
+            ai[k] = p[k].imag();
+        }
+        int k = vqsolve(ar.data(), ai.data(), n, zr.data(), zi.data(), nullptr);
+        solver.add(&k, sizeof k);
+        if (k > 0) {
+            solver.add(zr.data(), sizeof(double) * k);
+            solver.add(zi.data(), sizeof(double) * k);
+        }
+        vq::result r = vq::find_zeros(p);
+        int st = static_cast<int>(r.st);
+        front.add(&st, sizeof st);
+        front.add(&r.sweeps, sizeof r.sweeps);
+        front.add(r.zeros.data(), sizeof(cd) * r.zeros.size());
+        front.add(r.radius.data(), sizeof(double) * r.radius.size());
+        front.add(r.cluster.data(), sizeof(int) * r.cluster.size());
+    }
+    std::printf("solver %016llx front %016llx\n",
+                static_cast<unsigned long long>(solver.h),
+                static_cast<unsigned long long>(front.h));
+}
