@@ -315,6 +315,22 @@ TEST(Entry, NonFiniteBoundRetried)
     EXPECT_LE(matcherror(s, ref), 1e-3);
 }
 
+// Regression: coefficients whose moduli overflow (1.6e308 + 1e308i) made the
+// scale factor's logarithm infinite, an undefined conversion to int that in
+// practice scaled the polynomial to 0 and gave up.  Scaled by a power of two,
+// the polynomial now has the zeros of 1.7 z^2 + (-1.6 + i) z + 1.5.
+TEST(Entry, OverflowedModulusIsScaled)
+{
+    Solved big = solve({1.7e308, -1.6e308, 1.5e308}, {0, 1e308, 0});
+    Solved ref = solve({1.7, -1.6, 1.5}, {0, 1, 0});
+    ASSERT_EQ(big.result, 2);
+    ASSERT_EQ(ref.result, 2);
+    for (int k = 0; k < 2; k++) {
+        EXPECT_NEAR(big.zr[k], ref.zr[k], 1e-15) << k;
+        EXPECT_NEAR(big.zi[k], ref.zi[k], 1e-15) << k;
+    }
+}
+
 // At high degree deflation in double precision loses accuracy and the search
 // may give up; what the contract promises still holds: the call ends, the
 // count is in range, the zeros found fill the first entries, the rest is

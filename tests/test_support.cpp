@@ -146,6 +146,35 @@ TEST(Scalefactor, Table)
     }
 }
 
+// Regression: the modulus of 1.7e308 + 1e308i overflows to infinity, which
+// made the factor 1 / (sqrt(inf) sqrt(mmin)) = 0 and its logarithm -inf, an
+// undefined conversion to int.  An infinite modulus now counts as the largest
+// double, and a NaN modulus is ignored.
+TEST(Scalefactor, OverflowedModulusCountsAsLargest)
+{
+    double eps, big, small, base;
+    machconst(eps, big, small, base);
+    double inf = std::numeric_limits<double>::infinity();
+    double nan = std::numeric_limits<double>::quiet_NaN();
+    struct {
+        const char *name;
+        std::vector<double> m;
+        double want;
+    } const rows[] = {
+        // 1 / (sqrt(big) sqrt(1.5e308)) = 6.09e-309: log2 + 0.5 = -1023.37, so -1023.
+        {"overflowed next to 1.5e308", {cplxmod(1.7e308, 1e308), 1.5e308}, std::ldexp(1.0, -1023)},
+        {"all infinite", {inf, inf}, std::ldexp(1.0, -1023)},
+        {"infinite next to 1", {inf, 1}, std::ldexp(1.0, -511)},
+        {"NaN ignored", {1, nan, 1}, 1},
+        {"only NaN", {nan, nan}, 1},
+    };
+    for (const auto &r : rows) {
+        double got = scalefactor(static_cast<int>(r.m.size()) - 1, r.m.data(), eps, big,
+                                 small, base);
+        EXPECT_EQ(got, r.want) << r.name << ": " << std::hexfloat << got;
+    }
+}
+
 // Runs cauchybound on a copy of the moduli.
 double bound(std::vector<double> m, double *last = nullptr)
 {

@@ -103,7 +103,9 @@ double ipow(double base, int l)
 // Returns exactly 1 when every nonzero modulus lies in [small/eps, sqrt(big)];
 // otherwise base^l with l = trunc(log_base(sc) + 0.5) (truncation toward
 // zero), sc chosen from the largest and smallest nonzero moduli.  Scaling by
-// a power of the radix changes exponents only, so it never rounds.
+// a power of the radix changes exponents only, so it never rounds.  An
+// infinite modulus counts as big; a NaN modulus is ignored (no comparison
+// holds for it), so the result is always a finite power of base.
 double scalefactor(int n, const double *moduli, double eps, double big,
                    double small, double base)
 {
@@ -117,6 +119,12 @@ double scalefactor(int n, const double *moduli, double eps, double big,
         if (moduli[i] != 0 && moduli[i] < mmin)
             mmin = moduli[i];
     }
+    // The modulus of a coefficient whose parts are both near the largest
+    // double overflows to infinity; it counts as the largest double, so that
+    // the factor stays a finite power of the radix (an infinite one would make
+    // the logarithm below infinite, which no int can hold).
+    if (mmax > big)
+        mmax = big;
     if (lo <= mmin && mmax <= hi)
         return 1.0;
     double sc = lo / mmin;
