@@ -331,6 +331,24 @@ TEST(Entry, OverflowedModulusIsScaled)
     }
 }
 
+// Regression (found by the fuzzer): a constant coefficient of 1.8e-322i put
+// the root of the Cauchy bound polynomial among the subnormals, where its
+// Newton iteration never ended.  All four zeros are now found: the origin,
+// the tiny zero -(1.8e-322i) / (-1 + i) and the two of z^2 - 1 + i.
+TEST(Entry, SubnormalBoundEnds)
+{
+    Solved s = solve({1, 0, -1, 0, 0}, {4.450147717014403e-308, 0, 1, 1.8e-322, 0});
+    ASSERT_EQ(s.result, 4);
+    EXPECT_EQ(s.zr[0], 0.0);
+    EXPECT_NEAR(s.zr[1], -1.8e-322 / 2, 2e-323);
+    EXPECT_NEAR(s.zi[1], 1.8e-322 / 2, 2e-323);
+    std::complex<double> w = std::sqrt(std::complex<double>(1, -1));
+    for (int k = 2; k < 4; k++) {
+        EXPECT_NEAR(std::fabs(s.zr[k]), w.real(), 1e-15) << k;
+        EXPECT_NEAR(std::fabs(s.zi[k]), std::fabs(w.imag()), 1e-15) << k;
+    }
+}
+
 // At high degree deflation in double precision loses accuracy and the search
 // may give up; what the contract promises still holds: the call ends, the
 // count is in range, the zeros found fill the first entries, the rest is

@@ -209,6 +209,17 @@ TEST(Cauchybound, EdgeCases)
     EXPECT_NEAR(b / 1e300, 1.0, 1e-4);
 }
 
+// Regression (found by the fuzzer): with a root near 1.3e-322 every Newton
+// step is a few units of the subnormal last place, larger than 0.005 x, and x
+// ran round a cycle for ever.  The iteration now stops where x repeats.
+TEST(Cauchybound, SubnormalRootEnds)
+{
+    double b = bound({1, 0, std::sqrt(2.0), 1.8e-322});
+    double root = 1.8e-322 / std::sqrt(2.0);
+    EXPECT_GT(b, 0.5 * root);
+    EXPECT_LT(b, 2 * root);
+}
+
 // Starting at ratio / n = 1/64, Newton's first step on x^64 - 1 overflows and
 // the iteration ends on NaN; the estimate is then made again from the n-th
 // root of the ratio.  Polynomials whose bound stays finite are not affected.

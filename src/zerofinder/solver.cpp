@@ -139,7 +139,8 @@ double scalefactor(int n, const double *moduli, double eps, double big,
 
 // Chops the estimate x of the positive root of f (the bound polynomial of
 // cauchybound, m[n] already negated) by tenths while f stays positive, then
-// refines it by Newton's method until the relative step is at most 0.005.
+// refines it by Newton's method until the relative step is at most 0.005, or
+// until x repeats a value, where rounding keeps the step from shrinking.
 // Reads m[0..n]; overwrites q[0..n].
 static double cauchyrefine(int n, const double *m, double *q, double x)
 {
@@ -163,8 +164,22 @@ static double cauchyrefine(int n, const double *m, double *q, double x)
         else
             break;
     }
+    // Near a root in the subnormal range the steps are whole units of the
+    // last place, so the relative step may stay above 0.005 for ever while x
+    // runs round a cycle of a few values.  Each step depends on x alone, so
+    // once x comes back to a value it had, the loop could never end: it stops
+    // there (Brent's test, x saved at steps 1, 2, 4, 8, ...).  An iteration
+    // that ends by itself is not affected.
     double dx = x;
+    double xsaved = x;
+    long long saveat = 1, steps = 0;
     while (std::fabs(dx / x) > 0.005) {
+        if (steps > 0 && x == xsaved)
+            break;
+        if (++steps == saveat) {
+            xsaved = x;
+            saveat *= 2;
+        }
         q[0] = m[0];
         for (int i = 1; i <= n; i++)
             q[i] = q[i - 1] * x + m[i];

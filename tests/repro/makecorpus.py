@@ -120,6 +120,9 @@ def main():
     add("huge_next_to_tiny", [1e308 + 0j, 1e-308 + 0j, -1e308 + 0j])
     add("spread_1e308", [1e308 + 0j, 1e-308 + 0j, 1 + 1j, -1e-308 + 0j, 1e308 + 0j])
     add("ratio_overflows", [1e-300 + 0j, 0j, 1e300 + 0j])
+    # Found by the fuzzer: the Cauchy bound's Newton iteration cycled for ever
+    # among subnormals before it stopped where x repeats.
+    add("subnormal_bound", [complex(1, 4.450147717014403e-308), 0j, -1 + 1j, 1.8e-322j, 0j])
 
     # Zeros at the origin.
     add("origin_double", [1 + 0j, 0j, 0j])
