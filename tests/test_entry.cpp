@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <random>
 
 namespace {
@@ -37,6 +38,40 @@ TEST(Entry, NegativeDegreeIsRejected)
 {
     for (int degree : {-1, -2, INT_MIN})
         EXPECT_EQ(velquorin(nullptr, nullptr, degree, nullptr, nullptr), -1) << degree;
+}
+
+// Regression: a coefficient with an infinite or NaN part, anywhere, is
+// rejected like a zero leading coefficient.  Such a polynomial has no zeros
+// to speak of; the search used to run on it and give up, or report garbage as
+// found (z^3 + inf z^2 gave 3, its last zero -inf + NaN i).
+TEST(Entry, NonFiniteCoefficientIsRejected)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct {
+        const char *name;
+        std::vector<double> re, im;
+    } const rows[] = {
+        {"NaN leading", {nan, 1, 2}, {0, 0, 0}},
+        {"infinite leading imaginary part", {1, 1, 2}, {-inf, 0, 0}},
+        {"NaN in the middle", {1, 2, 3, 4}, {0, nan, 0, 0}},
+        {"infinite constant", {1, 2, inf}, {0, 0, 0}},
+        {"-inf constant beside zeros at the origin", {1, -inf, 0, 0}, {0, 0, 0, 0}},
+        {"NaN in a trailing zero's imaginary part", {1, 2, 0}, {0, 0, nan}},
+        {"degree 0", {nan}, {0}},
+        {"degree 1", {1, inf}, {0, 0}},
+        {"negative NaN", {1, -nan}, {0, 0}},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        Solved s = solve(r.re, r.im);
+        EXPECT_EQ(s.result, VELQUORIN_LEADING_ZERO);
+        EXPECT_EQ(s.echo, "");
+        for (std::size_t k = 0; k < s.zr.size(); k++) {
+            EXPECT_EQ(s.zr[k], UNTOUCHED) << k;
+            EXPECT_EQ(s.zi[k], UNTOUCHED) << k;
+        }
+    }
 }
 
 struct ContractCase {

@@ -266,11 +266,16 @@ int velquorin(const double *opr, const double *opi, int degree,
     double diri = -dirr;
     st.ndeg = degree;
 
-    // Quick return: no polynomial, or a zero leading coefficient.
+    // Quick return: no polynomial, a zero leading coefficient, or a
+    // coefficient that is not a finite number (infinite or NaN), for which
+    // no zero has a meaning.
     if (degree < 0)
         return VELQUORIN_LEADING_ZERO;
     if (opr[0] == 0 && opi[0] == 0)
         return VELQUORIN_LEADING_ZERO;
+    for (long long i = 0; i <= degree; i++)
+        if (!std::isfinite(opr[i]) || !std::isfinite(opi[i]))
+            return VELQUORIN_LEADING_ZERO;
 
     Workspace ws(static_cast<std::size_t>(degree) + 1);
 

@@ -124,6 +124,12 @@ def main():
     # among subnormals before it stopped where x repeats.
     add("subnormal_bound", [complex(1, 4.450147717014403e-308), 0j, -1 + 1j, 1.8e-322j, 0j])
 
+    # Not finite: rejected before anything is echoed or stored.
+    inf, nan = float("inf"), float("nan")
+    add("nan_leading", [complex(nan, 0), 1 + 0j, 2 + 0j])
+    add("inf_imaginary_constant", [1 + 0j, 2 + 0j, complex(0, -inf)])
+    add("inf_beside_origin_zeros", [1 + 0j, complex(inf, 0), 0j, 0j])
+
     # Zeros at the origin.
     add("origin_double", [1 + 0j, 0j, 0j])
     add("origin_then_stages", [1 + 0j, 0j, -1 + 0j, 0j])
