@@ -113,7 +113,7 @@ double scalefactor(int n, const double *moduli, double eps, double big,
     double lo = small / eps;
     double mmax = 0;
     double mmin = big;
-    for (int i = 0; i <= n; i++) {
+    for (long long i = 0; i <= n; i++) {
         if (moduli[i] > mmax)
             mmax = moduli[i];
         if (moduli[i] != 0 && moduli[i] < mmin)
@@ -157,7 +157,7 @@ static double cauchyrefine(int n, const double *m, double *q, double x)
     for (;;) {
         double xm = x * 0.1;
         double f = m[0];
-        for (int i = 1; i <= n; i++)
+        for (long long i = 1; i <= n; i++)
             f = f * xm + m[i];
         if (f > 0)
             x = xm;
@@ -181,7 +181,7 @@ static double cauchyrefine(int n, const double *m, double *q, double x)
             saveat *= 2;
         }
         q[0] = m[0];
-        for (int i = 1; i <= n; i++)
+        for (long long i = 1; i <= n; i++)
             q[i] = q[i - 1] * x + m[i];
         double df = q[0];
         for (int i = 1; i <= n - 1; i++)
@@ -277,6 +277,8 @@ int velquorin(const double *opr, const double *opi, int degree,
         if (!std::isfinite(opr[i]) || !std::isfinite(opi[i]))
             return VELQUORIN_LEADING_ZERO;
 
+    // degree + 1 is formed in size_t, and the loops that run to a degree
+    // inclusive count in long long: both hold INT_MAX + 1.
     Workspace ws(static_cast<std::size_t>(degree) + 1);
 
     // Zeros at the origin, one for each trailing zero coefficient.
@@ -287,7 +289,7 @@ int velquorin(const double *opr, const double *opi, int degree,
     }
 
     // Copy the rest, echo its real parts, and take the moduli.
-    for (int i = 0; i <= st.ndeg; i++) {
+    for (long long i = 0; i <= st.ndeg; i++) {
         std::cout << opr[i];
         st.polyr[i] = opr[i];
         st.polyi[i] = opi[i];
@@ -298,7 +300,7 @@ int velquorin(const double *opr, const double *opi, int degree,
     // outside safe limits.
     double bnd = scalefactor(st.ndeg, st.hsaver, st.macheps, st.infin, smalno, base);
     if (bnd != 1) {
-        for (int i = 0; i <= st.ndeg; i++) {
+        for (long long i = 0; i <= st.ndeg; i++) {
             st.polyr[i] *= bnd;
             st.polyi[i] *= bnd;
         }
@@ -306,7 +308,7 @@ int velquorin(const double *opr, const double *opi, int degree,
 
     // The search: one zero per working polynomial, then deflation.
     while (st.ndeg > 1) {
-        for (int i = 0; i <= st.ndeg; i++)
+        for (long long i = 0; i <= st.ndeg; i++)
             st.hsaver[i] = cplxmod(st.polyr[i], st.polyi[i]);
         cauchybound(st.ndeg, st.hsaver, st.hsavei, bnd);
 
