@@ -209,15 +209,28 @@ TEST(Cauchybound, EdgeCases)
     EXPECT_NEAR(b / 1e300, 1.0, 1e-4);
 }
 
-// Regression (found by the fuzzer): with a root near 1.3e-322 every Newton
-// step is a few units of the subnormal last place, larger than 0.005 x, and x
-// ran round a cycle for ever.  The iteration now stops where x repeats.
-TEST(Cauchybound, SubnormalRootEnds)
+// Regressions (found by the fuzzer): where the coefficients of the bound
+// polynomial are subnormal, f and f' are a few units of the last place, the
+// Newton step stays above 0.005 x, and x ran round a cycle (root 1.3e-322) or
+// wandered about the root (5e-324 x^2 - 1.5e-320, root 55.4) for ever.  The
+// iteration now stops at a step that moves x up after the first RISESTEPS.
+TEST(Cauchybound, SubnormalCoefficientsEnd)
 {
-    double b = bound({1, 0, std::sqrt(2.0), 1.8e-322});
-    double root = 1.8e-322 / std::sqrt(2.0);
-    EXPECT_GT(b, 0.5 * root);
-    EXPECT_LT(b, 2 * root);
+    struct {
+        const char *name;
+        std::vector<double> m;
+        double root;
+    } const rows[] = {
+        {"subnormal root", {1, 0, std::sqrt(2.0), 1.8e-322}, 1.8e-322 / std::sqrt(2.0)},
+        {"subnormal coefficients, root near 55", {5e-324, 0, 1.518e-320},
+         std::sqrt(1.518e-320 / 5e-324)},
+        {"subnormal coefficients, degree 3", {3e-323, 0, 0, 6e-323}, std::cbrt(2.0)},
+    };
+    for (const auto &r : rows) {
+        double b = bound(r.m);
+        EXPECT_GT(b, 0.5 * r.root) << r.name;
+        EXPECT_LT(b, 2 * r.root) << r.name;
+    }
 }
 
 // Starting at ratio / n = 1/64, Newton's first step on x^64 - 1 overflows and
