@@ -384,6 +384,32 @@ TEST(Entry, SubnormalBoundEnds)
     }
 }
 
+// Regression (found by the fuzzer): polynomials whose coefficients are all
+// subnormal are left unscaled, and the Newton iteration of their Cauchy bound
+// never ended.  Every call now returns, with a result the contract allows
+// (such a search may well give up: its arithmetic has a few bits at most).
+TEST(Entry, SubnormalCoefficientsEnd)
+{
+    struct {
+        const char *name;
+        std::vector<double> re, im;
+    } const rows[] = {
+        {"5e-324 z^2 + 1.518e-320", {5e-324, 0, 1.518e-320}, {0, 0, 0}},
+        {"3e-323 z^4 + 6e-323 z", {3e-323, 0, 0, 6e-323, 0}, {0, 0, 0, 0, 0}},
+        {"3e-323 z^8 + 2.42764e-319i", {3e-323, 0, 0, 0, 0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0, 0, 0, 2.42764e-319}},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        int degree = static_cast<int>(r.re.size()) - 1;
+        Solved s = solve(r.re, r.im);
+        ASSERT_GE(s.result, 0);
+        ASSERT_TRUE(s.result == degree || s.result <= degree - 2) << s.result;
+        for (int k = s.result; k < degree; k++)
+            EXPECT_EQ(s.zr[k], UNTOUCHED) << k;
+    }
+}
+
 // At high degree deflation in double precision loses accuracy and the search
 // may give up; what the contract promises still holds: the call ends, the
 // count is in range, the zeros found fill the first entries, the rest is

@@ -123,6 +123,10 @@ def main():
     # Found by the fuzzer: the Cauchy bound's Newton iteration cycled for ever
     # among subnormals before it stopped where x repeats.
     add("subnormal_bound", [complex(1, 4.450147717014403e-308), 0j, -1 + 1j, 1.8e-322j, 0j])
+    # Found by the fuzzer: all coefficients subnormal, x wandered for ever.
+    add("subnormal_quadratic", [5e-324 + 0j, 0j, 1.518e-320 + 0j])
+    add("subnormal_quartic", [3e-323 + 0j, 0j, 0j, 6e-323 + 0j, 0j])
+    add("subnormal_octic", [3e-323 + 0j] + [0j] * 7 + [2.42764e-319j])
 
     # Not finite: rejected before anything is echoed or stored.
     inf, nan = float("inf"), float("nan")
