@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <random>
 
 namespace {
@@ -37,6 +38,40 @@ TEST(Entry, NegativeDegreeIsRejected)
 {
     for (int degree : {-1, -2, INT_MIN})
         EXPECT_EQ(velquorin(nullptr, nullptr, degree, nullptr, nullptr), -1) << degree;
+}
+
+// Regression: a coefficient with an infinite or NaN part, anywhere, is
+// rejected like a zero leading coefficient.  Such a polynomial has no zeros
+// to speak of; the search used to run on it and give up, or report garbage as
+// found (z^3 + inf z^2 gave 3, its last zero -inf + NaN i).
+TEST(Entry, NonFiniteCoefficientIsRejected)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct {
+        const char *name;
+        std::vector<double> re, im;
+    } const rows[] = {
+        {"NaN leading", {nan, 1, 2}, {0, 0, 0}},
+        {"infinite leading imaginary part", {1, 1, 2}, {-inf, 0, 0}},
+        {"NaN in the middle", {1, 2, 3, 4}, {0, nan, 0, 0}},
+        {"infinite constant", {1, 2, inf}, {0, 0, 0}},
+        {"-inf constant beside zeros at the origin", {1, -inf, 0, 0}, {0, 0, 0, 0}},
+        {"NaN in a trailing zero's imaginary part", {1, 2, 0}, {0, 0, nan}},
+        {"degree 0", {nan}, {0}},
+        {"degree 1", {1, inf}, {0, 0}},
+        {"negative NaN", {1, -nan}, {0, 0}},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        Solved s = solve(r.re, r.im);
+        EXPECT_EQ(s.result, VELQUORIN_LEADING_ZERO);
+        EXPECT_EQ(s.echo, "");
+        for (std::size_t k = 0; k < s.zr.size(); k++) {
+            EXPECT_EQ(s.zr[k], UNTOUCHED) << k;
+            EXPECT_EQ(s.zi[k], UNTOUCHED) << k;
+        }
+    }
 }
 
 struct ContractCase {
@@ -313,6 +348,66 @@ TEST(Entry, NonFiniteBoundRetried)
     SCOPED_TRACE("T_40");
     ASSERT_EQ(s.result, 40);
     EXPECT_LE(matcherror(s, ref), 1e-3);
+}
+
+// Regression: coefficients whose moduli overflow (1.6e308 + 1e308i) made the
+// scale factor's logarithm infinite, an undefined conversion to int that in
+// practice scaled the polynomial to 0 and gave up.  Scaled by a power of two,
+// the polynomial now has the zeros of 1.7 z^2 + (-1.6 + i) z + 1.5.
+TEST(Entry, OverflowedModulusIsScaled)
+{
+    Solved big = solve({1.7e308, -1.6e308, 1.5e308}, {0, 1e308, 0});
+    Solved ref = solve({1.7, -1.6, 1.5}, {0, 1, 0});
+    ASSERT_EQ(big.result, 2);
+    ASSERT_EQ(ref.result, 2);
+    for (int k = 0; k < 2; k++) {
+        EXPECT_NEAR(big.zr[k], ref.zr[k], 1e-15) << k;
+        EXPECT_NEAR(big.zi[k], ref.zi[k], 1e-15) << k;
+    }
+}
+
+// Regression (found by the fuzzer): a constant coefficient of 1.8e-322i put
+// the root of the Cauchy bound polynomial among the subnormals, where its
+// Newton iteration never ended.  All four zeros are now found: the origin,
+// the tiny zero -(1.8e-322i) / (-1 + i) and the two of z^2 - 1 + i.
+TEST(Entry, SubnormalBoundEnds)
+{
+    Solved s = solve({1, 0, -1, 0, 0}, {4.450147717014403e-308, 0, 1, 1.8e-322, 0});
+    ASSERT_EQ(s.result, 4);
+    EXPECT_EQ(s.zr[0], 0.0);
+    EXPECT_NEAR(s.zr[1], -1.8e-322 / 2, 2e-323);
+    EXPECT_NEAR(s.zi[1], 1.8e-322 / 2, 2e-323);
+    std::complex<double> w = std::sqrt(std::complex<double>(1, -1));
+    for (int k = 2; k < 4; k++) {
+        EXPECT_NEAR(std::fabs(s.zr[k]), w.real(), 1e-15) << k;
+        EXPECT_NEAR(std::fabs(s.zi[k]), std::fabs(w.imag()), 1e-15) << k;
+    }
+}
+
+// Regression (found by the fuzzer): polynomials whose coefficients are all
+// subnormal are left unscaled, and the Newton iteration of their Cauchy bound
+// never ended.  Every call now returns, with a result the contract allows
+// (such a search may well give up: its arithmetic has a few bits at most).
+TEST(Entry, SubnormalCoefficientsEnd)
+{
+    struct {
+        const char *name;
+        std::vector<double> re, im;
+    } const rows[] = {
+        {"5e-324 z^2 + 1.518e-320", {5e-324, 0, 1.518e-320}, {0, 0, 0}},
+        {"3e-323 z^4 + 6e-323 z", {3e-323, 0, 0, 6e-323, 0}, {0, 0, 0, 0, 0}},
+        {"3e-323 z^8 + 2.42764e-319i", {3e-323, 0, 0, 0, 0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0, 0, 0, 2.42764e-319}},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        int degree = static_cast<int>(r.re.size()) - 1;
+        Solved s = solve(r.re, r.im);
+        ASSERT_GE(s.result, 0);
+        ASSERT_TRUE(s.result == degree || s.result <= degree - 2) << s.result;
+        for (int k = s.result; k < degree; k++)
+            EXPECT_EQ(s.zr[k], UNTOUCHED) << k;
+    }
 }
 
 // At high degree deflation in double precision loses accuracy and the search

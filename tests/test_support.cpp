@@ -146,6 +146,35 @@ TEST(Scalefactor, Table)
     }
 }
 
+// Regression: the modulus of 1.7e308 + 1e308i overflows to infinity, which
+// made the factor 1 / (sqrt(inf) sqrt(mmin)) = 0 and its logarithm -inf, an
+// undefined conversion to int.  An infinite modulus now counts as the largest
+// double, and a NaN modulus is ignored.
+TEST(Scalefactor, OverflowedModulusCountsAsLargest)
+{
+    double eps, big, small, base;
+    machconst(eps, big, small, base);
+    double inf = std::numeric_limits<double>::infinity();
+    double nan = std::numeric_limits<double>::quiet_NaN();
+    struct {
+        const char *name;
+        std::vector<double> m;
+        double want;
+    } const rows[] = {
+        // 1 / (sqrt(big) sqrt(1.5e308)) = 6.09e-309: log2 + 0.5 = -1023.37, so -1023.
+        {"overflowed next to 1.5e308", {cplxmod(1.7e308, 1e308), 1.5e308}, std::ldexp(1.0, -1023)},
+        {"all infinite", {inf, inf}, std::ldexp(1.0, -1023)},
+        {"infinite next to 1", {inf, 1}, std::ldexp(1.0, -511)},
+        {"NaN ignored", {1, nan, 1}, 1},
+        {"only NaN", {nan, nan}, 1},
+    };
+    for (const auto &r : rows) {
+        double got = scalefactor(static_cast<int>(r.m.size()) - 1, r.m.data(), eps, big,
+                                 small, base);
+        EXPECT_EQ(got, r.want) << r.name << ": " << std::hexfloat << got;
+    }
+}
+
 // Runs cauchybound on a copy of the moduli.
 double bound(std::vector<double> m, double *last = nullptr)
 {
@@ -178,6 +207,30 @@ TEST(Cauchybound, EdgeCases)
     double b = bound({1e-300, 0, 1e300});
     EXPECT_TRUE(std::isfinite(b));
     EXPECT_NEAR(b / 1e300, 1.0, 1e-4);
+}
+
+// Regressions (found by the fuzzer): where the coefficients of the bound
+// polynomial are subnormal, f and f' are a few units of the last place, the
+// Newton step stays above 0.005 x, and x ran round a cycle (root 1.3e-322) or
+// wandered about the root (5e-324 x^2 - 1.5e-320, root 55.4) for ever.  The
+// iteration now stops at a step that moves x up after the first RISESTEPS.
+TEST(Cauchybound, SubnormalCoefficientsEnd)
+{
+    struct {
+        const char *name;
+        std::vector<double> m;
+        double root;
+    } const rows[] = {
+        {"subnormal root", {1, 0, std::sqrt(2.0), 1.8e-322}, 1.8e-322 / std::sqrt(2.0)},
+        {"subnormal coefficients, root near 55", {5e-324, 0, 1.518e-320},
+         std::sqrt(1.518e-320 / 5e-324)},
+        {"subnormal coefficients, degree 3", {3e-323, 0, 0, 6e-323}, std::cbrt(2.0)},
+    };
+    for (const auto &r : rows) {
+        double b = bound(r.m);
+        EXPECT_GT(b, 0.5 * r.root) << r.name;
+        EXPECT_LT(b, 2 * r.root) << r.name;
+    }
 }
 
 // Starting at ratio / n = 1/64, Newton's first step on x^64 - 1 overflows and

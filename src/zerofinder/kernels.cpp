@@ -17,7 +17,8 @@ void evalquot(int n, double wr, double wi, const double *cr, const double *ci,
     double pi = ci[0];
     qr[0] = pr;
     qi[0] = pi;
-    for (int i = 1; i <= n; i++) {
+    // A wide index, so that i++ past n = INT_MAX cannot overflow.
+    for (long long i = 1; i <= n; i++) {
         double t = (pr * wr - pi * wi) + cr[i];
         pi = (pr * wi + pi * wr) + ci[i];
         pr = t;
@@ -40,7 +41,7 @@ double errbound(int n, const double *qr, const double *qi, double ms, double mp,
                 double a, double b)
 {
     double e = (cplxmod(qr[0], qi[0]) * b) / (a + b);
-    for (int i = 0; i <= n; i++)
+    for (long long i = 0; i <= n; i++)
         e = e * ms + cplxmod(qr[i], qi[i]);
     return (a + b) * e - mp * b;
 }

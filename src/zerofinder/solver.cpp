@@ -103,7 +103,9 @@ double ipow(double base, int l)
 // Returns exactly 1 when every nonzero modulus lies in [small/eps, sqrt(big)];
 // otherwise base^l with l = trunc(log_base(sc) + 0.5) (truncation toward
 // zero), sc chosen from the largest and smallest nonzero moduli.  Scaling by
-// a power of the radix changes exponents only, so it never rounds.
+// a power of the radix changes exponents only, so it never rounds.  An
+// infinite modulus counts as big; a NaN modulus is ignored (no comparison
+// holds for it), so the result is always a finite power of base.
 double scalefactor(int n, const double *moduli, double eps, double big,
                    double small, double base)
 {
@@ -111,12 +113,18 @@ double scalefactor(int n, const double *moduli, double eps, double big,
     double lo = small / eps;
     double mmax = 0;
     double mmin = big;
-    for (int i = 0; i <= n; i++) {
+    for (long long i = 0; i <= n; i++) {
         if (moduli[i] > mmax)
             mmax = moduli[i];
         if (moduli[i] != 0 && moduli[i] < mmin)
             mmin = moduli[i];
     }
+    // The modulus of a coefficient whose parts are both near the largest
+    // double overflows to infinity; it counts as the largest double, so that
+    // the factor stays a finite power of the radix (an infinite one would make
+    // the logarithm below infinite, which no int can hold).
+    if (mmax > big)
+        mmax = big;
     if (lo <= mmin && mmax <= hi)
         return 1.0;
     double sc = lo / mmin;
@@ -131,7 +139,9 @@ double scalefactor(int n, const double *moduli, double eps, double big,
 
 // Chops the estimate x of the positive root of f (the bound polynomial of
 // cauchybound, m[n] already negated) by tenths while f stays positive, then
-// refines it by Newton's method until the relative step is at most 0.005.
+// refines it by Newton's method until the relative step is at most 0.005, or
+// until a step after the first RISESTEPS moves x up, where rounding has taken
+// over.
 // Reads m[0..n]; overwrites q[0..n].
 static double cauchyrefine(int n, const double *m, double *q, double x)
 {
@@ -148,23 +158,39 @@ static double cauchyrefine(int n, const double *m, double *q, double x)
     for (;;) {
         double xm = x * 0.1;
         double f = m[0];
-        for (int i = 1; i <= n; i++)
+        for (long long i = 1; i <= n; i++)
             f = f * xm + m[i];
         if (f > 0)
             x = xm;
         else
             break;
     }
+    // On this convex f, every Newton step after the first moves x down, to
+    // the root from its right; a step that moves x up comes from rounding.
+    // Where the coefficients are subnormal, f and f' are a few units of the
+    // last place, the relative step can stay above 0.005, and x may wander
+    // about the root for ever.  A walk that rounding disturbs but that ends by
+    // itself makes its last upward step early (by step 14 at the latest in
+    // 300,000 such polynomials tried), so an upward step after the first
+    // RISESTEPS steps stops the iteration, and nothing else changes.  From
+    // then on each step that the loop goes on from moves x down by more than
+    // 0.005 times its new value, so the loop ends within about 600,000 steps
+    // more, whatever the coefficients.
     double dx = x;
+    long long steps = 0;
+    bool rose = false;  // the last step moved x up, after RISESTEPS steps
     while (std::fabs(dx / x) > 0.005) {
+        if (rose)
+            break;
         q[0] = m[0];
-        for (int i = 1; i <= n; i++)
+        for (long long i = 1; i <= n; i++)
             q[i] = q[i - 1] * x + m[i];
         double df = q[0];
         for (int i = 1; i <= n - 1; i++)
             df = df * x + q[i];
         dx = q[n] / df;
         x = x - dx;
+        rose = ++steps > RISESTEPS && dx < 0;
     }
     return x;
 }
@@ -252,13 +278,19 @@ int vqsolve(const double *opr, const double *opi, int degree, double *zeror,
     double diri = -dirr;
     st.ndeg = degree;
 
-    // Quick return: no polynomial, or a zero leading coefficient.
+    // Quick return: no polynomial, a zero leading coefficient, or a
+    // coefficient that is not a finite number (infinite or NaN), for which
+    // no zero has a meaning.
     if (degree < 0)
         return VELQUORIN_LEADING_ZERO;
     if (opr[0] == 0 && opi[0] == 0)
         return VELQUORIN_LEADING_ZERO;
+    for (long long i = 0; i <= degree; i++)
+        if (!std::isfinite(opr[i]) || !std::isfinite(opi[i]))
+            return VELQUORIN_LEADING_ZERO;
 
-    // Sized in std::size_t: degree + 1 cannot overflow for any int degree.
+    // degree + 1 is formed in size_t, and the loops that run to a degree
+    // inclusive count in long long: both hold INT_MAX + 1.
     Workspace ws;
     ws.obtain(static_cast<std::size_t>(degree) + 1);
 
@@ -270,7 +302,7 @@ int vqsolve(const double *opr, const double *opi, int degree, double *zeror,
     }
 
     // Copy the rest, echo its real parts, and take the moduli.
-    for (int i = 0; i <= st.ndeg; i++) {
+    for (long long i = 0; i <= st.ndeg; i++) {
         if (echo)
             *echo << opr[i];
         st.polyr[i] = opr[i];
@@ -282,7 +314,7 @@ int vqsolve(const double *opr, const double *opi, int degree, double *zeror,
     // outside safe limits.
     double bnd = scalefactor(st.ndeg, st.hsaver, st.macheps, st.infin, smalno, base);
     if (bnd != 1) {
-        for (int i = 0; i <= st.ndeg; i++) {
+        for (long long i = 0; i <= st.ndeg; i++) {
             st.polyr[i] *= bnd;
             st.polyi[i] *= bnd;
         }
@@ -290,7 +322,7 @@ int vqsolve(const double *opr, const double *opi, int degree, double *zeror,
 
     // The search: one zero per working polynomial, then deflation.
     while (st.ndeg > 1) {
-        for (int i = 0; i <= st.ndeg; i++)
+        for (long long i = 0; i <= st.ndeg; i++)
             st.hsaver[i] = cplxmod(st.polyr[i], st.polyi[i]);
         cauchybound(st.ndeg, st.hsaver, st.hsavei, bnd);
 

@@ -38,6 +38,9 @@ constexpr int FIXSTEPSPERSHIFT = 10;
 constexpr int VARLIM = 10;        // stage-3 iterations per run
 constexpr int WEAKSKIP = 12;      // stage-2 iteration that makes no weak test
 constexpr int ESCAPESTEPS = 5;    // H steps after a cluster escape in stage 3
+// Newton steps of the Cauchy bound after which a step that moves x up (only
+// rounding does that) ends the iteration.
+constexpr long long RISESTEPS = 1000;
 
 // ---------------------------------------------------------------------------
 // The workspace of one solver call.
