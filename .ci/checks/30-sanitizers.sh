@@ -6,7 +6,11 @@ set -euo pipefail
 . .ci/lib.sh
 need_packages cmake g++ libgtest-dev
 
-san="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer"
+# g++ 12's null-pointer check misfires on members of a thread_local object
+# declared extern (it reports the workspace's address as null at -O2, where
+# clang++ and -O0 see nothing); address checking still catches a real null
+# access, so that one check is left out.
+san="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize=null -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_FLAGS="${CXXFLAGS:-} $san" \
       -DCMAKE_EXE_LINKER_FLAGS="$san"
