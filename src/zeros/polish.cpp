@@ -36,13 +36,40 @@ VQ_INLINE void twosum(double a, double b, double &s, double &e)
     e = (a - (s - bb)) + (b - bb);
 }
 
+#if defined(__MINGW32__)
+// a = hi + lo with hi and lo of at most 26 significant bits (Veltkamp's
+// split), exact for |a| below 2^995.
+VQ_INLINE void split(double a, double &hi, double &lo)
+{
+    double t = 134217729.0 * a;  // 2^27 + 1
+    hi = t - (t - a);
+    lo = a - hi;
+}
+#endif
+
 // (p, e) with p = fl(a b) and p + e = a b exactly, unless a b is so small
 // that e underflows (then |error| <= 2^-1075).  std::fma rounds once, so e is
 // the same bits on every build.
+//
+// MinGW-w64's fma is not correctly rounded (its error term is wrong for about
+// one product in twenty), which would void the radii; there e comes from
+// Dekker's product of the split halves, exact without fma and the same bits.
+// A factor of 2^995 or more is scaled by 2^-60 first, exactly, and e back.
 VQ_INLINE void twoprod(double a, double b, double &p, double &e)
 {
     p = a * b;
+#if defined(__MINGW32__)
+    double sa = std::fabs(a) >= 0x1p995 ? 0x1p-60 : 1.0;
+    double sb = std::fabs(b) >= 0x1p995 ? 0x1p-60 : 1.0;
+    double as = a * sa, bs = b * sb, ps = p * (sa * sb);
+    double ah, al, bh, bl;
+    split(as, ah, al);
+    split(bs, bh, bl);
+    e = (((ah * bh - ps) + ah * bl) + al * bh) + al * bl;
+    e = e / (sa * sb);
+#else
     e = std::fma(a, b, -p);
+#endif
 }
 
 // cmodx: |x + i y| as m 2^ex.  m is sqrt(x'^2 + y'^2) for the parts scaled
