@@ -149,8 +149,8 @@ def main():
             [((1, 0), 8)],
             [((1, 0), 4), ((2, 0), 4), ((3, 0), 4), ((4, 0), 4)],
         ]
-        for k, spec in enumerate(multiple):
-            iz = [w_ for w_, m in spec for _ in range(m)]
+        for k, factors in enumerate(multiple):
+            iz = [w_ for w_, m in factors for _ in range(m)]
             ic = from_int_zeros(iz)
             assert exact_in_double(ic)
             c = [(float(a), float(b)) for a, b in ic]
