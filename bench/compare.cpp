@@ -5,6 +5,7 @@
 //     compare --corpus FILE --refs FILE --out FILE
 //             [--rounds R] [--target-ms T] [--max-seconds S]
 //             [--max-degree D] [--only A,B,...] [--give-up S]
+//             [--names P,Q,...]
 //
 // For each polynomial, every finder first solves it once (that result is the
 // one whose accuracy is measured, and its time sets a batch size: as many
@@ -19,7 +20,8 @@
 // default) is not run on the polynomials of that family that follow, whose
 // degree is the same or larger; a line on stderr says so.  Finders that take real coefficients only get only the real
 // polynomials.  --max-degree skips the larger polynomials; --only keeps the
-// finders named (velquorin always runs).  Standard output is a null sink during the calls (velquorin
+// finders named (velquorin always runs); --names keeps the polynomials
+// named.  Standard output is a null sink during the calls (velquorin
 // echoes its coefficients there).
 //
 // Output: a tab-separated table with the header line
@@ -108,22 +110,26 @@ struct options {
     double maxseconds = 4;
     double giveup = 60;
     int maxdegree = 1 << 30;
-    std::string only; // comma-separated names, empty for all
+    std::string only;  // comma-separated finders, empty for all
+    std::string names; // comma-separated polynomials, empty for all
 };
+
+// Whether name is in the comma-separated list (an empty list holds all).
+bool inlist(const std::string &list, const std::string &name)
+{
+    return list.empty() || ("," + list + ",").find("," + name + ",") != std::string::npos;
+}
 
 bool selected(const options &o, const char *name)
 {
-    if (o.only.empty() || std::strcmp(name, "velquorin") == 0)
-        return true;
-    std::string list = "," + o.only + ",";
-    return list.find("," + std::string(name) + ",") != std::string::npos;
+    return std::strcmp(name, "velquorin") == 0 || inlist(o.only, name);
 }
 
 int usage()
 {
     std::fprintf(stderr, "usage: compare --corpus FILE --refs FILE --out FILE "
                          "[--rounds R] [--target-ms T] [--max-seconds S] [--max-degree D] "
-                         "[--only A,B,...] [--give-up S]\n");
+                         "[--only A,B,...] [--give-up S] [--names P,Q,...]\n");
     return 2;
 }
 
@@ -152,6 +158,8 @@ int parse(int argc, char **argv, options &o)
             o.maxdegree = std::atoi(v);
         else if (a == "--only")
             o.only = v;
+        else if (a == "--names")
+            o.names = v;
         else
             return 1;
     }
@@ -167,13 +175,15 @@ double now()
 
 // Runs `calls` calls of s on p; sets count (that of the last call) and
 // seconds (per call).  An isolated finder makes each call in a child process
-// of its own, which times the call alone; the fork is not counted.  Returns
-// 0, or 1 when such a child died or took longer than CHILDLIMIT seconds
-// (count is then 0).
+// of its own, which times the call alone; the fork is not counted.  These
+// children are forked by a helper process (the "zygote") that was itself
+// forked before any finder ran, so that no finder ever sees what another
+// left in the heap.  Returns 0, or 1 when such a child died or took longer
+// than CHILDLIMIT seconds (count is then 0).
 constexpr int CHILDLIMIT = 120;
 
-int runisolated(const solverentry &s, const benchpoly &p, std::vector<double> &zr,
-                std::vector<double> &zi, int &count, double &seconds);
+int askzygote(const solverentry &s, const benchpoly &p, std::vector<double> &zr,
+              std::vector<double> &zi, int &count, double &seconds);
 
 int runbatch(const solverentry &s, const benchpoly &p, int calls, std::vector<double> &zr,
              std::vector<double> &zi, int &count, double &seconds)
@@ -182,7 +192,7 @@ int runbatch(const solverentry &s, const benchpoly &p, int calls, std::vector<do
     if (s.isolated) {
         double sum = 0;
         for (int c = 0; c < calls; c++) {
-            if (runisolated(s, p, zr, zi, count, seconds))
+            if (askzygote(s, p, zr, zi, count, seconds))
                 return 1;
             sum += seconds;
         }
@@ -265,6 +275,101 @@ int runisolated(const solverentry &s, const benchpoly &p, std::vector<double> &z
     return 0;
 }
 
+
+// Reads or writes exactly len bytes; returns 0, or 1 on end of file or error.
+int readall(int fd, void *buf, size_t len)
+{
+    char *b = static_cast<char *>(buf);
+    while (len > 0) {
+        ssize_t r = read(fd, b, len);
+        if (r <= 0)
+            return 1;
+        b += r;
+        len -= static_cast<size_t>(r);
+    }
+    return 0;
+}
+
+int writeall(int fd, const void *buf, size_t len)
+{
+    const char *b = static_cast<const char *>(buf);
+    while (len > 0) {
+        ssize_t w = write(fd, b, len);
+        if (w <= 0)
+            return 1;
+        b += w;
+        len -= static_cast<size_t>(w);
+    }
+    return 0;
+}
+
+// The zygote: the corpus and its two pipes, set by startzygote().
+const std::vector<benchpoly> *zcorpus = nullptr;
+int ztochild = -1, zfromchild = -1;
+
+// Serves requests (finder index, polynomial index) until its input closes:
+// each is one call in a fresh child, answered with rc, count, seconds and
+// the zeros.
+[[noreturn]] void zygote(int in, int out)
+{
+    int req[2];
+    while (readall(in, req, sizeof req) == 0) {
+        const benchpoly &p = (*zcorpus)[req[1]];
+        std::vector<double> zr(p.degree), zi(p.degree);
+        int count = 0;
+        double seconds = 0;
+        double rc = runisolated(SOLVERS[req[0]], p, zr, zi, count, seconds);
+        double head[3] = {rc, static_cast<double>(count), seconds};
+        if (writeall(out, head, sizeof head) ||
+            writeall(out, zr.data(), zr.size() * sizeof(double)) ||
+            writeall(out, zi.data(), zi.size() * sizeof(double)))
+            break;
+    }
+    _exit(0);
+}
+
+// Forks the zygote; returns 0, or 1 when that fails.
+int startzygote(const std::vector<benchpoly> &corpus)
+{
+    zcorpus = &corpus;
+    int a[2], b[2];
+    if (pipe(a) != 0)
+        return 1;
+    if (pipe(b) != 0)
+        return 1;
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0)
+        return 1;
+    if (pid == 0) {
+        close(a[1]);
+        close(b[0]);
+        zygote(a[0], b[1]);
+    }
+    close(a[0]);
+    close(b[1]);
+    ztochild = a[1];
+    zfromchild = b[0];
+    return 0;
+}
+
+int askzygote(const solverentry &s, const benchpoly &p, std::vector<double> &zr,
+              std::vector<double> &zi, int &count, double &seconds)
+{
+    count = 0;
+    if (ztochild < 0)
+        return 1;
+    int req[2] = {static_cast<int>(&s - SOLVERS), static_cast<int>(&p - zcorpus->data())};
+    double head[3];
+    if (writeall(ztochild, req, sizeof req) || readall(zfromchild, head, sizeof head) ||
+        readall(zfromchild, zr.data(), zr.size() * sizeof(double)) ||
+        readall(zfromchild, zi.data(), zi.size() * sizeof(double)))
+        return 1;
+    count = static_cast<int>(head[1]);
+    seconds = head[2];
+    return head[0] != 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -279,6 +384,11 @@ int main(int argc, char **argv)
     std::vector<benchpoly> corpus, refs;
     if (readblocks(o.corpus, false, corpus) || readblocks(o.refs, true, refs))
         return 1;
+    for (const solverentry &s : SOLVERS)
+        if (s.isolated && ztochild < 0 && startzygote(corpus)) {
+            std::fprintf(stderr, "cannot start the helper process\n");
+            return 1;
+        }
     std::map<std::string, const benchpoly *> refof;
     for (const benchpoly &r : refs)
         refof[r.name] = &r;
@@ -295,7 +405,7 @@ int main(int argc, char **argv)
     std::map<std::string, int> toolong;
     int rc = 0;
     for (const benchpoly &p : corpus) {
-        if (p.degree > o.maxdegree || p.degree < 1)
+        if (p.degree > o.maxdegree || p.degree < 1 || !inlist(o.names, p.name))
             continue;
         auto ref = refof.find(p.name);
         if (ref == refof.end() || ref->second->degree != p.degree) {
@@ -369,5 +479,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "\n");
     }
     std::fclose(out);
+    if (ztochild >= 0) { // the zygote ends when its input closes
+        close(ztochild);
+        wait(nullptr);
+    }
     return rc;
 }

@@ -120,7 +120,8 @@ def family_tables(rows, solvers):
                 v = by[n]["velquorin"]
                 if r["count"] < r["degree"]:
                     missing += 1
-                if r["count"] > 0 and not math.isnan(r["seconds"]) and v["seconds"] > 0:
+                if (r["count"] > 0 and v["count"] == v["degree"] and not math.isnan(r["seconds"])
+                        and v["seconds"] > 0):
                     ratios.append(r["seconds"] / v["seconds"])
                 errs.append(r["relerr"])
                 backs.append(r["backerr"])
@@ -142,54 +143,68 @@ def family_tables(rows, solvers):
 
 
 def by_degree(rows, family, solver):
-    """degree -> (median seconds, median relerr, median backerr) over the family."""
-    acc = collections.defaultdict(lambda: ([], [], []))
+    """degree -> (median seconds, median relerr, median backerr, incomplete, polys)
+    over the family; incomplete counts the polynomials with missing zeros."""
+    acc = collections.defaultdict(lambda: ([], [], [], [0]))
     for r in rows:
         if r["family"] == family and r["solver"] == solver:
-            t, e, b = acc[r["degree"]]
+            t, e, b, miss = acc[r["degree"]]
             if not math.isnan(r["seconds"]):
                 t.append(r["seconds"])
             e.append(r["relerr"])
             b.append(r["backerr"])
+            miss[0] += r["count"] < r["degree"]
     out = {}
-    for d, (t, e, b) in sorted(acc.items()):
+    for d, (t, e, b, miss) in sorted(acc.items()):
         out[d] = (statistics.median(t) if t else float("nan"), statistics.median(e),
-                  statistics.median(b))
+                  statistics.median(b), miss[0], len(e))
     return out
 
 
 def fit_exponent(series, lo=50):
-    pts = [(math.log(d), math.log(v[0])) for d, v in series.items()
-           if d >= lo and v[0] > 0 and not math.isnan(v[0])]
+    """Slope of log time against log degree over the degrees >= lo at which
+    every polynomial was solved completely; with the degrees used."""
+    pts = [(d, v[0]) for d, v in series.items()
+           if d >= lo and v[3] == 0 and v[0] > 0 and not math.isnan(v[0])]
     if len(pts) < 2:
-        return None
-    mx = sum(p[0] for p in pts) / len(pts)
-    my = sum(p[1] for p in pts) / len(pts)
-    sxx = sum((p[0] - mx) ** 2 for p in pts)
-    sxy = sum((p[0] - mx) * (p[1] - my) for p in pts)
-    return sxy / sxx
+        return None, None
+    xs = [math.log(d) for d, _ in pts]
+    ys = [math.log(t) for _, t in pts]
+    mx, my = sum(xs) / len(xs), sum(ys) / len(ys)
+    slope = (sum((x - mx) * (y - my) for x, y in zip(xs, ys)) /
+             sum((x - mx) ** 2 for x in xs))
+    return slope, (pts[0][0], pts[-1][0])
 
 
 def degree_tables(rows, solvers):
     parts = []
     for fam in ("random_complex", "random_real"):
         ss = [s for s in solvers if any(r["family"] == fam and r["solver"] == s for r in rows)]
+        if "velquorin" not in ss:
+            continue
         series = {s: by_degree(rows, fam, s) for s in ss}
         degrees = sorted(series["velquorin"])
         body = []
         for d in degrees:
-            v = series["velquorin"][d][0]
+            v = series["velquorin"][d]
             row = [str(d)]
             for s in ss:
-                t, e, _ = series[s].get(d, (float("nan"), None, None))
-                if s == "velquorin":
-                    row.append("%s · %s" % (fmt_time(t), fmt_e(e)))
-                else:
-                    row.append("%s× · %s" % (fmt_ratio(t / v), fmt_e(e)))
+                if d not in series[s]:
+                    row.append("—")
+                    continue
+                t, e, _, miss, total = series[s][d]
+                cell = "%s · %s" % (fmt_time(t), fmt_e(e))
+                if s != "velquorin" and v[3] == 0 and not math.isnan(t):
+                    cell = "%s (%s×) · %s" % (fmt_time(t), fmt_ratio(t / v[0]), fmt_e(e))
+                if miss:
+                    cell += " · **%d of %d incomplete**" % (miss, total)
+                row.append(cell)
             body.append(row)
-        body.append(["growth exponent (50–1000)"] +
-                    ["%.2f" % fit_exponent(series[s]) if fit_exponent(series[s]) else "—"
-                     for s in ss])
+        fits = []
+        for s in ss:
+            k, span = fit_exponent(series[s])
+            fits.append("%.2f (%d–%d)" % (k, span[0], span[1]) if k is not None else "—")
+        body.append(["growth exponent"] + fits)
         parts.append((fam, ss, table(["degree"] + ss, body), series))
     return parts
 
@@ -205,8 +220,9 @@ def plot(parts, docs, build):
             if fam == "random_real" and s != "GSL":
                 continue
             lines.append("# %s %s" % (fam, s))
-            for d, (t, e, b) in sorted(series[s].items()):
-                lines.append("%d %.6e %.6e %.6e" % (d, t, e, b))
+            for d, (t, e, b, miss, _) in sorted(series[s].items()):
+                if not miss:  # incomplete runs are left out of the plots
+                    lines.append("%d %.6e %.6e %.6e" % (d, t, e, b))
             lines.append("")
             lines.append("")
             title = s if fam == "random_complex" else s + " (random real)"
@@ -234,11 +250,11 @@ set xrange [8:1250]
 set xtics (10, 20, 50, 100, 200, 500, 1000)
 set format y '10^{%%L}'
 set output '%s'
-set title 'Median time per polynomial, random complex coefficients'
+set title "Median time per polynomial, random complex coefficients\\n(points where a finder missed zeros are left out)"
 set ylabel 'seconds per call'
 %s
 set output '%s'
-set title 'Median of the largest relative error of the zeros, random complex coefficients'
+set title "Median of the largest relative error of the zeros, random complex coefficients\\n(points where a finder missed zeros are left out)"
 set ylabel 'largest relative error'
 %s
 """ % (term, size, os.path.join(docs, "time_vs_degree." + ext), plotcmd(2),
@@ -305,7 +321,9 @@ def main():
 
     summary = []
     summary.append("Median over each family of the ratio of a finder's time to velquorin's on "
-                   "the same polynomial (velquorin = 1; above 1 is slower):\n\n" + ratio)
+                   "the same polynomial (velquorin = 1; above 1 is slower), over the "
+                   "polynomials on which both delivered zeros and velquorin found all of them:"
+                   "\n\n" + ratio)
     summary.append("Largest relative error of the zeros of a polynomial against its reference "
                    "zeros, median over the family (worst in brackets):\n\n" + err)
     summary.append("Largest backward error |p(z)| / Σ|a_k||z|^(n−k) of the zeros of a "
@@ -313,10 +331,13 @@ def main():
     summary.append("Polynomials on which the finder delivered fewer zeros than the degree "
                    "(a crash or hang of the finder counts here too):\n\n" + miss)
     for fam, ss, tab, _ in parts:
-        summary.append("By degree, %s coefficients: velquorin's median time per call and "
-                       "median largest relative error; for the others their time as a multiple "
-                       "of velquorin's and their error. Last row: the slope of log time against "
-                       "log degree, degrees 50 to 1000:\n\n%s" % (fam.replace("_", " "), tab))
+        summary.append("By degree, %s coefficients: median time per call (in brackets "
+                       "as a multiple of velquorin's, where velquorin found every zero) and "
+                       "median largest relative error; **incomplete** counts the polynomials "
+                       "on which the finder delivered fewer zeros than the degree. Last row: "
+                       "the slope of log time against log degree, fitted over the degrees "
+                       "from 50 up at which the finder solved every polynomial completely "
+                       "(range in brackets):\n\n%s" % (fam.replace("_", " "), tab))
     kern = ("Kernels, per coefficient. A Horner step is a chain of a multiply, an add "
             "and an add, each waiting for the one before; at the 3-cycle latency of a "
             "double add or multiply on this processor that is at least **9 cycles per "
