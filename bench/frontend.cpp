@@ -1,0 +1,23 @@
+// The front end vq::find_zeros as one more finder of bench/compare: the
+// zero finder's zeros polished on the original polynomial.
+#include "solvers.h"
+#include "zeros.h"
+
+#include <complex>
+#include <vector>
+
+int solvefrontend(const double *cr, const double *ci, int n, double *zr, double *zi)
+{
+    std::vector<std::complex<double>> a(n + 1);
+    for (int k = 0; k <= n; k++)
+        a[k] = {cr[k], ci[k]};
+    vq::result r = vq::find_zeros(a.data(), a.size());
+    if (r.st == vq::status::leading_zero || r.st == vq::status::not_finite)
+        return 0;
+    int m = static_cast<int>(r.zeros.size());
+    for (int k = 0; k < m; k++) {
+        zr[k] = r.zeros[k].real();
+        zi[k] = r.zeros[k].imag();
+    }
+    return m;
+}
