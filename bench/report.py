@@ -236,7 +236,7 @@ def plot(parts, docs, build):
         for i, (title, s) in enumerate(blocks):
             c = colours.get(s, "#8c564b")
             items.append("'%s' index %d using 1:%d with linespoints lw 2 pt %d ps 1.2 lc rgb '%s' "
-                         "title '%s'" % (datafile, i, col, 5 + 2 * (i % 4), c, title))
+                         "title '%s' noenhanced" % (datafile, i, col, 5 + 2 * (i % 4), c, title))
         return "plot " + ", \\\n     ".join(items)
     for term, ext, size in (("pngcairo font 'Sans,11'", "png", "900,620"),
                             ("svg font 'Sans,12' dynamic", "svg", "900,620")):
