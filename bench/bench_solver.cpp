@@ -3,7 +3,7 @@
 // divided by the degree as well (flat where the cost grows as degree^2);
 // "found" is the number of zeros that the call returned.  Standard output is
 // a null sink while a benchmark runs, so the echo costs nothing.
-#include <velquorin.h>
+#include <velquorin/velquorin.h>
 
 #include <benchmark/benchmark.h>
 

@@ -33,7 +33,7 @@
 #include "corpus.h"
 #include "solvers.h"
 
-#include <velquorin.h>
+#include <velquorin/velquorin.h>
 
 #include <poll.h>
 #include <signal.h>

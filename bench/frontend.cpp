@@ -1,7 +1,7 @@
 // The front end vq::find_zeros as one more finder of bench/compare: the
 // zero finder's zeros polished on the original polynomial.
 #include "solvers.h"
-#include "zeros.h"
+#include <velquorin/zeros.h>
 
 #include <complex>
 #include <vector>

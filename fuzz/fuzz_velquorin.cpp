@@ -16,7 +16,7 @@
 //   - a second call gives the same result, zeros and echo, bit for bit.
 // Arrays are sized exactly, so that AddressSanitizer sees any access beyond.
 // The echo goes to a stream buffer that only hashes what it is given.
-#include "velquorin.h"
+#include <velquorin/velquorin.h>
 
 #include <cmath>
 #include <cstdint>

@@ -13,7 +13,7 @@
 // and a last line "<p> polynomials, <z> zeros".  The solver's echo of the
 // coefficients is suppressed: its number format is the C library's choice.
 // Exit code 0; 1 if a result is outside -1..degree.
-#include "velquorin.h"
+#include <velquorin/velquorin.h>
 
 #include <cstdint>
 #include <cstdio>

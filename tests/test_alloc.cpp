@@ -6,7 +6,7 @@
 // echo goes to a stream buffer that allocates nothing, and each count follows
 // a warm-up call of the same kind, so that neither the stream's first use nor
 // the test framework can add to it.
-#include "velquorin.h"
+#include <velquorin/velquorin.h>
 
 #include <gtest/gtest.h>
 

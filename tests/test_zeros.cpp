@@ -1,9 +1,9 @@
 // The front end vq::find_zeros: what its radii promise on families with known
 // zeros, its statuses, and the same bits from many threads as from one.
-#include "zeros.h"
+#include <velquorin/zeros.h>
 
 #include "solver_internal.h"
-#include "velquorin.h"
+#include <velquorin/velquorin.h>
 
 #include <gtest/gtest.h>
 

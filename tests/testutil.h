@@ -4,7 +4,7 @@
 #define VELQUORIN_TESTUTIL_H
 
 #include "solver_internal.h"
-#include "velquorin.h"
+#include <velquorin/velquorin.h>
 
 #include <cmath>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // several builds (Debug, Release, g++, clang++, without the FMA clones) and
 // requires the same line from all.
 #include "solver_internal.h"
-#include "zeros.h"
+#include <velquorin/zeros.h>
 
 #include <complex>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // the build; it needs libmps-dev (Debian) and a built tree:
 //
 //   cmake -S . -B build && cmake --build build --parallel
-//   g++ -O2 -ffp-contract=off -Isrc/zeros -Isrc/zerofinder tools/zeros_measure.cpp \
+//   g++ -O2 -ffp-contract=off -Isrc/zeros/include -Isrc/zerofinder/include -Isrc/zerofinder -Ibuild/include tools/zeros_measure.cpp \
 //       build/src/zeros/libzeros.a build/src/zerofinder/libzerofinder.a \
 //       -lmps -lgmp -lpthread -o build/zeros_measure && build/zeros_measure
 //
@@ -16,7 +16,7 @@
 #include <mps/mps.h>
 
 #include "solver_internal.h"
-#include "zeros.h"
+#include <velquorin/zeros.h>
 
 #include <algorithm>
 #include <chrono>

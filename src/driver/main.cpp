@@ -4,7 +4,7 @@
 // 4x^2 + 2x + 4, reports them, and waits for two characters on standard input
 // before it exits with code 0.  It opens no file and reads nothing but those
 // two characters; the instructions' file names belong to the banner text only.
-#include "velquorin.h"
+#include <velquorin/velquorin.h>
 
 #include <iostream>
 

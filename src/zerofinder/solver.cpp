@@ -1,7 +1,7 @@
 // The solver entry velquorin(), its workspace, and the numeric support:
 // machine constants, complex modulus and division, the power-of-2 scale
 // factor and the Cauchy lower bound on the moduli of the zeros.
-#include "velquorin.h"
+#include <velquorin/velquorin.h>
 #include "solver_internal.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // vq::find_zeros and vq::find_zeros_batch: input checks, the starting points
 // from the zero finder, polishing, radii and clusters; the thread pool.
-#include "zeros.h"
+#include <velquorin/zeros.h>
 #include "zeros_internal.h"
 
 #include "solver_internal.h"

@@ -1,11 +1,19 @@
 // Solves z^2 - 3z + 2 through the installed libraries, with the solver entry
-// and with the front end; exits 0 when both find the zeros 1 and 2.
-#include <velquorin.h>
-#include <zeros.h>
+// and with the front end; exits 0 when both find the zeros 1 and 2.  It does
+// not compile when the headers' version is not the installed package's.
+#include <velquorin/velquorin.h>
+#include <velquorin/zeros.h>
+
+#include <velquorin/version.h>
 
 #include <cmath>
 #include <complex>
 #include <iostream>
+
+static_assert(VELQUORIN_VERSION_MAJOR == PACKAGE_MAJOR &&
+                  VELQUORIN_VERSION_MINOR == PACKAGE_MINOR &&
+                  VELQUORIN_VERSION_PATCH == PACKAGE_PATCH,
+              "version.h disagrees with the CMake package");
 
 int main()
 {

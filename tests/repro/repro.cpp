@@ -16,7 +16,7 @@
 //
 // Usage: velquorin_repro CORPUS   (results to standard output; exit code 1
 // when the corpus cannot be read)
-#include "velquorin.h"
+#include <velquorin/velquorin.h>
 
 #include <cinttypes>
 #include <cstdint>

@@ -10,6 +10,8 @@
 #ifndef VQ_ZEROS_H
 #define VQ_ZEROS_H
 
+#include <velquorin/version.h>
+
 #include <complex>
 #include <cstddef>
 #include <iterator>
