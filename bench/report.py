@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Turns the output of compare, bench_kernels and bench_solver into the
-Markdown tables and the gnuplot plots of docs/, and puts the tables into the
-README between its performance markers.
+Markdown tables and the gnuplot plots of docs/, and, with --readme, a short
+summary table into the README between its performance markers.
 
     report.py --compare TSV --kernels JSON --solver JSON --machine TXT
               --docs DIR [--readme README.md] [--no-plots]
@@ -296,6 +296,35 @@ def solver_table(path):
                   "zeros found"], body)
 
 
+def readme_summary(parts, machine):
+    """The README's short table: median time and largest relative error at
+    degrees 100 and 1,000 on random complex polynomials, one row a finder."""
+    degrees = (100, 1000)
+    for fam, ss, _, series in parts:
+        if fam != "random_complex":
+            continue
+        body = []
+        for s in ss:
+            row = ["`find_zeros`" if s == "find_zeros" else s]
+            for d in degrees:
+                v = series[s].get(d)
+                if v is None:
+                    row.append("—")
+                    continue
+                t, e, _, miss, total = v
+                cell = "%s · %s" % (fmt_time(t), fmt_e(e))
+                if miss:
+                    cell = "%d of %d incomplete" % (miss, total)
+                row.append(cell)
+            body.append(row)
+        head = ["finder (one thread)"] + ["degree %d: time · error" % d for d in degrees]
+        date = machine.split(" on ")[0].replace("Measured ", "")
+        return ("Random complex polynomials, median time per call and median largest "
+                "relative error of the zeros (measured %s; how: "
+                "[docs/benchmarks.md](docs/benchmarks.md)):\n\n%s" % (date, table(head, body)))
+    return ""
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--compare", required=True)
@@ -347,7 +376,8 @@ def main():
     if cycle and limit:
         kern += ("\n\nMeasured floor (`madchain`): %.2f ns = %.1f cycles per coefficient."
                  % (limit, limit / cycle))
-    doc = ["# Performance and accuracy", "", machine, ""]
+    doc = ["# Performance and accuracy", "", machine, "",
+           "How the figures are measured: [benchmarks.md](benchmarks.md).", ""]
     doc += [s + "\n" for s in summary]
     doc += ["![time against degree](time_vs_degree.png)", "",
             "![error against degree](error_vs_degree.png)", "", kern, "",
@@ -361,16 +391,10 @@ def main():
         i, j = text.find(BEGIN), text.find(END)
         if i < 0 or j < i:
             sys.exit("%s: performance markers not found" % a.readme)
-        body = [machine, ""] + [s + "\n" for s in summary[:4]] + [
-            summary[4] + "\n",
-            "![time against degree](docs/time_vs_degree.png)", "",
-            "![error against degree](docs/error_vs_degree.png)", "", kern, "",
-            "More (random real by degree, velquorin alone by family): "
-            "[docs/performance.md](docs/performance.md).", ""]
+        body = [readme_summary(parts, machine), ""]
         text = text[:i + len(BEGIN)] + "\n" + "\n".join(body) + text[j:]
         with open(a.readme, "w") as f:
             f.write(text)
-
 
 if __name__ == "__main__":
     main()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates the performance report from a fresh build:
 #   docs/performance.md, docs/time_vs_degree.{png,svg},
-#   docs/error_vs_degree.{png,svg}, and the tables of the README's
-#   "Performance and accuracy" section.
+#   docs/error_vs_degree.{png,svg}, and the short summary table of the README
+#   (between its performance markers).
 #
 #   bench/report.sh            the full run (about 15 to 20 minutes)
 #   bench/report.sh --quick D  small sizes only, everything written to D and
