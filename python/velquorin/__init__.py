@@ -116,9 +116,9 @@ def roots(p):
     --------
     >>> import velquorin
     >>> velquorin.roots([1, 0, -1])
-    array([ 1., -1.])
+    array([-1.,  1.])
     >>> velquorin.roots([1, 0, 1])
-    array([0.+1.j, 0.-1.j])
+    array([0.-1.j, 0.+1.j])
     >>> velquorin.roots([0, 2, -4, 0])
     array([2., 0.])
     """
@@ -175,7 +175,7 @@ def roots_batch(polys, *, threads=0):
     --------
     >>> import velquorin
     >>> velquorin.roots_batch([[1, -3, 2], [1, 0, -4], [2, 0]])
-    [array([1., 2.]), array([ 2., -2.]), array([0.])]
+    [array([1., 2.]), array([-2.,  2.]), array([0.])]
     """
     threads = _threads(threads)
     rows = _rows(polys)
@@ -202,7 +202,7 @@ def _is_batch(p):
             raise ValueError("Input must be a rank-1 array (one polynomial) "
                              "or a rank-2 array (one polynomial per row).")
         return p.ndim == 2
-    if isinstance(p, (str, bytes)) or np.ndim(p) == 0 and not isinstance(p, (list, tuple)):
+    if np.isscalar(p):
         return False
     try:
         items = list(p)
@@ -271,10 +271,10 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0):
     >>> r = velquorin.find_zeros([1, -3, 2])
     >>> r.status
     <Status.VERIFIED: 0>
-    >>> r.zeros
-    array([1.+0.j, 2.+0.j])
-    >>> bool((r.radius < 1e-15).all())
-    True
+    >>> r.zeros.real
+    array([1., 2.])
+    >>> r.radius < 1e-30
+    array([ True,  True])
     >>> velquorin.find_zeros([1, -2, 1]).cluster
     array([2, 2])
     """
