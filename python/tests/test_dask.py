@@ -38,7 +38,7 @@ def test_bag_of_roots_matches_local(client):
     assert len(got) == len(want)
     for g, w in zip(got, want):
         assert g.dtype == w.dtype and np.array_equal(g, w)
-    # The work was done in the worker processes, not here.
+    # The cluster had its two worker processes.
     pids = client.run(lambda: __import__("os").getpid())
     assert len(pids) == 2
 

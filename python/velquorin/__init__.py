@@ -103,9 +103,14 @@ def roots(p):
     -----
     Simultaneous (Aberth-Ehrlich) iterations polish every zero on the
     coefficients as given, from starting points of the project's zero
-    finder; each zero gets a proven disk (see `find_zeros`).  For a real
-    `p`, a zero whose disk, widened to reach the real axis, meets no other
-    disk is proven real and returned with imaginary part 0.
+    finder.  Each zero gets a radius: the disks ``abs(z - root) <= radius``
+    together hold every zero of the polynomial, a group of m overlapping
+    disks exactly m of them.  `find_zeros` returns the radii and a status:
+    VERIFIED when every disk holds one simple zero, UNVERIFIED when some
+    overlap (multiple or clustered zeros); `roots` returns the zeros in
+    both cases.  For a real `p`, a zero whose disk, widened to a disk
+    centred on the real axis, meets no other disk is proven real and
+    returned with imaginary part 0.
 
     Differences from numpy.roots: the order of the roots; float32 input
     gives float64/complex128 roots rather than float32/complex64; an
