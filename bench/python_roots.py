@@ -125,6 +125,8 @@ def main():
         fmt = "{:<7} {:>12} {:>16} {:>6.1f}x {:>10.1e} {:>14.1e}"
     for n, a, b, ea, eb in rows:
         print(fmt.format(n, seconds(a), seconds(b), a / b, ea, eb))
+    if args.markdown:
+        print()
     print("(best of repeated calls, mean over %d polynomials per degree; errors: largest "
           "|z - w| / |w| against mpmath at %d digits; numpy %s, velquorin %s, %d cores, "
           "OPENBLAS_NUM_THREADS=%s)" % (args.count, REF_DPS, np.__version__,
