@@ -78,6 +78,13 @@ def test_batch_errors_name_the_polynomial(batch, error, text):
         velquorin.roots_batch(batch)
 
 
+def test_find_zeros_batch_error_names_the_polynomial():
+    # A non-finite row is a status there, a row of the wrong rank an error.
+    with pytest.raises(ValueError, match="polynomial 2: Input must be a rank-1 array."):
+        velquorin.find_zeros([[1, 2], [1, np.nan], [[1, 2]]])
+    assert velquorin.find_zeros([[1, 2], [1, np.nan]])[1].status == velquorin.Status.NOT_FINITE
+
+
 def test_negative_threads():
     with pytest.raises(ValueError, match="threads"):
         velquorin.roots_batch([[1, 2]], threads=-1)

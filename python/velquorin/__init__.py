@@ -148,7 +148,6 @@ def _rows(polys):
             raise ValueError("A batch of polynomials must be a 2-D array "
                              "(one polynomial per row) or a sequence of "
                              "rank-1 arrays.")
-        return list(polys)
     return list(polys)
 
 
@@ -288,7 +287,12 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0):
         raise ValueError("max_sweeps must be 0 or more")
     threads = _threads(threads)
     if _is_batch(p):
-        rows = [_coefficients(q) for q in _rows(p)]
+        rows = []
+        for k, q in enumerate(_rows(p)):
+            try:
+                rows.append(_coefficients(q))
+            except ValueError as e:
+                raise ValueError("polynomial %d: %s" % (k, e)) from None
         return [Result._from_core(t)
                 for t in _core.find_zeros_batch(rows, max_sweeps, threads)]
     return Result._from_core(_core.find_zeros(_coefficients(p), max_sweeps))
