@@ -25,6 +25,7 @@ import argparse
 import os
 import sys
 import time
+from concurrent.futures import ThreadPoolExecutor
 
 import mpmath
 import numpy as np
@@ -92,7 +93,13 @@ def main():
                     help="timed calls at degree 10; fewer at higher degrees (default 200)")
     ap.add_argument("--seed", type=int, default=2026)
     ap.add_argument("--markdown", action="store_true", help="print a Markdown table")
+    ap.add_argument("--batch", type=int, default=0, metavar="THREADS",
+                    help="instead: time 2000 polynomials of degree 50 one by one, "
+                         "through roots_batch and through a Python thread pool, "
+                         "on THREADS threads")
     args = ap.parse_args()
+    if args.batch:
+        return batch(args.batch, args.seed)
 
     rng = np.random.default_rng(args.seed)
     rows = []
@@ -132,6 +139,33 @@ def main():
           "OPENBLAS_NUM_THREADS=%s)" % (args.count, REF_DPS, np.__version__,
                                         velquorin.__version__, os.cpu_count(),
                                         os.environ.get("OPENBLAS_NUM_THREADS", "unset")))
+
+
+def batch(threads, seed):
+    """Wall times of one batch solved four ways; the thread pools gain only
+    if the GIL is released while solving."""
+    polys = list(np.random.default_rng(seed).standard_normal((2000, 51)))
+    want = [velquorin.roots(p) for p in polys]
+
+    def pool_map(ps):
+        with ThreadPoolExecutor(max_workers=threads) as pool:
+            return list(pool.map(velquorin.roots, ps))
+    ways = [
+        ("one by one", lambda ps: [velquorin.roots(p) for p in ps]),
+        ("roots_batch(threads=1)", lambda ps: velquorin.roots_batch(ps, threads=1)),
+        ("roots_batch(threads=%d)" % threads, lambda ps: velquorin.roots_batch(ps, threads=threads)),
+        ("ThreadPoolExecutor(%d)" % threads, pool_map),
+    ]
+    best = {name: np.inf for name, _ in ways}
+    for _ in range(3):  # alternating, best of three
+        for name, f in ways:
+            t = time.perf_counter()
+            got = f(polys)
+            best[name] = min(best[name], time.perf_counter() - t)
+            if not all(np.array_equal(g, w) for g, w in zip(got, want)):
+                sys.exit("%s: results differ from one-by-one calls" % name)
+    for name, _ in ways:
+        print("%-26s %10s  %5.1fx" % (name, seconds(best[name]), best["one by one"] / best[name]))
 
 
 def seconds(t):
