@@ -34,6 +34,9 @@ std::vector<cplx> to_vector(const coeffs &a)
     return std::vector<cplx>(p, p + a.shape(0));
 }
 
+// The options of a call.
+//   [in] max_sweeps  most sweeps, 0 or more (else ValueError)
+//   [in] threads     threads of a batch, 0 for one per core
 vq::options make_options(int max_sweeps, unsigned threads)
 {
     if (max_sweeps < 0)
@@ -44,6 +47,7 @@ vq::options make_options(int max_sweeps, unsigned threads)
     return opt;
 }
 
+// A new 1-D NumPy array holding a copy of v; needs the GIL.
 template <class T>
 py::array_t<T> to_array(const std::vector<T> &v)
 {
@@ -55,7 +59,7 @@ py::array_t<T> to_array(const std::vector<T> &v)
 }
 
 // A result as the tuple (status code, zeros, radius, cluster, solver_found,
-// sweeps) that velquorin.Result is made from.
+// sweeps) that velquorin.Result is made from; needs the GIL.
 py::tuple to_tuple(const vq::result &r)
 {
     std::vector<long long> cluster(r.cluster.begin(), r.cluster.end());
@@ -68,19 +72,24 @@ py::tuple to_tuple(const vq::result &r)
 // imaginary part of each zero of a real polynomial that is proven real set
 // to 0.  Bad input has been turned away before; a status without zeros here
 // is an internal error.
-py::array_t<cplx> to_roots(vq::result &r)
+py::array_t<cplx> to_roots(const vq::result &r)
 {
     if (r.st != vq::status::verified && r.st != vq::status::unverified)
         throw std::runtime_error("velquorin: no zeros for a polynomial that passed the checks");
     return to_array(r.zeros);
 }
 
+// Drops the imaginary parts of the zeros proven real when every coefficient
+// of a is real.
+//   [in]     a  the coefficients that r was found for
+//   [in,out] r  their result
 void snap_if_real(const std::vector<cplx> &a, vq::result &r)
 {
     if (vqpy::all_real(a.data(), a.size()))
         vqpy::snap_real_zeros(r);
 }
 
+// _core.find_zeros: one polynomial, solved with the GIL released.
 py::tuple find_zeros(const coeffs &a, int max_sweeps)
 {
     std::vector<cplx> p = to_vector(a);
@@ -93,6 +102,7 @@ py::tuple find_zeros(const coeffs &a, int max_sweeps)
     return to_tuple(r);
 }
 
+// Copies of every coefficient array of a batch, made with the GIL held.
 std::vector<std::vector<cplx>> to_vectors(const std::vector<coeffs> &polys)
 {
     std::vector<std::vector<cplx>> out;
@@ -102,6 +112,8 @@ std::vector<std::vector<cplx>> to_vectors(const std::vector<coeffs> &polys)
     return out;
 }
 
+// _core.find_zeros_batch: vq::find_zeros_batch with the GIL released; the
+// tuples in the order of polys.
 py::list find_zeros_batch(const std::vector<coeffs> &polys, int max_sweeps,
                           unsigned threads)
 {
@@ -118,6 +130,7 @@ py::list find_zeros_batch(const std::vector<coeffs> &polys, int max_sweeps,
     return out;
 }
 
+// _core.roots: the zeros of one polynomial for velquorin.roots.
 py::array_t<cplx> roots(const coeffs &a)
 {
     std::vector<cplx> p = to_vector(a);
@@ -130,6 +143,7 @@ py::array_t<cplx> roots(const coeffs &a)
     return to_roots(r);
 }
 
+// _core.roots_batch: roots for each polynomial, over a pool of threads.
 py::list roots_batch(const std::vector<coeffs> &polys, unsigned threads)
 {
     std::vector<std::vector<cplx>> p = to_vectors(polys);
@@ -142,7 +156,7 @@ py::list roots_batch(const std::vector<coeffs> &polys, unsigned threads)
             snap_if_real(p[k], rs[k]);
     }
     py::list out;
-    for (vq::result &r : rs)
+    for (const vq::result &r : rs)
         out.append(to_roots(r));
     return out;
 }
