@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The Python module: built by the CMake build with VELQUORIN_BUILD_PYTHON=ON
+# (its pytest run through ctest, and the zero finder built as position
+# independent code giving the default build's bits), then installed as users
+# install it, into a fresh virtual environment over Debian's packages with
+# pip offline, and tested there with pytest.  pytest's exit status 5 (no
+# test collected) fails like any other.
+set -euo pipefail
+. .ci/lib.sh
+need_packages cmake g++ libgtest-dev python3-dev python3-venv python3-pip \
+  python3-setuptools python3-wheel python3-numpy python3-pybind11 pybind11-dev \
+  python3-pytest python3-mpmath python3-dask python3-distributed
+
+PY=/usr/bin/python3
+repo=$(pwd)
+
+cmake -S . -B build-python -DVELQUORIN_WERROR=ON -DVELQUORIN_BUILD_PYTHON=ON \
+  -DPython_EXECUTABLE=$PY >/dev/null
+cmake --build build-python --parallel --target _core zeros_digest >/dev/null
+ctest --test-dir build-python -R '^python_' --output-on-failure
+want=$(./build/tests/zeros_digest)
+got=$(./build-python/tests/zeros_digest)
+if [ "$got" != "$want" ]; then
+  echo "the position-independent build differs from the default build:" >&2
+  echo "  $want" >&2
+  echo "  $got" >&2
+  exit 1
+fi
+
+venv=$repo/build-python-venv
+rm -rf "$venv" python/build python/velquorin.egg-info
+$PY -m venv --system-site-packages "$venv"
+"$venv"/bin/pip install --no-index --no-build-isolation ./python
+# Outside the repository, so that the installed package is the one imported.
+cd "$venv"
+"$venv"/bin/python -c "import velquorin, sys; assert velquorin.__file__.startswith(sys.prefix), velquorin.__file__; print(velquorin.roots([1, 0, -1]))"
+status=0
+"$venv"/bin/python -m pytest -q -p no:cacheprovider "$repo"/python/tests || status=$?
+if [ $status -ne 0 ]; then
+  echo "pytest failed with status $status (5: no tests collected)" >&2
+  exit 1
+fi

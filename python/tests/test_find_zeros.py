@@ -1,0 +1,135 @@
+"""velquorin.find_zeros: the radii hold the zeros mpmath computes from the
+same doubles, the statuses, and the result object (repr, pickle)."""
+
+import pickle
+
+import mpmath
+import numpy as np
+import pytest
+
+import velquorin
+from velquorin import Status
+
+from helpers import reference_zeros
+
+
+def wilkinson(n):
+    return np.poly(np.arange(1, n + 1))  # integers, exact in double
+
+
+def chebyshev(n):
+    return np.polynomial.chebyshev.cheb2poly([0] * n + [1])[::-1]
+
+
+def random_complex(n, seed):
+    rng = np.random.default_rng(seed)
+    return rng.standard_normal(n + 1) + 1j * rng.standard_normal(n + 1)
+
+
+# Families with known trouble: large coefficients and close real zeros
+# (Wilkinson), zeros on a circle, zeros crowding at the ends of [-1, 1]
+# (Chebyshev), coefficients spread over 2^±200, random complex ones.
+FAMILIES = [
+    ("wilkinson 12", wilkinson(12)),
+    ("unity 16", [1] + [0] * 15 + [-1]),
+    ("chebyshev 15", chebyshev(15)),
+    ("spread magnitudes", [2.0**-200, 3, 0, -1, 5, 2.0**100]),
+    ("random complex 25", random_complex(25, 3)),
+    ("trailing zeros", [1, 2, 3, 0, 0]),
+]
+
+
+def components(zeros, radius):
+    """Groups of the indices of overlapping disks (connected components)."""
+    n = len(zeros)
+    group = list(range(n))
+
+    def root(k):
+        while group[k] != k:
+            k = group[k]
+        return k
+    for i in range(n):
+        for j in range(i + 1, n):
+            if abs(zeros[i] - zeros[j]) <= radius[i] + radius[j]:
+                group[root(i)] = root(j)
+    out = {}
+    for k in range(n):
+        out.setdefault(root(k), []).append(k)
+    return list(out.values())
+
+
+@pytest.mark.parametrize("p", [f[1] for f in FAMILIES], ids=[f[0] for f in FAMILIES])
+def test_disks_hold_the_reference_zeros(p):
+    r = velquorin.find_zeros(p)
+    assert r.status in (Status.VERIFIED, Status.UNVERIFIED)
+    assert r.zeros.shape == r.radius.shape == r.cluster.shape == (len(p) - 1,)
+    refs = reference_zeros(p)
+    with mpmath.workdps(60):
+        # A group of m overlapping disks holds exactly m reference zeros,
+        # and cluster[k] is the size of the group of k.  The distances are
+        # computed in mpmath, where the doubles are exact.
+        disks = [(mpmath.mpc(z.real, z.imag), mpmath.mpf(rad))
+                 for z, rad in zip(r.zeros, r.radius)]
+        held = 0
+        for group in components(r.zeros, r.radius):
+            assert all(r.cluster[k] == len(group) for k in group)
+            count = sum(any(abs(w - disks[k][0]) <= disks[k][1] for k in group)
+                        for w in refs)
+            assert count == len(group), [r.zeros[k] for k in group]
+            held += count
+    assert held == len(refs)
+
+
+def test_cluster_of_a_double_zero():
+    # (z - 1)^2 (z + 2): the two disks about 1 overlap; their union holds 1.
+    r = velquorin.find_zeros([1, 0, -3, 2])
+    assert r.status == Status.UNVERIFIED
+    near_one = np.abs(r.zeros - 1) < 1e-6
+    assert near_one.sum() == 2
+    assert list(r.cluster[near_one]) == [2, 2] and list(r.cluster[~near_one]) == [1]
+    assert np.any(np.abs(r.zeros[near_one] - 1) <= r.radius[near_one])
+
+
+@pytest.mark.parametrize("p, status", [
+    ([], Status.LEADING_ZERO),
+    ([0, 1, 2], Status.LEADING_ZERO),
+    ([1, np.nan, 2], Status.NOT_FINITE),
+    ([np.inf], Status.NOT_FINITE),
+    ([4], Status.VERIFIED),
+])
+def test_statuses_without_zeros(p, status):
+    r = velquorin.find_zeros(p)
+    assert r.status == status
+    assert r.zeros.size == r.radius.size == r.cluster.size == 0
+
+
+def test_max_sweeps():
+    p = random_complex(30, 5)
+    assert velquorin.find_zeros(p, max_sweeps=0).sweeps == 0
+    full = velquorin.find_zeros(p)
+    assert 0 < full.sweeps <= velquorin.DEFAULT_MAX_SWEEPS
+    with pytest.raises(ValueError, match="max_sweeps"):
+        velquorin.find_zeros(p, max_sweeps=-1)
+    with pytest.raises(ValueError, match="rank"):
+        velquorin.find_zeros(np.ones((2, 2, 2)))
+
+
+def test_result_pickles_and_reads():
+    r = velquorin.find_zeros([1, 0, -3, 2])
+    back = pickle.loads(pickle.dumps(r))
+    assert back.status is r.status
+    for name in ("zeros", "radius", "cluster"):
+        a, b = getattr(r, name), getattr(back, name)
+        assert a.dtype == b.dtype and np.array_equal(a, b)
+    assert (back.sweeps, back.solver_found) == (r.sweeps, r.solver_found)
+    text = repr(r)
+    assert text.startswith("Result(status=UNVERIFIED, degree=3,")
+    assert "radius=array([" in text and "cluster=array([2, 2, 1])" in text.replace("\n", "")
+
+
+def test_version_is_the_projects():
+    import re
+    from pathlib import Path
+    top = Path(__file__).resolve().parents[2] / "CMakeLists.txt"
+    want = re.search(r"project\(velquorin VERSION ([0-9.]+)", top.read_text()).group(1)
+    assert velquorin.__version__ == want

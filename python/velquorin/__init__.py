@@ -1,0 +1,298 @@
+"""velquorin: the zeros of polynomials with complex coefficients, each with a
+proven error radius.
+
+``roots(p)`` takes numpy.roots's argument and returns what it returns;
+``find_zeros(p)`` gives the whole result: zeros, radii, cluster sizes and a
+status.  ``roots_batch`` and ``find_zeros`` with many polynomials solve them
+over threads, with the GIL released.  Coefficients come highest power first,
+as in numpy.
+"""
+
+import numpy as np
+
+from . import _core
+from ._result import Result, Status
+
+__all__ = ["roots", "roots_batch", "find_zeros", "Result", "Status",
+           "NonFiniteError", "DEFAULT_MAX_SWEEPS", "__version__"]
+
+__version__ = _core.__version__
+
+#: Most simultaneous iteration sweeps of find_zeros unless asked otherwise.
+DEFAULT_MAX_SWEEPS = _core.DEFAULT_MAX_SWEEPS
+
+
+class NonFiniteError(ValueError, np.linalg.LinAlgError):
+    """A coefficient is infinite or NaN.
+
+    A ValueError, and also the numpy.linalg.LinAlgError that numpy.roots
+    raises for such input, so that either ``except`` clause catches it.
+    """
+
+
+def _prepare(p):
+    """numpy.roots's input rules.  Returns (None, answer) when the answer
+    needs no solving, else (a, real, trailing): the complex128 coefficients
+    with the zeros at both ends stripped, whether the input was real, and
+    the number of trailing zeros."""
+    p = np.atleast_1d(p)
+    if p.ndim != 1:
+        raise ValueError("Input must be a rank-1 array.")
+    nonzero = np.flatnonzero(p)
+    if nonzero.size == 0:
+        return None, np.array([])
+    trailing = p.size - 1 - int(nonzero[-1])
+    p = p[int(nonzero[0]):int(nonzero[-1]) + 1]
+    if not issubclass(p.dtype.type, (np.floating, np.complexfloating)):
+        p = p.astype(float)
+    real = not issubclass(p.dtype.type, np.complexfloating)
+    a = np.ascontiguousarray(p, dtype=np.complex128)
+    if not np.isfinite(a).all():
+        raise NonFiniteError("Polynomial coefficients must be finite: "
+                             "found an infinite or NaN coefficient.")
+    if a.size == 1:
+        return None, np.zeros(trailing)
+    return a, (real, trailing)
+
+
+def _finish(z, real, trailing):
+    if real and not z.imag.any():
+        z = z.real.copy()
+    return np.concatenate((z, np.zeros(trailing, z.dtype)))
+
+
+def roots(p):
+    """
+    Return the roots of a polynomial with coefficients given in p.
+
+    A drop-in for ``numpy.roots``: the values in the rank-1 array `p` are
+    the coefficients of::
+
+      p[0] * x**n + p[1] * x**(n-1) + ... + p[n-1]*x + p[n]
+
+    Parameters
+    ----------
+    p : array_like
+        Rank-1 array of polynomial coefficients, highest power first.
+        Integers and booleans are cast to float; float32, float64 and
+        complex input are solved in double precision.
+
+    Returns
+    -------
+    out : ndarray
+        The n - (number of leading zeros) roots, in no particular order,
+        one 0 at the end for each trailing zero coefficient.  float64 when
+        `p` is real and every root is proven real, else complex128.  An
+        all-zero or constant `p` gives an empty array.
+
+    Raises
+    ------
+    ValueError
+        When `p` cannot be converted to a rank-1 array.
+    NonFiniteError
+        (a ValueError and a numpy.linalg.LinAlgError) when a coefficient is
+        infinite or NaN.
+
+    See also
+    --------
+    find_zeros : the roots with error radii, cluster sizes and a status.
+    roots_batch : many polynomials over threads.
+    numpy.roots
+
+    Notes
+    -----
+    Simultaneous (Aberth-Ehrlich) iterations polish every zero on the
+    coefficients as given, from starting points of the project's zero
+    finder.  Each zero gets a radius: the disks ``abs(z - root) <= radius``
+    together hold every zero of the polynomial, a group of m overlapping
+    disks exactly m of them.  `find_zeros` returns the radii and a status:
+    VERIFIED when every disk holds one simple zero, UNVERIFIED when some
+    overlap (multiple or clustered zeros); `roots` returns the zeros in
+    both cases.  For a real `p`, a zero whose disk, widened to a disk
+    centred on the real axis, meets no other disk is proven real and
+    returned with imaginary part 0.
+
+    Differences from numpy.roots: the order of the roots; float32 input
+    gives float64/complex128 roots rather than float32/complex64; an
+    infinite or NaN coefficient always raises, even in a constant; a scalar
+    `p` is taken as a constant (numpy 1.24 raises TypeError).
+
+    Examples
+    --------
+    >>> import velquorin
+    >>> velquorin.roots([1, 0, -1])
+    array([-1.,  1.])
+    >>> velquorin.roots([1, 0, 1])
+    array([0.-1.j, 0.+1.j])
+    >>> velquorin.roots([0, 2, -4, 0])
+    array([2., 0.])
+    """
+    a, rest = _prepare(p)
+    if a is None:
+        return rest
+    return _finish(_core.roots(a), *rest)
+
+
+def _threads(threads):
+    threads = int(threads)
+    if threads < 0:
+        raise ValueError("threads must be 0 (all cores) or more")
+    return threads
+
+
+def _rows(polys):
+    """The polynomials of a batch: the rows of a 2-D array, or the items of
+    a sequence."""
+    if isinstance(polys, np.ndarray):
+        if polys.ndim != 2:
+            raise ValueError("A batch of polynomials must be a 2-D array "
+                             "(one polynomial per row) or a sequence of "
+                             "rank-1 arrays.")
+    return list(polys)
+
+
+def roots_batch(polys, *, threads=0):
+    """
+    ``roots`` for many polynomials at once, over threads.
+
+    Parameters
+    ----------
+    polys : 2-D array_like or sequence of 1-D array_like
+        One polynomial per row or item, highest power first; lengths may
+        differ between items.
+    threads : int, optional
+        Threads to solve on; 0 (the default) means one per core.  The GIL
+        is released while solving.
+
+    Returns
+    -------
+    list of ndarray
+        ``roots(polys[k])`` for each k, to the bit, whatever `threads` is.
+
+    Raises
+    ------
+    ValueError, NonFiniteError
+        As `roots` does, for the first polynomial that cannot be solved,
+        whose index the message gives; nothing is solved then.
+
+    Examples
+    --------
+    >>> import velquorin
+    >>> velquorin.roots_batch([[1, -3, 2], [1, 0, -4], [2, 0]])
+    [array([1., 2.]), array([-2.,  2.]), array([0.])]
+    """
+    threads = _threads(threads)
+    rows = _rows(polys)
+    out = [None] * len(rows)
+    todo, info = [], []
+    for k, p in enumerate(rows):
+        try:
+            a, rest = _prepare(p)
+        except ValueError as e:
+            raise type(e)("polynomial %d: %s" % (k, e)) from None
+        if a is None:
+            out[k] = rest
+        else:
+            todo.append(a)
+            info.append((k, rest))
+    for z, (k, rest) in zip(_core.roots_batch(todo, threads), info):
+        out[k] = _finish(z, *rest)
+    return out
+
+
+def _is_batch(p):
+    if isinstance(p, np.ndarray):
+        if p.ndim > 2:
+            raise ValueError("Input must be a rank-1 array (one polynomial) "
+                             "or a rank-2 array (one polynomial per row).")
+        return p.ndim == 2
+    if np.isscalar(p):
+        return False
+    try:
+        items = list(p)
+    except TypeError:
+        return False
+    return len(items) > 0 and all(np.ndim(q) >= 1 for q in items)
+
+
+def _coefficients(p):
+    a = np.atleast_1d(np.asarray(p))
+    if a.ndim != 1:
+        raise ValueError("Input must be a rank-1 array.")
+    if not issubclass(a.dtype.type, (np.floating, np.complexfloating)):
+        a = a.astype(float)
+    return np.ascontiguousarray(a, dtype=np.complex128)
+
+
+def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0):
+    """
+    Every zero of a polynomial, each with a proven error radius.
+
+    Parameters
+    ----------
+    p : array_like
+        Coefficients, highest power first: ``p[0] * x**n + ... + p[n]``.
+        Unlike `roots`, leading zeros are not stripped (the status is then
+        LEADING_ZERO) and non-finite coefficients give the status
+        NOT_FINITE rather than an exception.  A 2-D array (one polynomial
+        per row) or a sequence of 1-D array_likes is a batch.
+    max_sweeps : int, optional
+        Most simultaneous iteration sweeps over the zeros that have not
+        converged yet (default DEFAULT_MAX_SWEEPS = 100).
+    threads : int, optional
+        For a batch, the threads to solve on; 0 (the default) means one per
+        core.  The GIL is released while solving.
+
+    Returns
+    -------
+    Result, or list of Result for a batch
+        ``result.zeros``, ``result.radius``, ``result.cluster`` (NumPy
+        arrays) and ``result.status`` (a :class:`Status`):
+
+        * radius: ``abs(z - zeros[k]) <= radius[k]`` is a disk about each
+          computed zero.  The disks together hold every zero of the
+          polynomial whose coefficients are the given doubles, and a
+          connected group of m overlapping disks holds exactly m zeros,
+          counted with multiplicity.
+        * cluster: the number of disks in the group of disk k; 1 means its
+          disk holds exactly one zero, a simple one.
+        * status: VERIFIED (every disk alone), UNVERIFIED (some disks
+          overlap: multiple zeros or clusters), LEADING_ZERO (no
+          coefficients, or p[0] == 0) or NOT_FINITE (an inf or NaN
+          coefficient); the last two come with no zeros.
+
+        The results are the same bits for any `threads`, and pickle.
+
+    Raises
+    ------
+    ValueError
+        For input of more than two dimensions, a negative `max_sweeps` or
+        `threads`.
+
+    Examples
+    --------
+    >>> import velquorin
+    >>> r = velquorin.find_zeros([1, -3, 2])
+    >>> r.status
+    <Status.VERIFIED: 0>
+    >>> r.zeros.real
+    array([1., 2.])
+    >>> r.radius < 1e-30
+    array([ True,  True])
+    >>> velquorin.find_zeros([1, -2, 1]).cluster
+    array([2, 2])
+    """
+    max_sweeps = int(max_sweeps)
+    if max_sweeps < 0:
+        raise ValueError("max_sweeps must be 0 or more")
+    threads = _threads(threads)
+    if _is_batch(p):
+        rows = []
+        for k, q in enumerate(_rows(p)):
+            try:
+                rows.append(_coefficients(q))
+            except ValueError as e:
+                raise ValueError("polynomial %d: %s" % (k, e)) from None
+        return [Result._from_core(t)
+                for t in _core.find_zeros_batch(rows, max_sweeps, threads)]
+    return Result._from_core(_core.find_zeros(_coefficients(p), max_sweeps))
