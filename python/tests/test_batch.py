@@ -46,6 +46,18 @@ def test_find_zeros_batch_is_one_by_one(threads):
             assert same(getattr(got[k], name), getattr(one, name)), (k, name)
 
 
+def test_roots_of_many_is_the_batch():
+    # numpy.roots refuses 2-D input; roots takes it, and lists of
+    # polynomials, as a batch.
+    rows = np.random.default_rng(3).standard_normal((5, 7))
+    for many in (rows, list(rows), [[1, -3, 2], [1, 0, 0, -8]]):
+        got = velquorin.roots(many, threads=2)
+        assert isinstance(got, list) and len(got) == len(many)
+        assert all(same(g, velquorin.roots(np.asarray(r))) for g, r in zip(got, many))
+    with pytest.raises(ValueError, match="polynomial 0: Input must be a rank-1 array."):
+        velquorin.roots(np.ones((2, 2, 2)).tolist())
+
+
 def test_rows_of_a_2d_array():
     rng = np.random.default_rng(2)
     rows = rng.standard_normal((50, 9))

@@ -61,7 +61,17 @@ def _finish(z, real, trailing):
     return np.concatenate((z, np.zeros(trailing, z.dtype)))
 
 
-def roots(p):
+def _is_batch(p):
+    """True for a 2-D array or a sequence whose items are sequences: many
+    polynomials, one per row or item."""
+    if isinstance(p, np.ndarray):
+        return p.ndim == 2
+    if isinstance(p, (list, tuple)) and len(p) > 0:
+        return all(np.ndim(q) >= 1 for q in p)
+    return False
+
+
+def roots(p, *, threads=0):
     """
     Return the roots of a polynomial with coefficients given in p.
 
@@ -70,12 +80,20 @@ def roots(p):
 
       p[0] * x**n + p[1] * x**(n-1) + ... + p[n-1]*x + p[n]
 
+    Given many polynomials (a 2-D array, one per row, or a list of them,
+    lengths free), it returns ``roots_batch(p, threads=threads)``: a list
+    with the roots of each, solved over threads.
+
     Parameters
     ----------
     p : array_like
         Rank-1 array of polynomial coefficients, highest power first.
         Integers and booleans are cast to float; float32, float64 and
-        complex input are solved in double precision.
+        complex input are solved in double precision.  Or a 2-D array or a
+        list of such arrays.
+    threads : int, optional
+        For many polynomials: threads to solve on, 0 (the default) one per
+        core.
 
     Returns
     -------
@@ -88,7 +106,8 @@ def roots(p):
     Raises
     ------
     ValueError
-        When `p` cannot be converted to a rank-1 array.
+        When `p` cannot be converted to a rank-1 array (or, for many
+        polynomials, to a 2-D array or a list of rank-1 arrays).
     NonFiniteError
         (a ValueError and a numpy.linalg.LinAlgError) when a coefficient is
         infinite or NaN.
@@ -126,7 +145,11 @@ def roots(p):
     array([0.-1.j, 0.+1.j])
     >>> velquorin.roots([0, 2, -4, 0])
     array([2., 0.])
+    >>> velquorin.roots([[1, -3, 2], [1, 0, -4]])
+    [array([1., 2.]), array([-2.,  2.])]
     """
+    if _is_batch(p):
+        return roots_batch(p, threads=threads)
     a, rest = _prepare(p)
     if a is None:
         return rest

@@ -34,8 +34,15 @@ class Result:
     @property
     def verified(self) -> bool: ...
 
-def roots(p: npt.ArrayLike) -> Union[npt.NDArray[np.float64], npt.NDArray[np.complex128]]:
-    """The roots of p[0] * x**n + ... + p[n], as numpy.roots returns them."""
+@overload
+def roots(p: Sequence[Sequence[complex]], *,
+          threads: int = ...) -> List[npt.NDArray[Any]]:
+    """Many polynomials: roots_batch(p, threads=threads)."""
+@overload
+def roots(p: npt.ArrayLike, *,
+          threads: int = ...) -> Union[npt.NDArray[np.float64], npt.NDArray[np.complex128], List[npt.NDArray[Any]]]:
+    """The roots of p[0] * x**n + ... + p[n], as numpy.roots returns them
+    (a list of them for a 2-D array)."""
 
 def roots_batch(polys: Union[npt.ArrayLike, Sequence[npt.ArrayLike]], *,
                 threads: int = ...) -> List[npt.NDArray[Any]]:
