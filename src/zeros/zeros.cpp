@@ -112,6 +112,10 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
             return res;
         }
     }
+    if (!detail::goodregion(opt.where)) {
+        res.st = status::bad_region;
+        return res;
+    }
     if (size == 0 || (a[0].real() == 0 && a[0].imag() == 0) ||
         size - 1 > static_cast<std::size_t>(INT_MAX / 2)) {
         res.st = status::leading_zero;
@@ -124,6 +128,10 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
     while (m < n && a[n - m].real() == 0 && a[n - m].imag() == 0)
         m++;
     int d = n - m;
+    bool realcoeffs = true;
+    for (int k = 0; k <= n; k++)
+        if (a[k].imag() != 0)
+            realcoeffs = false;
 
     // The other coefficients, scaled by a power of 2 so that the largest part
     // is near 1 when every part stays normal (then exactly; else unscaled).
@@ -156,9 +164,15 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
             k = 0;
         res.solver_found = k;
         startpoints(d, ar.data(), ai.data(), qr, qi, fr.data(), fi.data(), k);
-        res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi,
-                                    std::max(opt.max_sweeps, 0));
-        detail::radii(d, ar.data(), ai.data(), qr, qi, rad.data() + m);
+        if (realcoeffs) {
+            res.sweeps = detail::realpolish(d, ar.data(), ai.data(), qr, qi,
+                                            rad.data() + m,
+                                            std::max(opt.max_sweeps, 0));
+        } else {
+            res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi,
+                                        std::max(opt.max_sweeps, 0));
+            detail::radii(d, ar.data(), ai.data(), qr, qi, rad.data() + m);
+        }
     }
     // The origin zeros: radius 0 at 0, one component of m disks (joined by
     // any other disk that holds the origin).
@@ -174,6 +188,10 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
     for (int c : res.cluster)
         if (c != 1)
             res.st = status::unverified;
+    // Realness, the region (which may drop zeros and then sets st anew) and
+    // the order.
+    detail::classify(res, opt, realcoeffs);
+    detail::sortzeros(res, opt.order);
     return res;
 }
 

@@ -5,6 +5,12 @@
 #define VQ_ZEROS_INTERNAL_H
 
 namespace vq {
+
+struct options;
+struct region;
+struct result;
+enum class ordering : unsigned char;
+
 namespace detail {
 
 // ---------------------------------------------------------------------------
@@ -20,6 +26,11 @@ constexpr int RESCALEBITS = 500;
 // (2^-1066) it covers the absolute error, at most 2^-1075 per operation, of
 // every result of one step that underflows (fewer than 30 of them).
 constexpr double BOUNDFLOOR = 0x1p-1015;
+// Real coefficients: a starting point is put on the real axis when its
+// imaginary part is at most this much of its modulus (l1); the second value
+// is for points already polished by the complex sweeps.
+constexpr double REALSTART = 0x1p-20;
+constexpr double REALPOLISHED = 0x1p-40;
 // A correction no larger than this many units of |z| ends a zero's sweeps.
 constexpr double CONVULPS = 2.0;
 // Below this relative size a correction that stops shrinking ends the
@@ -115,6 +126,48 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
 // are ever kept apart by rounding.
 void clusters(int n, const double *zr, const double *zi, const double *rad,
               int *size);
+
+// ---------------------------------------------------------------------------
+// Real coefficients (real.cpp).
+// ---------------------------------------------------------------------------
+
+// realpolish: the zeros of a polynomial with real coefficients, in exact
+// conjugate pairs, polished and with proven radii.
+//   [in]     n          degree, 1 or more
+//   [in]     ar, ai     n + 1 finite coefficients, ai all zero
+//   [in,out] zr, zi     in: n distinct starting points (those of the complex
+//                       path); out: n points, first the real ones (zi[k]
+//                       exactly 0), then pairs: zr/zi[k] with zi[k] > 0 and
+//                       at k + 1 its conjugate, the same bits but the sign
+//   [out]    rad        n radii as radii() promises them, equal within a pair
+//   [in]     maxsweeps  most sweeps of each attempt
+// Sweeps move only the real points and the upper member of each pair; when
+// they end with a zero unconverged or disks that meet, a second attempt
+// starts from the complex sweeps (aberth) and is kept if it does better.
+// Returns the number of sweeps made, all attempts together.
+int realpolish(int n, const double *ar, const double *ai, double *zr,
+               double *zi, double *rad, int maxsweeps);
+
+// ---------------------------------------------------------------------------
+// Realness, regions and order of the result (region.cpp, order.cpp).
+// ---------------------------------------------------------------------------
+
+// goodregion: whether r is a region options::where accepts.
+bool goodregion(const region &r);
+
+// classify: fills res.real and res.in_region from res.zeros, res.radius,
+// then keeps only the zeros that may lie in opt.where, with their radius,
+// cluster, real and in_region entries, and sets region_inside,
+// region_undecided and st.
+//   [in,out] res        zeros, radius and cluster filled, as for every zero
+//   [in]     opt        where
+//   [in]     realcoeffs the coefficients are real and res.zeros is closed
+//                       under conjugation as realpolish leaves it
+void classify(result &res, const options &opt, bool realcoeffs);
+
+// sortzeros: permutes the arrays of res into the order o, ties kept in their
+// present order.
+void sortzeros(result &res, ordering o);
 
 } // namespace detail
 } // namespace vq
