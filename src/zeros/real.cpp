@@ -305,16 +305,18 @@ int meeting(int n, const double *zr, const double *zi, const double *rad)
 } // namespace
 
 int realpolish(int n, const double *ar, const double *ai, double *zr,
-               double *zi, double *rad, int maxsweeps)
+               double *zi, double *rad, int maxsweeps, bool folded)
 {
     std::vector<double> sr(zr, zr + n), si(zi, zi + n);
-    int r = 0, left = 0;
-    fold(n, sr.data(), si.data(), REALSTART, zr, zi, r);
-    int sweeps = symsweeps(n, r, ar, ai, zr, zi, maxsweeps, left);
-    symradii(n, r, ar, ai, zr, zi, rad);
-    int met = meeting(n, zr, zi, rad);
-    if (maxsweeps == 0 || (left == 0 && met == 0))
-        return sweeps;
+    int r = 0, left = n, met = n, sweeps = 0;
+    if (folded) {
+        fold(n, sr.data(), si.data(), REALSTART, zr, zi, r);
+        sweeps = symsweeps(n, r, ar, ai, zr, zi, maxsweeps, left);
+        symradii(n, r, ar, ai, zr, zi, rad);
+        met = meeting(n, zr, zi, rad);
+        if (maxsweeps == 0 || (left == 0 && met == 0))
+            return sweeps;
+    }
 
     // Second attempt: the complex sweeps from the same starting points decide
     // which zeros are near the axis, then the folded sweeps finish.  Kept
@@ -326,7 +328,7 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
     sweeps += symsweeps(n, r2, ar, ai, tr.data(), ti.data(), maxsweeps, left2);
     symradii(n, r2, ar, ai, tr.data(), ti.data(), trad.data());
     int met2 = meeting(n, tr.data(), ti.data(), trad.data());
-    if (met2 < met || (met2 == met && left2 < left)) {
+    if (!folded || met2 < met || (met2 == met && left2 < left)) {
         std::copy(tr.begin(), tr.end(), zr);
         std::copy(ti.begin(), ti.end(), zi);
         std::copy(trad.begin(), trad.end(), rad);

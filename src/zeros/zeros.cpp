@@ -167,7 +167,7 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
         if (realcoeffs) {
             res.sweeps = detail::realpolish(d, ar.data(), ai.data(), qr, qi,
                                             rad.data() + m,
-                                            std::max(opt.max_sweeps, 0));
+                                            std::max(opt.max_sweeps, 0), k == d);
         } else {
             res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi,
                                         std::max(opt.max_sweeps, 0));

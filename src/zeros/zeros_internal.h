@@ -141,12 +141,16 @@ void clusters(int n, const double *zr, const double *zi, const double *rad,
 //                       at k + 1 its conjugate, the same bits but the sign
 //   [out]    rad        n radii as radii() promises them, equal within a pair
 //   [in]     maxsweeps  most sweeps of each attempt
+//   [in]     folded     whether to fold the starting points at once (when
+//                       they are all zeros of the finder, whose imaginary
+//                       parts tell the real ones); else the first attempt is
+//                       skipped
 // Sweeps move only the real points and the upper member of each pair; when
-// they end with a zero unconverged or disks that meet, a second attempt
-// starts from the complex sweeps (aberth) and is kept if it does better.
-// Returns the number of sweeps made, all attempts together.
+// they end with a zero unconverged or disks that meet, or when folded is
+// false, an attempt starts from the complex sweeps (aberth) and is kept if
+// it does better.  Returns the number of sweeps made, all attempts together.
 int realpolish(int n, const double *ar, const double *ai, double *zr,
-               double *zi, double *rad, int maxsweeps);
+               double *zi, double *rad, int maxsweeps, bool folded);
 
 // ---------------------------------------------------------------------------
 // Realness, regions and order of the result (region.cpp, order.cpp).

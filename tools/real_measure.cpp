@@ -1,0 +1,138 @@
+// real_measure: vq::find_zeros on real polynomials beside the front end of
+// an earlier revision (built into the same program under the namespace
+// vqbase by tools/real_measure.sh), in one run: time per polynomial, the
+// proven radii relative to their zeros, the largest distance between the two
+// programs' zeros, and the count of zeros proven real.
+//
+// Polynomials: Gaussian coefficients (Box-Muller over a fixed mt19937_64),
+// and Chebyshev T_40.  Each polynomial is solved by both, alternately, three
+// times each; the fastest of the three counts.
+#include <velquorin/zeros.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+using cd = std::complex<double>;
+using poly = std::vector<cd>;
+
+// From the baseline program (real_measure_base.cpp): zeros and radii.
+void basesolve(const poly &p, std::vector<cd> &z, std::vector<double> &rad);
+
+namespace {
+
+double now()
+{
+    return std::chrono::duration<double>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+poly gaussian(int n, std::uint64_t seed)
+{
+    std::mt19937_64 g(seed);
+    auto uni = [&] { return (static_cast<double>(g() >> 11) + 0.5) * 0x1p-53; };
+    poly c(static_cast<std::size_t>(n) + 1);
+    for (cd &x : c)
+        x = std::sqrt(-2 * std::log(uni())) * std::cos(6.283185307179586 * uni());
+    return c;
+}
+
+poly chebyshev(int n)
+{
+    std::vector<poly> t{{1}, {1, 0}};
+    for (int k = 2; k <= n; k++) {
+        poly a = t[k - 1];
+        for (cd &x : a)
+            x *= 2;
+        a.push_back(0);
+        for (std::size_t i = 0; i < t[k - 2].size(); i++)
+            a[i + 2] -= t[k - 2][i];
+        t.push_back(a);
+    }
+    return t[n];
+}
+
+double maxrel(const std::vector<cd> &z, const std::vector<double> &r)
+{
+    double m = 0;
+    for (std::size_t k = 0; k < z.size(); k++)
+        m = std::max(m, r[k] / std::abs(z[k]));
+    return m;
+}
+
+// Largest distance, relative to the modulus, from a zero of a to the
+// nearest zero of b.
+double apart(const std::vector<cd> &a, const std::vector<cd> &b)
+{
+    double m = 0;
+    for (cd x : a) {
+        double d = HUGE_VAL;
+        for (cd y : b)
+            d = std::min(d, std::abs(x - y));
+        m = std::max(m, d / std::abs(x));
+    }
+    return m;
+}
+
+int provenreal(const vq::result &r)
+{
+    int c = 0;
+    for (vq::realness x : r.real)
+        c += x == vq::realness::real;
+    return c;
+}
+
+} // namespace
+
+int main()
+{
+    std::printf("%-9s %5s %11s %11s %8s %10s %10s %10s %7s %9s\n", "family", "polys",
+                "base ms", "new ms", "speedup", "base rad", "new rad", "apart",
+                "real", "sweeps");
+    struct Row {
+        int degree, count;
+    } rows[] = {{100, 200}, {1000, 20}};
+    for (const Row &row : rows) {
+        double tb = 0, tn = 0, rb = 0, rn = 0, ap = 0;
+        long realsum = 0, sweeps = 0;
+        int unverified = 0;
+        for (int s = 0; s < row.count; s++) {
+            poly p = gaussian(row.degree, 1000 * row.degree + s);
+            std::vector<cd> zb;
+            std::vector<double> radb;
+            vq::result res;
+            double bestb = HUGE_VAL, bestn = HUGE_VAL;
+            for (int rep = 0; rep < 3; rep++) {
+                double t0 = now();
+                basesolve(p, zb, radb);
+                double t1 = now();
+                res = vq::find_zeros(p);
+                double t2 = now();
+                bestb = std::min(bestb, t1 - t0);
+                bestn = std::min(bestn, t2 - t1);
+            }
+            tb += bestb;
+            tn += bestn;
+            rb = std::max(rb, maxrel(zb, radb));
+            rn = std::max(rn, maxrel(res.zeros, res.radius));
+            ap = std::max(ap, apart(res.zeros, zb));
+            realsum += provenreal(res);
+            sweeps += res.sweeps;
+            unverified += res.st != vq::status::verified;
+        }
+        std::printf("gauss%-4d %5d %11.3f %11.3f %7.2fx %10.1e %10.1e %10.1e %7.2f %9.1f%s\n",
+                    row.degree, row.count, 1e3 * tb / row.count, 1e3 * tn / row.count,
+                    tb / tn, rb, rn, ap, double(realsum) / row.count,
+                    double(sweeps) / row.count,
+                    unverified ? "  (some unverified)" : "");
+    }
+    poly t40 = chebyshev(40);
+    vq::result r40 = vq::find_zeros(t40);
+    std::printf("chebyshev40: %d of 40 zeros proven real, status %d\n", provenreal(r40),
+                static_cast<int>(r40.st));
+}
