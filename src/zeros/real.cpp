@@ -145,6 +145,16 @@ inline void smithdiv(double ar, double ai, double br, double bi, double &cr,
     }
 }
 
+// Whether (yr, yi) equals, to the bit, one of the n points other than i.
+bool landsonother(int n, const double *zr, const double *zi, int i, double yr,
+                  double yi)
+{
+    for (int j = 0; j < n; j++)
+        if (j != i && zr[j] == yr && zi[j] == yi)
+            return true;
+    return false;
+}
+
 // symsweeps: Aberth-Ehrlich sweeps on a folded set.
 //   [in]     n, ar, ai  as for realpolish
 //   [in]     r          the real points are zr/zi[0..r-1]
@@ -260,6 +270,18 @@ int symsweeps(int n, int r, const double *ar, const double *ai, double *zr,
                 if (yi == 0)
                     continue;
                 yi = std::fabs(yi);
+            }
+            // Near a multiple zero a step can land a point on another one to
+            // the bit (on the axis, where the points meet in one dimension,
+            // it does: a point exactly at a double zero draws its neighbour
+            // onto it).  Equal points void the radii; the point stops where
+            // it is, as when its correction stalls.
+            if (mc <= STALLREL * mx && landsonother(n, zr, zi, i, yr, yi)) {
+                active[o] = 0;
+                left--;
+                continue;
+            }
+            if (!isreal) {
                 zr[i + 1] = yr;
                 zi[i + 1] = -yi;
             }

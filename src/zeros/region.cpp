@@ -106,6 +106,28 @@ std::vector<int> groups(int n, const double *zr, const double *zi,
     return g;
 }
 
+// Where a proven real zero lies relative to a region: it is in the segment
+// [x - r, x + r] of the axis, its disk cut by the axis (a convex set: inside
+// when both ends are; outside when the disk is).
+int against(const region &w, double zr, double zi, double r);
+int segment(const region &w, double x, double r)
+{
+    double lo = down(x - r), hi = up(x + r);
+    if (w.kind == region::shape::disk) {
+        double l1, h1, l2, h2;
+        modbounds(lo - w.centre.real(), -w.centre.imag(), l1, h1);
+        modbounds(hi - w.centre.real(), -w.centre.imag(), l2, h2);
+        if (h1 <= w.radius && h2 <= w.radius)
+            return 1;
+        return against(w, x, 0, r) == -1 ? -1 : 0;
+    }
+    if (w.im_min > 0 || w.im_max < 0 || hi < w.re_min || lo > w.re_max)
+        return -1;
+    if (lo >= w.re_min && hi <= w.re_max)
+        return 1;
+    return 0;
+}
+
 // Where a disk lies relative to a region: 1 wholly inside, -1 wholly
 // outside, 0 neither proven.  The region is a disk or a rectangle.
 int against(const region &w, double zr, double zi, double r)
@@ -170,21 +192,12 @@ void classify(result &res, const options &opt, bool realcoeffs)
     // |z - c| <= r misses it exactly when |Im c| > r, compared exactly), and
     // where it lies relative to the region.
     std::vector<int> size(zr.size(), 0);
-    std::vector<char> offaxis(zr.size(), 1), allin(zr.size(), 1), allout(zr.size(), 1);
-    const region &w = opt.where;
-    const bool shaped = w.kind == region::shape::disk || w.kind == region::shape::rectangle;
+    std::vector<char> offaxis(zr.size(), 1);
     for (int k = 0; k < n; k++) {
         int h = g[k];
         size[h]++;
         if (!(std::fabs(zi[k]) > rad[k]))
             offaxis[h] = 0;
-        if (shaped) {
-            int s = against(w, zr[k], zi[k], rad[k]);
-            if (s != 1)
-                allin[h] = 0;
-            if (s != -1)
-                allout[h] = 0;
-        }
     }
 
     // A group of one disk holds exactly one zero.  With real coefficients the
@@ -200,6 +213,21 @@ void classify(result &res, const options &opt, bool realcoeffs)
             res.real[k] = realness::real;
         else if (offaxis[h])
             res.real[k] = realness::nonreal;
+    }
+
+    // Where each group lies: a proven real zero by its segment of the axis,
+    // any other by its disk.
+    std::vector<char> allin(zr.size(), 1), allout(zr.size(), 1);
+    const region &w = opt.where;
+    if (w.kind == region::shape::disk || w.kind == region::shape::rectangle) {
+        for (int k = 0; k < n; k++) {
+            int s = res.real[k] == realness::real ? segment(w, zr[k], rad[k])
+                                                  : against(w, zr[k], zi[k], rad[k]);
+            if (s != 1)
+                allin[g[k]] = 0;
+            if (s != -1)
+                allout[g[k]] = 0;
+        }
     }
 
     // Membership: a group inside or outside as a whole decides its zeros.
