@@ -5,7 +5,7 @@
 # tree in build/ (cmake -S . -B build && cmake --build build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-base=${1:-$(git rev-list -n1 HEAD -- src/zeros/real.cpp)^}
+base=${1:-$(git rev-list HEAD -- src/zeros/real.cpp | tail -n1)^}
 out=build/real-measure
 rm -rf "$out" && mkdir -p "$out/base/include/velquorin"
 for f in zeros.cpp polish.cpp zeros_internal.h; do

@@ -155,56 +155,78 @@ bool landsonother(int n, const double *zr, const double *zi, int i, double yr,
     return false;
 }
 
-// symsweeps: Aberth-Ehrlich sweeps on a folded set.
+// The kinds of points in a set being swept.
+enum kind : char {
+    ONAXIS, // a real point, moved along the axis
+    UPPER,  // the upper member of a pair; its conjugate follows at i + 1
+    LOWER,  // the conjugate of the point at i - 1, never moved itself
+    FREE,   // a point moved as the complex sweeps move it
+};
+
+// The angle of the pairs made of two odd edges' points (radians, away from
+// the angles (2t + 1) pi / m of the circles' own points for small m).
+constexpr double ODDANGLE = 1.9;
+// A point set free on the axis is moved off it by this much of its modulus
+// (alternately up and down), so that the complex sweeps can take it away
+// from the axis if no real zero holds it there.
+constexpr double FREENUDGE = 0x1p-6;
+
+// Sweeps stop early once this many sweeps in a row have stopped no point
+// while at most an eighth of the points are still moving: what is left then
+// is points that cannot converge as they are (a pair above a real zero).
+constexpr int STAGNANT = 4;
+
+// sweepset: Aberth-Ehrlich sweeps over the moving points of a set.
 //   [in]     n, ar, ai  as for realpolish
-//   [in]     r          the real points are zr/zi[0..r-1]
-//   [in,out] zr, zi     the folded points, kept folded
+//   [in,out] zr, zi     n points, laid out as kind says
+//   [in]     kind       n kinds; LOWER only right after UPPER
+//   [in,out] active     n flags: 1 for the points still moving (ONAXIS,
+//                       UPPER or FREE), cleared as they stop
 //   [in]     maxsweeps  most sweeps
-//   [out]    left       points (real or upper) still moving at the end
-// The moving points are the real ones and the upper member of each pair; each
-// step is the complex sweeps' step for that point over all n points (its own
-// conjugate among them), and the conjugate follows at once.  For a real
-// point x every quantity is real: p(x) and p'(x) have imaginary parts 0,
-// and in the sum over the others the pair terms 1/(x - w) + 1/(x - conj w) are
-// conjugate, so only the real parts are formed.  An upper point that steps
-// below the axis is reflected: its pair is the same set of two points.  One
-// that would land on the axis keeps its place this sweep.
-// Stopping is as in aberth().  Returns the sweeps made.
-int symsweeps(int n, int r, const double *ar, const double *ai, double *zr,
-              double *zi, int maxsweeps, int &left)
+//   [in]     stagnate   whether to stop early as STAGNANT says
+//   [out]    left       points still moving at the end
+// Each step is the complex sweeps' step for that point over all n points
+// (the conjugate of an upper point among them).  For a real point x every
+// quantity is real: p(x) and p'(x) have imaginary parts 0, and in the sum
+// over the others the terms of a pair, 1/(x - w) + 1/(x - conj w), are
+// conjugate, so only real parts are formed.  An upper point that steps below
+// the axis is reflected (its pair is the same two points); one that would
+// land on the axis keeps its place this sweep.  Stopping is as in aberth().
+// Returns the sweeps made.
+int sweepset(int n, const double *ar, const double *ai, double *zr, double *zi,
+             const char *kind, char *active, int maxsweeps, bool stagnate,
+             int &left)
 {
-    std::vector<int> own;
-    for (int k = 0; k < r; k++)
-        own.push_back(k);
-    for (int k = r; k < n; k += 2)
-        own.push_back(k);
-    std::vector<char> active(own.size(), 1);
-    std::vector<double> prev(own.size(), HUGE_VAL);
-    left = static_cast<int>(own.size());
-    int sweep = 0;
-    std::vector<int> list; // positions in own
+    std::vector<double> prev(static_cast<std::size_t>(n), HUGE_VAL);
+    left = 0;
+    for (int i = 0; i < n; i++)
+        left += active[i] != 0;
+    int sweep = 0, still = 0;
+    std::vector<int> list;
     while (left > 0 && sweep < maxsweeps) {
+        if (stagnate && still >= STAGNANT && 8 * left <= n)
+            break;
         sweep++;
+        int before = left;
         list.clear();
-        for (std::size_t t = 0; t < own.size(); t++)
-            if (active[t])
-                list.push_back(static_cast<int>(t));
+        for (int i = 0; i < n; i++)
+            if (active[i])
+                list.push_back(i);
         double vr[4], vi[4], wr[4], wi[4], yr4[4], yi4[4];
         int ve[4], vbad[4];
         for (std::size_t t = 0; t < list.size(); t++) {
-            int o = list[t];
-            int i = own[o];
+            int i = list[t];
             std::size_t w = t % 4;
             if (w == 0) {
                 if (t + 4 <= list.size()) {
                     for (int u = 0; u < 4; u++) {
-                        yr4[u] = zr[own[list[t + u]]];
-                        yi4[u] = zi[own[list[t + u]]];
+                        yr4[u] = zr[list[t + u]];
+                        yi4[u] = zi[list[t + u]];
                     }
                     ceval4(n, ar, ai, yr4, yi4, vr, vi, wr, wi, ve, vbad);
                 } else {
                     for (std::size_t u = 0; t + u < list.size(); u++) {
-                        int j = own[list[t + u]];
+                        int j = list[t + u];
                         vbad[u] = ceval(n, ar, ai, zr[j], zi[j], vr[u], vi[u],
                                         wr[u], wi[u], ve[u]);
                     }
@@ -212,12 +234,12 @@ int symsweeps(int n, int r, const double *ar, const double *ai, double *zr,
             }
             if (vbad[w] != 0)
                 continue;
-            const bool isreal = i < r;
+            const bool isreal = kind[i] == ONAXIS;
             double xr = zr[i], xi = zi[i];
             double pr = vr[w], pi = isreal ? 0.0 : vi[w];
             double dr = wr[w], di = isreal ? 0.0 : wi[w];
             if (pr == 0 && pi == 0) {
-                active[o] = 0;
+                active[i] = 0;
                 left--;
                 continue;
             }
@@ -245,7 +267,6 @@ int symsweeps(int n, int r, const double *ar, const double *ai, double *zr,
             }
             double cr, ci;
             if (isreal) {
-                si = 0;
                 cr = nr / (1 - nr * sr);
                 ci = 0;
             } else {
@@ -257,16 +278,16 @@ int symsweeps(int n, int r, const double *ar, const double *ai, double *zr,
                 continue;
             double mc = std::fabs(cr) + std::fabs(ci);
             double mx = std::fabs(xr) + std::fabs(xi);
-            if (mc >= prev[o] && mc <= STALLREL * mx) {
-                active[o] = 0;
+            if (mc >= prev[i] && mc <= STALLREL * mx) {
+                active[i] = 0;
                 left--;
                 continue;
             }
-            prev[o] = mc;
+            prev[i] = mc;
             double yr = xr - cr, yi = xi - ci;
             if (!std::isfinite(yr) || !std::isfinite(yi))
                 continue;
-            if (!isreal) {
+            if (kind[i] == UPPER) {
                 if (yi == 0)
                     continue;
                 yi = std::fabs(yi);
@@ -277,23 +298,110 @@ int symsweeps(int n, int r, const double *ar, const double *ai, double *zr,
             // onto it).  Equal points void the radii; the point stops where
             // it is, as when its correction stalls.
             if (mc <= STALLREL * mx && landsonother(n, zr, zi, i, yr, yi)) {
-                active[o] = 0;
+                active[i] = 0;
                 left--;
                 continue;
             }
-            if (!isreal) {
+            zr[i] = yr;
+            zi[i] = yi;
+            if (kind[i] == UPPER) {
                 zr[i + 1] = yr;
                 zi[i + 1] = -yi;
             }
-            zr[i] = yr;
-            zi[i] = yi;
             if (mc <= CONVULPS * UNIT * (std::fabs(yr) + std::fabs(yi))) {
-                active[o] = 0;
+                active[i] = 0;
                 left--;
             }
         }
+        still = left < before ? 0 : still + 1;
     }
     return sweep;
+}
+
+// A folded set: r real points, then pairs, the upper member first.
+struct folded {
+    std::vector<double> zr, zi;
+    std::vector<char> kind, active;
+    int r = 0;
+};
+
+// Lays out r real points of re and the pairs of the upper points of up.
+folded layout(const std::vector<point> &re, const std::vector<char> &reactive,
+              const std::vector<point> &up, const std::vector<char> &upactive)
+{
+    folded f;
+    f.r = static_cast<int>(re.size());
+    for (std::size_t t = 0; t < re.size(); t++) {
+        f.zr.push_back(re[t].re);
+        f.zi.push_back(0.0);
+        f.kind.push_back(ONAXIS);
+        f.active.push_back(reactive[t]);
+    }
+    for (std::size_t t = 0; t < up.size(); t++) {
+        f.zr.push_back(up[t].re);
+        f.zi.push_back(up[t].im);
+        f.zr.push_back(up[t].re);
+        f.zi.push_back(-up[t].im);
+        f.kind.push_back(UPPER);
+        f.kind.push_back(LOWER);
+        f.active.push_back(upactive[t]);
+        f.active.push_back(0);
+    }
+    return f;
+}
+
+// Starting points closed under conjugation on the circles of the Newton
+// polygon: for an edge (k0, k1) of the upper convex hull of (k, log|c_k|),
+// c_k the coefficient of z^k, the k1 - k0 = m points rho e^(i (2t + 1) pi / m),
+// t = 0 .. m - 1, rho = (|c_k0| / |c_k1|)^(1 / m), are symmetric about the
+// axis and miss it but for -rho when m is odd.  Those points of two odd
+// edges make one pair instead, at the geometric mean of their radii and an
+// angle of its own; with n odd one of them stays, as the one real point.
+void upperstarts(int n, const double *ar, std::vector<point> &re,
+                 std::vector<point> &up)
+{
+    std::vector<double> lg(static_cast<std::size_t>(n) + 1);
+    for (int k = 0; k <= n; k++) {
+        double a = std::fabs(ar[n - k]);
+        lg[k] = a == 0 ? -HUGE_VAL : std::log(a);
+    }
+    std::vector<int> hull;
+    for (int k = 0; k <= n; k++) {
+        if (lg[k] == -HUGE_VAL)
+            continue;
+        while (hull.size() >= 2) {
+            int a = hull[hull.size() - 2], b = hull.back();
+            double cross = (b - a) * (lg[k] - lg[a]) - (k - a) * (lg[b] - lg[a]);
+            if (cross >= 0)
+                hull.pop_back();
+            else
+                break;
+        }
+        hull.push_back(k);
+    }
+    const double pi = 3.141592653589793;
+    std::vector<double> odd; // log rho of the odd edges
+    for (std::size_t h = 0; h + 1 < hull.size(); h++) {
+        int k0 = hull[h], k1 = hull[h + 1];
+        int m = k1 - k0;
+        double lr = std::min(std::max((lg[k0] - lg[k1]) / m, -690.0), 690.0);
+        double rho = std::exp(lr);
+        for (int t = 0; 2 * t + 1 < m; t++) {
+            double ang = (2 * t + 1) * pi / m;
+            up.push_back({rho * std::cos(ang), rho * std::sin(ang)});
+        }
+        if (m % 2 != 0)
+            odd.push_back(lr);
+    }
+    std::size_t t = 0;
+    for (; t + 1 < odd.size(); t += 2) {
+        double rho = std::exp(0.5 * (odd[t] + odd[t + 1]));
+        up.push_back({rho * std::cos(ODDANGLE), rho * std::sin(ODDANGLE)});
+    }
+    if (t < odd.size())
+        re.push_back({-std::exp(odd[t]), 0.0});
+    separate(re, false);
+    separate(up, true);
 }
 
 // Radii of a folded set.  The exact quantity radii() bounds,
@@ -302,8 +410,9 @@ int symsweeps(int n, int r, const double *ar, const double *ai, double *zr,
 // conjugation maps the set of the other points onto itself (pairs onto
 // pairs, real points onto themselves), so the products agree.  Each of the
 // two computed radii is therefore a proven bound for both points, and so is
-// their maximum, which both get.  The computed pair can differ in the last
-// bits only through the order of the product.
+// their maximum, which both get.  (The union of disks keeps its promise when
+// any disk is enlarged: each old component lies in one new component, whose
+// disks and zeros are the sums of those of the old components in it.)
 void symradii(int n, int r, const double *ar, const double *ai,
               const double *zr, const double *zi, double *rad)
 {
@@ -312,8 +421,7 @@ void symradii(int n, int r, const double *ar, const double *ai,
         rad[k] = rad[k + 1] = std::max(rad[k], rad[k + 1]);
 }
 
-// Zeros whose disk meets another disk; with the unconverged count, the score
-// of an attempt (fewer is better, first by meeting disks).
+// Zeros whose disk meets another disk.
 int meeting(int n, const double *zr, const double *zi, const double *rad)
 {
     std::vector<int> size(static_cast<std::size_t>(n));
@@ -324,36 +432,116 @@ int meeting(int n, const double *zr, const double *zi, const double *rad)
     return c;
 }
 
+// Writes a folded set out, with its radii, and scores it: meeting disks
+// plus points left moving (0 when every zero is alone in its disk).
+int finish(int n, const double *ar, const double *ai, const folded &f, int left,
+           double *zr, double *zi, double *rad)
+{
+    std::copy(f.zr.begin(), f.zr.end(), zr);
+    std::copy(f.zi.begin(), f.zi.end(), zi);
+    symradii(n, f.r, ar, ai, zr, zi, rad);
+    return meeting(n, zr, zi, rad) + left;
+}
+
 } // namespace
 
 int realpolish(int n, const double *ar, const double *ai, double *zr,
-               double *zi, double *rad, int maxsweeps, bool folded)
+               double *zi, double *rad, int maxsweeps, int &score)
 {
-    std::vector<double> sr(zr, zr + n), si(zi, zi + n);
-    int r = 0, left = n, met = n, sweeps = 0;
-    if (folded) {
-        fold(n, sr.data(), si.data(), REALSTART, zr, zi, r);
-        sweeps = symsweeps(n, r, ar, ai, zr, zi, maxsweeps, left);
-        symradii(n, r, ar, ai, zr, zi, rad);
-        met = meeting(n, zr, zi, rad);
-        if (maxsweeps == 0 || (left == 0 && met == 0))
-            return sweeps;
+    // Phase 1: pairs and real points from the Newton polygon, swept folded
+    // until they converge or stagnate.
+    std::vector<point> re, up;
+    upperstarts(n, ar, re, up);
+    folded f = layout(re, std::vector<char>(re.size(), 1), up,
+                      std::vector<char>(up.size(), 1));
+    int left = 0;
+    int sweeps = sweepset(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
+                          f.active.data(), maxsweeps, true, left);
+    if (left > 0 && sweeps < maxsweeps) {
+        // Phase 2: what still moves is mostly pairs above real zeros, which
+        // a pair cannot reach; these points, conjugates included, go free
+        // and are swept as complex points among the others, which stay.
+        std::vector<char> k2(f.kind);
+        std::vector<char> a2(f.active);
+        double nudge = FREENUDGE;
+        for (int i = 0; i < n; i++) {
+            if (f.active[i]) {
+                k2[i] = FREE;
+                if (f.kind[i] == ONAXIS) {
+                    f.zi[i] = nudge * std::fabs(f.zr[i]) + (f.zr[i] == 0 ? nudge : 0);
+                    nudge = -nudge;
+                }
+                if (f.kind[i] == UPPER) {
+                    k2[i + 1] = FREE;
+                    a2[i + 1] = 1;
+                }
+            }
+        }
+        sweeps += sweepset(n, ar, ai, f.zr.data(), f.zi.data(), k2.data(),
+                           a2.data(), maxsweeps, false, left);
+        // Phase 3: the freed points folded again (their imaginary parts
+        // now tell the real ones), then swept folded with the rest.
+        std::vector<point> re3, up3;
+        std::vector<char> rea, upa;
+        std::vector<double> fr, fi;
+        for (int i = 0; i < n; i++) {
+            if (k2[i] == FREE) {
+                fr.push_back(f.zr[i]);
+                fi.push_back(f.zi[i]);
+            } else if (k2[i] == ONAXIS) {
+                re3.push_back({f.zr[i], 0.0});
+                rea.push_back(0);
+            } else if (k2[i] == UPPER) {
+                up3.push_back({f.zr[i], f.zi[i]});
+                upa.push_back(0);
+            }
+        }
+        int m = static_cast<int>(fr.size()), r = 0;
+        std::vector<double> gr(fr.size()), gi(fr.size());
+        fold(m, fr.data(), fi.data(), REALPOLISHED, gr.data(), gi.data(), r);
+        for (int k = 0; k < r; k++) {
+            re3.push_back({gr[k], 0.0});
+            rea.push_back(1);
+        }
+        for (int k = r; k + 1 < m; k += 2) {
+            up3.push_back({gr[k], gi[k]});
+            upa.push_back(1);
+        }
+        f = layout(re3, rea, up3, upa);
+        sweeps += sweepset(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
+                           f.active.data(), maxsweeps, false, left);
     }
+    score = finish(n, ar, ai, f, left, zr, zi, rad);
+    return sweeps;
+}
 
-    // Second attempt: the complex sweeps from the same starting points decide
-    // which zeros are near the axis, then the folded sweeps finish.  Kept
-    // when it leaves fewer disks meeting, or as many and fewer unconverged.
-    sweeps += aberth(n, ar, ai, sr.data(), si.data(), maxsweeps);
-    std::vector<double> tr(static_cast<std::size_t>(n)), ti(tr.size()), trad(tr.size());
-    int r2 = 0, left2 = 0;
-    fold(n, sr.data(), si.data(), REALPOLISHED, tr.data(), ti.data(), r2);
-    sweeps += symsweeps(n, r2, ar, ai, tr.data(), ti.data(), maxsweeps, left2);
-    symradii(n, r2, ar, ai, tr.data(), ti.data(), trad.data());
-    int met2 = meeting(n, tr.data(), ti.data(), trad.data());
-    if (!folded || met2 < met || (met2 == met && left2 < left)) {
-        std::copy(tr.begin(), tr.end(), zr);
-        std::copy(ti.begin(), ti.end(), zi);
-        std::copy(trad.begin(), trad.end(), rad);
+int realretry(int n, const double *ar, const double *ai, const double *sr,
+              const double *si, double *zr, double *zi, double *rad,
+              int maxsweeps, int &score)
+{
+    // The complex sweeps from the finder's starting points decide which
+    // zeros are near the axis, then the folded sweeps finish.
+    std::vector<double> tr(sr, sr + n), ti(si, si + n);
+    int sweeps = aberth(n, ar, ai, tr.data(), ti.data(), maxsweeps);
+    folded f;
+    f.zr.resize(static_cast<std::size_t>(n));
+    f.zi.resize(f.zr.size());
+    fold(n, tr.data(), ti.data(), REALPOLISHED, f.zr.data(), f.zi.data(), f.r);
+    for (int i = 0; i < n; i++) {
+        bool upper = i >= f.r && (i - f.r) % 2 == 0;
+        f.kind.push_back(i < f.r ? ONAXIS : upper ? UPPER : LOWER);
+        f.active.push_back(i < f.r || upper);
+    }
+    int left = 0;
+    sweeps += sweepset(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
+                       f.active.data(), maxsweeps, false, left);
+    std::vector<double> xr(f.zr.size()), xi(xr.size()), xrad(xr.size());
+    int s2 = finish(n, ar, ai, f, left, xr.data(), xi.data(), xrad.data());
+    if (s2 < score) {
+        score = s2;
+        std::copy(xr.begin(), xr.end(), zr);
+        std::copy(xi.begin(), xi.end(), zi);
+        std::copy(xrad.begin(), xrad.end(), rad);
     }
     return sweeps;
 }

@@ -158,20 +158,31 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
     std::vector<double> rad(zr.size(), 0.0);
     if (d > 0) {
         double *qr = zr.data() + m, *qi = zi.data() + m;
-        std::vector<double> fr(static_cast<std::size_t>(d)), fi(fr.size());
-        int k = vqsolve(ar.data(), ai.data(), d, fr.data(), fi.data(), nullptr);
-        if (k < 0)
-            k = 0;
-        res.solver_found = k;
-        startpoints(d, ar.data(), ai.data(), qr, qi, fr.data(), fi.data(), k);
-        if (realcoeffs) {
+        int maxsweeps = std::max(opt.max_sweeps, 0);
+        // Real coefficients: the folded sweeps alone first; the finder's
+        // starting points only when some zero is left unproven.
+        int score = 1;
+        if (realcoeffs)
             res.sweeps = detail::realpolish(d, ar.data(), ai.data(), qr, qi,
-                                            rad.data() + m,
-                                            std::max(opt.max_sweeps, 0), k == d);
-        } else {
-            res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi,
-                                        std::max(opt.max_sweeps, 0));
-            detail::radii(d, ar.data(), ai.data(), qr, qi, rad.data() + m);
+                                            rad.data() + m, maxsweeps, score);
+        if (score != 0) {
+            std::vector<double> fr(static_cast<std::size_t>(d)), fi(fr.size());
+            int k = vqsolve(ar.data(), ai.data(), d, fr.data(), fi.data(), nullptr);
+            if (k < 0)
+                k = 0;
+            res.solver_found = k;
+            if (realcoeffs && maxsweeps > 0) {
+                std::vector<double> sr(fr.size()), si(fr.size());
+                startpoints(d, ar.data(), ai.data(), sr.data(), si.data(),
+                            fr.data(), fi.data(), k);
+                res.sweeps += detail::realretry(d, ar.data(), ai.data(), sr.data(),
+                                                si.data(), qr, qi, rad.data() + m,
+                                                maxsweeps, score);
+            } else if (!realcoeffs) {
+                startpoints(d, ar.data(), ai.data(), qr, qi, fr.data(), fi.data(), k);
+                res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi, maxsweeps);
+                detail::radii(d, ar.data(), ai.data(), qr, qi, rad.data() + m);
+            }
         }
     }
     // The origin zeros: radius 0 at 0, one component of m disks (joined by

@@ -132,25 +132,35 @@ void clusters(int n, const double *zr, const double *zi, const double *rad,
 // ---------------------------------------------------------------------------
 
 // realpolish: the zeros of a polynomial with real coefficients, in exact
-// conjugate pairs, polished and with proven radii.
-//   [in]     n          degree, 1 or more
-//   [in]     ar, ai     n + 1 finite coefficients, ai all zero
-//   [in,out] zr, zi     in: n distinct starting points (those of the complex
-//                       path); out: n points, first the real ones (zi[k]
-//                       exactly 0), then pairs: zr/zi[k] with zi[k] > 0 and
-//                       at k + 1 its conjugate, the same bits but the sign
-//   [out]    rad        n radii as radii() promises them, equal within a pair
-//   [in]     maxsweeps  most sweeps of each attempt
-//   [in]     folded     whether to fold the starting points at once (when
-//                       they are all zeros of the finder, whose imaginary
-//                       parts tell the real ones); else the first attempt is
-//                       skipped
-// Sweeps move only the real points and the upper member of each pair; when
-// they end with a zero unconverged or disks that meet, or when folded is
-// false, an attempt starts from the complex sweeps (aberth) and is kept if
-// it does better.  Returns the number of sweeps made, all attempts together.
+// conjugate pairs, polished and with proven radii, from starting points of
+// its own (the finder is not needed).
+//   [in]  n          degree, 1 or more
+//   [in]  ar, ai     n + 1 finite coefficients, ai all zero, ar[0] and ar[n]
+//                    nonzero
+//   [out] zr, zi     n points: first the real ones (zi[k] exactly 0), then
+//                    pairs: zr/zi[k] with zi[k] > 0 and at k + 1 its
+//                    conjugate, the same bits but the sign
+//   [out] rad        n radii as radii() promises them, equal within a pair
+//   [in]  maxsweeps  most sweeps of each phase
+//   [out] score      disks that meet another plus points left unconverged:
+//                    0 when every zero is proven alone in its disk
+// The sweeps move only the real points and the upper member of each pair.
+// Pairs start on the circles of the Newton polygon; those that end up
+// hovering over real zeros (a pair cannot converge to one) are set free as
+// complex points, then folded again by where they went.
+// Returns the number of sweeps made.
 int realpolish(int n, const double *ar, const double *ai, double *zr,
-               double *zi, double *rad, int maxsweeps, bool folded);
+               double *zi, double *rad, int maxsweeps, int &score);
+
+// realretry: the same from given starting points (the finder's), through
+// the complex sweeps (aberth) first; replaces zr, zi, rad and score when its
+// score is lower.
+//   [in]     sr, si  n distinct starting points
+//   [in,out] zr, zi, rad, score  the result of realpolish
+// Returns the number of sweeps made.
+int realretry(int n, const double *ar, const double *ai, const double *sr,
+              const double *si, double *zr, double *zi, double *rad,
+              int maxsweeps, int &score);
 
 // ---------------------------------------------------------------------------
 // Realness, regions and order of the result (region.cpp, order.cpp).
