@@ -20,8 +20,9 @@
 using cd = std::complex<double>;
 using poly = std::vector<cd>;
 
-// From the baseline program (real_measure_base.cpp): zeros and radii.
-void basesolve(const poly &p, std::vector<cd> &z, std::vector<double> &rad);
+// From the baseline program (real_measure_base.cpp): zeros and radii;
+// returns the status.
+int basesolve(const poly &p, std::vector<cd> &z, std::vector<double> &rad);
 
 namespace {
 
@@ -133,6 +134,65 @@ int main()
     }
     poly t40 = chebyshev(40);
     vq::result r40 = vq::find_zeros(t40);
-    std::printf("chebyshev40: %d of 40 zeros proven real, status %d\n", provenreal(r40),
+    std::printf("chebyshev40: %d of 40 zeros proven real, status %d\n\n", provenreal(r40),
                 static_cast<int>(r40.st));
+
+    // Harder real families, one polynomial each: status (0 verified, 1 not)
+    // and the largest relative radius of both, and the time of each.
+    struct Named {
+        const char *name;
+        poly p;
+    };
+    std::vector<Named> hard;
+    for (int n : {20, 40, 60})
+        hard.push_back({n == 20 ? "chebyshev20" : n == 40 ? "chebyshev40" : "chebyshev60",
+                        chebyshev(n)});
+    for (int n : {10, 20, 30}) {
+        poly c{1};
+        for (int k = 1; k <= n; k++) {
+            poly m(c.size() + 1);
+            for (std::size_t i = 0; i < c.size(); i++) {
+                m[i] += c[i];
+                m[i + 1] -= c[i] * double(k);
+            }
+            c = m;
+        }
+        hard.push_back({n == 10 ? "wilkinson10" : n == 20 ? "wilkinson20" : "wilkinson30", c});
+    }
+    for (int n : {100, 1000, 4096}) {
+        poly c(static_cast<std::size_t>(n) + 1);
+        c[0] = 1;
+        c[n] = -1;
+        hard.push_back({n == 100 ? "z^100-1" : n == 1000 ? "z^1000-1" : "z^4096-1", c});
+    }
+    {
+        poly c(21);
+        c[0] = 1;
+        c[18] = -2 * 1024;
+        c[19] = 4 * 32;
+        c[20] = -2;
+        hard.push_back({"mignotte20", c});
+    }
+    hard.push_back({"(z-1)^6", poly{1, -6, 15, -20, 15, -6, 1}});
+    std::mt19937_64 g(99);
+    for (int n : {100, 1000}) {
+        poly c(static_cast<std::size_t>(n) + 1);
+        for (cd &x : c)
+            x = std::ldexp(static_cast<double>(g() >> 11), -52) - 1;
+        hard.push_back({n == 100 ? "uniform100" : "uniform1000", c});
+    }
+    std::printf("%-12s %7s %7s %10s %10s %9s %9s %6s\n", "polynomial", "base st", "new st",
+                "base rad", "new rad", "base ms", "new ms", "real");
+    for (const Named &h : hard) {
+        std::vector<cd> zb;
+        std::vector<double> radb;
+        double t0 = now();
+        int sb = basesolve(h.p, zb, radb);
+        double t1 = now();
+        vq::result res = vq::find_zeros(h.p);
+        double t2 = now();
+        std::printf("%-12s %7d %7d %10.1e %10.1e %9.3f %9.3f %6d\n", h.name, sb,
+                    static_cast<int>(res.st), maxrel(zb, radb), maxrel(res.zeros, res.radius),
+                    1e3 * (t1 - t0), 1e3 * (t2 - t1), provenreal(res));
+    }
 }

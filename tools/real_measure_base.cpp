@@ -5,10 +5,11 @@
 #include <complex>
 #include <vector>
 
-void basesolve(const std::vector<std::complex<double>> &p,
-               std::vector<std::complex<double>> &z, std::vector<double> &rad)
+int basesolve(const std::vector<std::complex<double>> &p,
+              std::vector<std::complex<double>> &z, std::vector<double> &rad)
 {
     vqbase::result r = vqbase::find_zeros(p);
     z = r.zeros;
     rad = r.radius;
+    return static_cast<int>(r.st);
 }

@@ -163,6 +163,10 @@ enum kind : char {
     FREE,   // a point moved as the complex sweeps move it
 };
 
+// The upper points of a circle of m points are at the angles
+// 2 pi (t + CIRCLESHIFT) / m, t < m / 2: not midway (1/2) between the zeros
+// of z^m - c, where the symmetric sweeps would start on a saddle.
+constexpr double CIRCLESHIFT = 0.3;
 // The angle of the pairs made of two odd edges' points (radians, away from
 // the angles (2t + 1) pi / m of the circles' own points for small m).
 constexpr double ODDANGLE = 1.9;
@@ -170,6 +174,11 @@ constexpr double ODDANGLE = 1.9;
 // (alternately up and down), so that the complex sweeps can take it away
 // from the axis if no real zero holds it there.
 constexpr double FREENUDGE = 0x1p-6;
+
+// A pair whose Newton target lies this close to the axis, relative to the
+// Newton step, in this many sweeps in a row is set free (see sweepset).
+constexpr double AIMAXIS = 0x1p-4;
+constexpr int AIMSWEEPS = 2;
 
 // Sweeps stop early once this many sweeps in a row have stopped no point
 // while at most an eighth of the points are still moving: what is left then
@@ -183,7 +192,8 @@ constexpr int STAGNANT = 4;
 //   [in,out] active     n flags: 1 for the points still moving (ONAXIS,
 //                       UPPER or FREE), cleared as they stop
 //   [in]     maxsweeps  most sweeps
-//   [in]     stagnate   whether to stop early as STAGNANT says
+//   [in]     stagnate   whether to stop early as STAGNANT says, and to set
+//                       free the pairs that aim at the axis (below)
 //   [out]    left       points still moving at the end
 // Each step is the complex sweeps' step for that point over all n points
 // (the conjugate of an upper point among them).  For a real point x every
@@ -192,12 +202,21 @@ constexpr int STAGNANT = 4;
 // conjugate, so only real parts are formed.  An upper point that steps below
 // the axis is reflected (its pair is the same two points); one that would
 // land on the axis keeps its place this sweep.  Stopping is as in aberth().
+//
+// A pair cannot converge to a real zero: over a simple one at x0, where
+// p(z) ~ c (z - x0), the pair x0 + a +- i b moves to x0 + a' +- i b' with
+// a' = a (a^2 - 3b^2) / (a^2 + b^2), b' = |b (3a^2 - b^2)| / (a^2 + b^2),
+// which circles (|a| = b is kept) instead of closing in.  Its Newton
+// target z - p/p' is then x0, on the axis.  An upper point whose Newton
+// target lies within AIMAXIS of its Newton step from the axis in AIMSWEEPS
+// sweeps in a row is set free with its conjugate (kind FREE, both moving).
 // Returns the sweeps made.
 int sweepset(int n, const double *ar, const double *ai, double *zr, double *zi,
-             const char *kind, char *active, int maxsweeps, bool stagnate,
+             char *kind, char *active, int maxsweeps, bool stagnate,
              int &left)
 {
     std::vector<double> prev(static_cast<std::size_t>(n), HUGE_VAL);
+    std::vector<int> aim(static_cast<std::size_t>(n), 0);
     left = 0;
     for (int i = 0; i < n; i++)
         left += active[i] != 0;
@@ -251,6 +270,15 @@ int sweepset(int n, const double *ar, const double *ai, double *zr, double *zi,
                 ni = 0;
             } else {
                 smithdiv(pr, pi, dr, di, nr, ni);
+            }
+            if (stagnate && kind[i] == UPPER) {
+                bool axis = std::fabs(xi - ni) <= AIMAXIS * (std::fabs(nr) + std::fabs(ni));
+                aim[i] = axis ? aim[i] + 1 : 0;
+                if (aim[i] >= AIMSWEEPS) {
+                    kind[i] = kind[i + 1] = FREE;
+                    active[i + 1] = 1;
+                    left++;
+                }
             }
             // Aberth sum over j != i of 1 / (z_i - z_j).
             double sr = 0, si = 0;
@@ -387,7 +415,7 @@ void upperstarts(int n, const double *ar, std::vector<point> &re,
         double lr = std::min(std::max((lg[k0] - lg[k1]) / m, -690.0), 690.0);
         double rho = std::exp(lr);
         for (int t = 0; 2 * t + 1 < m; t++) {
-            double ang = (2 * t + 1) * pi / m;
+            double ang = 2 * pi * (t + CIRCLESHIFT) / m;
             up.push_back({rho * std::cos(ang), rho * std::sin(ang)});
         }
         if (m % 2 != 0)
@@ -448,8 +476,8 @@ int finish(int n, const double *ar, const double *ai, const folded &f, int left,
 int realpolish(int n, const double *ar, const double *ai, double *zr,
                double *zi, double *rad, int maxsweeps, int &score)
 {
-    // Phase 1: pairs and real points from the Newton polygon, swept folded
-    // until they converge or stagnate.
+    // Phase 1: pairs (and one real point when n is odd) from the Newton
+    // polygon, swept folded; pairs that aim at the axis are set free.
     std::vector<point> re, up;
     upperstarts(n, ar, re, up);
     folded f = layout(re, std::vector<char>(re.size(), 1), up,
@@ -458,42 +486,41 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
     int sweeps = sweepset(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
                           f.active.data(), maxsweeps, true, left);
     if (left > 0 && sweeps < maxsweeps) {
-        // Phase 2: what still moves is mostly pairs above real zeros, which
-        // a pair cannot reach; these points, conjugates included, go free
-        // and are swept as complex points among the others, which stay.
-        std::vector<char> k2(f.kind);
-        std::vector<char> a2(f.active);
+        // Phase 2: points still moving when the sweeps stagnated go free
+        // too (a point on the axis moved off it, so that the complex sweeps
+        // can take it away if no real zero holds it there).
         double nudge = FREENUDGE;
         for (int i = 0; i < n; i++) {
-            if (f.active[i]) {
-                k2[i] = FREE;
-                if (f.kind[i] == ONAXIS) {
-                    f.zi[i] = nudge * std::fabs(f.zr[i]) + (f.zr[i] == 0 ? nudge : 0);
-                    nudge = -nudge;
-                }
-                if (f.kind[i] == UPPER) {
-                    k2[i + 1] = FREE;
-                    a2[i + 1] = 1;
-                }
+            if (!f.active[i] || f.kind[i] == FREE)
+                continue;
+            if (f.kind[i] == ONAXIS) {
+                f.zi[i] = nudge * std::fabs(f.zr[i]) + (f.zr[i] == 0 ? nudge : 0);
+                nudge = -nudge;
+            } else {
+                f.active[i + 1] = 1;
+                f.kind[i + 1] = FREE;
             }
+            f.kind[i] = FREE;
         }
-        sweeps += sweepset(n, ar, ai, f.zr.data(), f.zi.data(), k2.data(),
-                           a2.data(), maxsweeps, false, left);
-        // Phase 3: the freed points folded again (their imaginary parts
-        // now tell the real ones), then swept folded with the rest.
+        sweeps += sweepset(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
+                           f.active.data(), maxsweeps, false, left);
+    }
+    if (std::count(f.kind.begin(), f.kind.end(), FREE) > 0) {
+        // Phase 3: the free points folded again (their imaginary parts now
+        // tell the real ones), then swept folded with the rest, which stay.
         std::vector<point> re3, up3;
         std::vector<char> rea, upa;
         std::vector<double> fr, fi;
         for (int i = 0; i < n; i++) {
-            if (k2[i] == FREE) {
+            if (f.kind[i] == FREE) {
                 fr.push_back(f.zr[i]);
                 fi.push_back(f.zi[i]);
-            } else if (k2[i] == ONAXIS) {
+            } else if (f.kind[i] == ONAXIS) {
                 re3.push_back({f.zr[i], 0.0});
-                rea.push_back(0);
-            } else if (k2[i] == UPPER) {
+                rea.push_back(f.active[i]);
+            } else if (f.kind[i] == UPPER) {
                 up3.push_back({f.zr[i], f.zi[i]});
-                upa.push_back(0);
+                upa.push_back(f.active[i]);
             }
         }
         int m = static_cast<int>(fr.size()), r = 0;
