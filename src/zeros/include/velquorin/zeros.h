@@ -1,7 +1,9 @@
 // vq::find_zeros: every zero of a complex polynomial, polished on the
 // polynomial as given, each with a proven error radius.
 //
-// The zero finder velquorin() supplies the starting points; simultaneous
+// The zero finder velquorin() supplies the starting points (for real
+// coefficients only when the path of their own leaves a zero unproven; see
+// find_zeros and docs/real-and-regions.md); simultaneous
 // Aberth-Ehrlich iterations with a compensated Horner evaluation polish all of
 // them together on the original coefficients; the Weierstrass corrections,
 // with every rounding bounded, give a disk around each zero.  Nothing is
@@ -144,7 +146,7 @@ struct result {
     // region_undecided; these count the entries of in_region of each kind.
     int region_inside = 0;
     int region_undecided = 0;
-    int solver_found = 0; // starting points that came from velquorin()
+    int solver_found = 0; // zeros velquorin() found (0 when not called)
     int sweeps = 0;       // Aberth-Ehrlich sweeps made
 };
 // With a region other than the whole plane, zeros, radius, cluster, real and
