@@ -461,12 +461,19 @@ int meeting(int n, const double *zr, const double *zi, const double *rad)
 }
 
 // Writes a folded set out, with its radii, and scores it: meeting disks
-// plus points left moving (0 when every zero is alone in its disk).
+// plus points left moving (0 when every zero is alone in its disk).  With
+// points left moving and lazy set the caller tries again: the radii are
+// then not formed (+inf, which bounds anything) and the score is n + left,
+// the worst.
 int finish(int n, const double *ar, const double *ai, const folded &f, int left,
-           double *zr, double *zi, double *rad)
+           bool lazy, double *zr, double *zi, double *rad)
 {
     std::copy(f.zr.begin(), f.zr.end(), zr);
     std::copy(f.zi.begin(), f.zi.end(), zi);
+    if (lazy && left > 0) {
+        std::fill(rad, rad + n, HUGE_VAL);
+        return n + left;
+    }
     symradii(n, f.r, ar, ai, zr, zi, rad);
     return meeting(n, zr, zi, rad) + left;
 }
@@ -538,7 +545,7 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
         sweeps += sweepset(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
                            f.active.data(), maxsweeps, false, left);
     }
-    score = finish(n, ar, ai, f, left, zr, zi, rad);
+    score = finish(n, ar, ai, f, left, maxsweeps > 0, zr, zi, rad);
     return sweeps;
 }
 
@@ -563,7 +570,7 @@ int realretry(int n, const double *ar, const double *ai, const double *sr,
     sweeps += sweepset(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
                        f.active.data(), maxsweeps, false, left);
     std::vector<double> xr(f.zr.size()), xi(xr.size()), xrad(xr.size());
-    int s2 = finish(n, ar, ai, f, left, xr.data(), xi.data(), xrad.data());
+    int s2 = finish(n, ar, ai, f, left, false, xr.data(), xi.data(), xrad.data());
     if (s2 < score) {
         score = s2;
         std::copy(xr.begin(), xr.end(), zr);

@@ -165,20 +165,20 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
         if (realcoeffs)
             res.sweeps = detail::realpolish(d, ar.data(), ai.data(), qr, qi,
                                             rad.data() + m, maxsweeps, score);
-        if (score != 0) {
+        if (score != 0 && (!realcoeffs || maxsweeps > 0)) {
             std::vector<double> fr(static_cast<std::size_t>(d)), fi(fr.size());
             int k = vqsolve(ar.data(), ai.data(), d, fr.data(), fi.data(), nullptr);
             if (k < 0)
                 k = 0;
             res.solver_found = k;
-            if (realcoeffs && maxsweeps > 0) {
+            if (realcoeffs) {
                 std::vector<double> sr(fr.size()), si(fr.size());
                 startpoints(d, ar.data(), ai.data(), sr.data(), si.data(),
                             fr.data(), fi.data(), k);
                 res.sweeps += detail::realretry(d, ar.data(), ai.data(), sr.data(),
                                                 si.data(), qr, qi, rad.data() + m,
                                                 maxsweeps, score);
-            } else if (!realcoeffs) {
+            } else {
                 startpoints(d, ar.data(), ai.data(), qr, qi, fr.data(), fi.data(), k);
                 res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi, maxsweeps);
                 detail::radii(d, ar.data(), ai.data(), qr, qi, rad.data() + m);

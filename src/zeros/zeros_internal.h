@@ -143,7 +143,10 @@ void clusters(int n, const double *zr, const double *zi, const double *rad,
 //   [out] rad        n radii as radii() promises them, equal within a pair
 //   [in]  maxsweeps  most sweeps of each phase
 //   [out] score      disks that meet another plus points left unconverged:
-//                    0 when every zero is proven alone in its disk
+//                    0 when every zero is proven alone in its disk; with
+//                    points unconverged (and maxsweeps > 0) the radii are
+//                    left +inf and the score is n plus their number, for
+//                    realretry to do better
 // The sweeps move only the real points and the upper member of each pair.
 // Pairs start on the circles of the Newton polygon; those that end up
 // hovering over real zeros (a pair cannot converge to one) are set free as
