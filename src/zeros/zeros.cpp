@@ -165,7 +165,7 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
         if (realcoeffs)
             res.sweeps = detail::realpolish(d, ar.data(), ai.data(), qr, qi,
                                             rad.data() + m, maxsweeps, score);
-        if (score != 0 && (!realcoeffs || maxsweeps > 0)) {
+        if (score != 0) {
             std::vector<double> fr(static_cast<std::size_t>(d)), fi(fr.size());
             int k = vqsolve(ar.data(), ai.data(), d, fr.data(), fi.data(), nullptr);
             if (k < 0)

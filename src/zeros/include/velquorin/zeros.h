@@ -109,7 +109,9 @@ enum class ordering : unsigned char {
 // build; radius, cluster, real and in_region are permuted with the zeros.
 
 struct options {
-    // Most Aberth-Ehrlich sweeps over the unconverged zeros.
+    // Most Aberth-Ehrlich sweeps over the unconverged zeros (for real
+    // coefficients, of each of the phases of their path: result::sweeps
+    // counts them all).
     int max_sweeps = 100;
     // Threads of find_zeros_batch; 0 means std::thread::hardware_concurrency.
     unsigned threads = 0;
