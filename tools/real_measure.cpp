@@ -5,7 +5,12 @@
 // programs' zeros, and the count of zeros proven real.
 //
 // Polynomials: Gaussian coefficients (Box-Muller over a fixed mt19937_64),
-// and Chebyshev T_40.  Each polynomial is solved by both, alternately, three
+// 200 of degree 100 and 50 of degree 1000, then Chebyshev T_40 and a table of
+// harder real families (timed once each).  Columns: mean time per
+// polynomial, its ratio, the largest radius relative to its zero over the
+// family for each, the largest relative distance from a new zero to the
+// nearest baseline zero, the mean count of proven real zeros, the zeros left
+// undecided, the mean sweeps.  Each polynomial is solved by both, alternately, three
 // times each; the fastest of the three counts.
 #include <velquorin/zeros.h>
 
@@ -92,15 +97,15 @@ int provenreal(const vq::result &r)
 
 int main()
 {
-    std::printf("%-9s %5s %11s %11s %8s %10s %10s %10s %7s %9s\n", "family", "polys",
+    std::printf("%-9s %5s %11s %11s %8s %10s %10s %10s %7s %9s %9s\n", "family", "polys",
                 "base ms", "new ms", "speedup", "base rad", "new rad", "apart",
-                "real", "sweeps");
+                "real", "undecided", "sweeps");
     struct Row {
         int degree, count;
-    } rows[] = {{100, 200}, {1000, 20}};
+    } rows[] = {{100, 200}, {1000, 50}};
     for (const Row &row : rows) {
         double tb = 0, tn = 0, rb = 0, rn = 0, ap = 0;
-        long realsum = 0, sweeps = 0;
+        long realsum = 0, undecided = 0, sweeps = 0;
         int unverified = 0;
         for (int s = 0; s < row.count; s++) {
             poly p = gaussian(row.degree, 1000 * row.degree + s);
@@ -123,12 +128,14 @@ int main()
             rn = std::max(rn, maxrel(res.zeros, res.radius));
             ap = std::max(ap, apart(res.zeros, zb));
             realsum += provenreal(res);
+            for (vq::realness x : res.real)
+                undecided += x == vq::realness::undecided;
             sweeps += res.sweeps;
             unverified += res.st != vq::status::verified;
         }
-        std::printf("gauss%-4d %5d %11.3f %11.3f %7.2fx %10.1e %10.1e %10.1e %7.2f %9.1f%s\n",
+        std::printf("gauss%-4d %5d %11.3f %11.3f %7.2fx %10.1e %10.1e %10.1e %7.2f %9ld %9.1f%s\n",
                     row.degree, row.count, 1e3 * tb / row.count, 1e3 * tn / row.count,
-                    tb / tn, rb, rn, ap, double(realsum) / row.count,
+                    tb / tn, rb, rn, ap, double(realsum) / row.count, undecided,
                     double(sweeps) / row.count,
                     unverified ? "  (some unverified)" : "");
     }

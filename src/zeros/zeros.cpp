@@ -159,12 +159,21 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
     if (d > 0) {
         double *qr = zr.data() + m, *qi = zi.data() + m;
         int maxsweeps = std::max(opt.max_sweeps, 0);
-        // Real coefficients: the folded sweeps alone first; the finder's
-        // starting points only when some zero is left unproven.
+        // Real coefficients: the folded sweeps alone first; if they leave a
+        // zero unproven, the complex sweeps from where they ended, then
+        // folded again; the finder's starting points only when that too
+        // leaves a zero unproven.
         int score = 1;
-        if (realcoeffs)
+        if (realcoeffs) {
             res.sweeps = detail::realpolish(d, ar.data(), ai.data(), qr, qi,
                                             rad.data() + m, maxsweeps, score);
+            if (score != 0 && maxsweeps > 0) {
+                std::vector<double> sr(qr, qr + d), si(qi, qi + d);
+                res.sweeps += detail::realretry(d, ar.data(), ai.data(), sr.data(),
+                                                si.data(), qr, qi, rad.data() + m,
+                                                maxsweeps, score);
+            }
+        }
         if (score != 0) {
             std::vector<double> fr(static_cast<std::size_t>(d)), fi(fr.size());
             int k = vqsolve(ar.data(), ai.data(), d, fr.data(), fi.data(), nullptr);

@@ -155,9 +155,9 @@ void clusters(int n, const double *zr, const double *zi, const double *rad,
 int realpolish(int n, const double *ar, const double *ai, double *zr,
                double *zi, double *rad, int maxsweeps, int &score);
 
-// realretry: the same from given starting points (the finder's), through
-// the complex sweeps (aberth) first; replaces zr, zi, rad and score when its
-// score is lower.
+// realretry: the same from given starting points (where realpolish ended,
+// or the finder's), through the complex sweeps (aberth) first; replaces zr,
+// zi, rad and score when its score is lower.
 //   [in]     sr, si  n distinct starting points
 //   [in,out] zr, zi, rad, score  the result of realpolish
 // Returns the number of sweeps made.
