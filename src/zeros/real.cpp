@@ -47,8 +47,7 @@ void separate(std::vector<point> &p, bool upper)
 
 // fold: n points closed under conjugation from n arbitrary ones.
 //   [in]  n       number of points, 1 or more
-//   [in]  pr, pi  the points (the starting points of the complex path, or
-//                 its polished zeros)
+//   [in]  pr, pi  the points (points the complex sweeps have polished)
 //   [in]  tau     a point goes on the real axis when |Im| <= tau l1(z)
 //   [out] zr, zi  r real points (zi = 0), then (n - r) / 2 pairs, the upper
 //                 member first and its conjugate after it
@@ -162,28 +161,6 @@ enum kind : char {
     LOWER,  // the conjugate of the point at i - 1, never moved itself
     FREE,   // a point moved as the complex sweeps move it
 };
-
-// The upper points of a circle of m points are at the angles
-// 2 pi (t + CIRCLESHIFT) / m, t < m / 2: not midway (1/2) between the zeros
-// of z^m - c, where the symmetric sweeps would start on a saddle.
-constexpr double CIRCLESHIFT = 0.3;
-// The angle of the pairs made of two odd edges' points (radians, away from
-// the angles (2t + 1) pi / m of the circles' own points for small m).
-constexpr double ODDANGLE = 1.9;
-// A point set free on the axis is moved off it by this much of its modulus
-// (alternately up and down), so that the complex sweeps can take it away
-// from the axis if no real zero holds it there.
-constexpr double FREENUDGE = 0x1p-6;
-
-// A pair whose Newton target lies this close to the axis, relative to the
-// Newton step, in this many sweeps in a row is set free (see sweepset).
-constexpr double AIMAXIS = 0x1p-4;
-constexpr int AIMSWEEPS = 2;
-
-// Sweeps stop early once this many sweeps in a row have stopped no point
-// while at most an eighth of the points are still moving: what is left then
-// is points that cannot converge as they are (a pair above a real zero).
-constexpr int STAGNANT = 4;
 
 // sweepset: Aberth-Ehrlich sweeps over the moving points of a set.
 //   [in]     n, ar, ai  as for realpolish

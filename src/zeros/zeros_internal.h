@@ -26,11 +26,28 @@ constexpr int RESCALEBITS = 500;
 // (2^-1066) it covers the absolute error, at most 2^-1075 per operation, of
 // every result of one step that underflows (fewer than 30 of them).
 constexpr double BOUNDFLOOR = 0x1p-1015;
-// Real coefficients: a starting point is put on the real axis when its
-// imaginary part is at most this much of its modulus (l1); the second value
-// is for points already polished by the complex sweeps.
-constexpr double REALSTART = 0x1p-20;
+// Real coefficients: a point the complex sweeps have polished is put on the
+// real axis when its imaginary part is at most this much of its modulus (l1).
 constexpr double REALPOLISHED = 0x1p-40;
+// The upper points of a circle of m points are at the angles
+// 2 pi (t + CIRCLESHIFT) / m, t < m / 2: not midway (1/2) between the zeros
+// of z^m - c, where the symmetric sweeps would start on a saddle.
+constexpr double CIRCLESHIFT = 0.3;
+// The angle (radians) of the pairs made of two odd edges' points, one the
+// circles' own points do not have for small m.
+constexpr double ODDANGLE = 1.9;
+// A point set free on the axis is moved off it by this much of its modulus
+// (alternately up and down), so that the complex sweeps can take it away
+// from the axis if no real zero holds it there.
+constexpr double FREENUDGE = 0x1p-6;
+// A pair whose Newton target lies this close to the axis, relative to the
+// Newton step, in this many sweeps in a row is set free (sweepset, real.cpp).
+constexpr double AIMAXIS = 0x1p-4;
+constexpr int AIMSWEEPS = 2;
+// Sweeps stop early once this many sweeps in a row have stopped no point
+// while at most an eighth of the points are still moving: what is left then
+// is points that cannot converge as they are (a pair above a real zero).
+constexpr int STAGNANT = 4;
 // A correction no larger than this many units of |z| ends a zero's sweeps.
 constexpr double CONVULPS = 2.0;
 // Below this relative size a correction that stops shrinking ends the
@@ -178,8 +195,8 @@ bool goodregion(const region &r);
 // region_undecided and st.
 //   [in,out] res        zeros, radius and cluster filled, as for every zero
 //   [in]     opt        where
-//   [in]     realcoeffs the coefficients are real and res.zeros is closed
-//                       under conjugation as realpolish leaves it
+//   [in]     realcoeffs the coefficients are real (then a lone disk centred
+//                       on the axis proves its zero real)
 void classify(result &res, const options &opt, bool realcoeffs);
 
 // sortzeros: permutes the arrays of res into the order o, ties kept in their
