@@ -202,4 +202,61 @@ int main()
                     static_cast<int>(res.st), maxrel(zb, radb), maxrel(res.zeros, res.radius),
                     1e3 * (t1 - t0), 1e3 * (t2 - t1), provenreal(res));
     }
+
+    // Families of 60 polynomials each, timed once each: sparse (70% of the
+    // coefficients 0), Littlewood (+-1), products of 10 to 30 random real
+    // linear factors in [-2, 2), and coefficients scaled by 10^-10 .. 10^9.
+    std::printf("\n%-10s %6s %6s %10s %10s %10s %10s\n", "family", "unv b", "unv n",
+                "base ms", "new ms", "base rad", "new rad");
+    const char *names[] = {"sparse", "littlewood", "realroots", "scaled"};
+    std::mt19937_64 h(7);
+    auto uni = [&] { return std::ldexp(static_cast<double>(h() >> 11), -53); };
+    for (int fam = 0; fam < 4; fam++) {
+        int ub = 0, un = 0;
+        double tb = 0, tn = 0, wb = 0, wn = 0;
+        for (int it = 0; it < 60; it++) {
+            int n = 20 + static_cast<int>(h() % 280);
+            poly p(static_cast<std::size_t>(n) + 1);
+            if (fam == 0) {
+                for (cd &x : p)
+                    x = h() % 10 < 7 ? 0.0 : uni() - 0.5;
+                p[0] = 1;
+                p[n] = 0.5;
+            } else if (fam == 1) {
+                for (cd &x : p)
+                    x = (h() & 1) ? 1.0 : -1.0;
+            } else if (fam == 2) {
+                poly c{1};
+                int m = 10 + static_cast<int>(h() % 20);
+                for (int k = 0; k < m; k++) {
+                    double r = uni() * 4 - 2;
+                    poly d(c.size() + 1);
+                    for (std::size_t i = 0; i < c.size(); i++) {
+                        d[i] += c[i];
+                        d[i + 1] -= c[i] * r;
+                    }
+                    c = d;
+                }
+                p = c;
+            } else {
+                for (std::size_t k = 0; k < p.size(); k++)
+                    p[k] = (uni() - 0.5) * std::pow(10.0, static_cast<double>(k % 20) - 10);
+            }
+            std::vector<cd> zb;
+            std::vector<double> radb;
+            double t0 = now();
+            int sb = basesolve(p, zb, radb);
+            double t1 = now();
+            vq::result res = vq::find_zeros(p);
+            double t2 = now();
+            tb += t1 - t0;
+            tn += t2 - t1;
+            ub += sb != 0;
+            un += res.st != vq::status::verified;
+            wb = std::max(wb, maxrel(zb, radb));
+            wn = std::max(wn, maxrel(res.zeros, res.radius));
+        }
+        std::printf("%-10s %6d %6d %10.1f %10.1f %10.1e %10.1e\n", names[fam], ub, un,
+                    1e3 * tb, 1e3 * tn, wb, wn);
+    }
 }
