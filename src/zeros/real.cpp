@@ -154,6 +154,13 @@ bool landsonother(int n, const double *zr, const double *zi, int i, double yr,
     return false;
 }
 
+// The states of a point in a set being swept (sweepset's active).
+enum state : char {
+    STOPPED = 0, // converged, or p is exactly 0 there
+    MOVING = 1,  // still swept
+    STALLED = 2, // stopped because its correction stalled
+};
+
 // The kinds of points in a set being swept.
 enum kind : char {
     ONAXIS, // a real point, moved along the axis
@@ -166,8 +173,9 @@ enum kind : char {
 //   [in]     n, ar, ai  as for realpolish
 //   [in,out] zr, zi     n points, laid out as kind says
 //   [in]     kind       n kinds; LOWER only right after UPPER
-//   [in,out] active     n flags: 1 for the points still moving (ONAXIS,
-//                       UPPER or FREE), cleared as they stop
+//   [in,out] active     n states: MOVING for the points still moving
+//                       (ONAXIS, UPPER or FREE), set to STOPPED or STALLED
+//                       as they stop
 //   [in]     maxsweeps  most sweeps
 //   [in]     stagnate   whether to stop early as STAGNANT says, and to set
 //                       free the pairs that aim at the axis (below)
@@ -196,7 +204,7 @@ int sweepset(int n, const double *ar, const double *ai, double *zr, double *zi,
     std::vector<int> aim(static_cast<std::size_t>(n), 0);
     left = 0;
     for (int i = 0; i < n; i++)
-        left += active[i] != 0;
+        left += active[i] == MOVING;
     int sweep = 0, still = 0;
     std::vector<int> list;
     while (left > 0 && sweep < maxsweeps) {
@@ -206,7 +214,7 @@ int sweepset(int n, const double *ar, const double *ai, double *zr, double *zi,
         int before = left;
         list.clear();
         for (int i = 0; i < n; i++)
-            if (active[i])
+            if (active[i] == MOVING)
                 list.push_back(i);
         double vr[4], vi[4], wr[4], wi[4], yr4[4], yi4[4];
         int ve[4], vbad[4];
@@ -284,7 +292,7 @@ int sweepset(int n, const double *ar, const double *ai, double *zr, double *zi,
             double mc = std::fabs(cr) + std::fabs(ci);
             double mx = std::fabs(xr) + std::fabs(xi);
             if (mc >= prev[i] && mc <= STALLREL * mx) {
-                active[i] = 0;
+                active[i] = STALLED;
                 left--;
                 continue;
             }
@@ -303,7 +311,7 @@ int sweepset(int n, const double *ar, const double *ai, double *zr, double *zi,
             // onto it).  Equal points void the radii; the point stops where
             // it is, as when its correction stalls.
             if (mc <= STALLREL * mx && landsonother(n, zr, zi, i, yr, yi)) {
-                active[i] = 0;
+                active[i] = STALLED;
                 left--;
                 continue;
             }
@@ -475,7 +483,7 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
         // can take it away if no real zero holds it there).
         double nudge = FREENUDGE;
         for (int i = 0; i < n; i++) {
-            if (!f.active[i] || f.kind[i] == FREE)
+            if (f.active[i] != MOVING || f.kind[i] == FREE)
                 continue;
             if (f.kind[i] == ONAXIS) {
                 f.zi[i] = nudge * std::fabs(f.zr[i]) + (f.zr[i] == 0 ? nudge : 0);
@@ -519,6 +527,16 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
             upa.push_back(1);
         }
         f = layout(re3, rea, up3, upa);
+        sweeps += sweepset(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
+                           f.active.data(), maxsweeps, false, left);
+    }
+    if (left == 0 && std::count(f.active.begin(), f.active.end(), STALLED) > 0) {
+        // Last, the points whose corrections stalled, once more: they
+        // stopped among neighbours that have moved since (near a close pair
+        // of zeros a stall is not always made of rounding alone).
+        for (char &a : f.active)
+            if (a == STALLED)
+                a = MOVING;
         sweeps += sweepset(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
                            f.active.data(), maxsweeps, false, left);
     }

@@ -43,7 +43,7 @@ constexpr double FREENUDGE = 0x1p-6;
 // A pair whose Newton target lies this close to the axis, relative to the
 // Newton step, in this many sweeps in a row is set free (sweepset, real.cpp).
 constexpr double AIMAXIS = 0x1p-4;
-constexpr int AIMSWEEPS = 2;
+constexpr int AIMSWEEPS = 1;
 // Sweeps stop early once this many sweeps in a row have stopped no point
 // while at most an eighth of the points are still moving: what is left then
 // is points that cannot converge as they are (a pair above a real zero).
