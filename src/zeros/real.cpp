@@ -3,6 +3,8 @@
 // following to the bit, and radii made equal within each pair.
 #include "zeros_internal.h"
 
+#include "solver_internal.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -463,8 +465,20 @@ int finish(int n, const double *ar, const double *ai, const folded &f, int left,
     return meeting(n, zr, zi, rad) + left;
 }
 
-} // namespace
-
+// realpolish: the zeros from starting points of its own (the finder is not
+// needed).
+//   [in]  n, ar, ai, maxsweeps  as for realzeros
+//   [out] zr, zi, rad           as for realzeros
+//   [out] score      disks that meet another plus points left unconverged:
+//                    0 when every zero is proven alone in its disk; with
+//                    points unconverged (and maxsweeps > 0) the radii are
+//                    left +inf and the score is n plus their number, for
+//                    realretry to do better
+// The sweeps move only the real points and the upper member of each pair.
+// Pairs start on the circles of the Newton polygon; those that end up
+// hovering over real zeros (a pair cannot converge to one) are set free as
+// complex points, then folded again by where they went.
+// Returns the number of sweeps made.
 int realpolish(int n, const double *ar, const double *ai, double *zr,
                double *zi, double *rad, int maxsweeps, int &score)
 {
@@ -544,6 +558,12 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
     return sweeps;
 }
 
+// realretry: the same from given starting points (where realpolish ended,
+// or the finder's), through the complex sweeps (aberth) first; replaces zr,
+// zi, rad and score when its score is lower.
+//   [in]     sr, si  n distinct starting points
+//   [in,out] zr, zi, rad, score  the result so far
+// Returns the number of sweeps made.
 int realretry(int n, const double *ar, const double *ai, const double *sr,
               const double *si, double *zr, double *zi, double *rad,
               int maxsweeps, int &score)
@@ -571,6 +591,34 @@ int realretry(int n, const double *ar, const double *ai, const double *sr,
         std::copy(xr.begin(), xr.end(), zr);
         std::copy(xi.begin(), xi.end(), zi);
         std::copy(xrad.begin(), xrad.end(), rad);
+    }
+    return sweeps;
+}
+
+} // namespace
+
+int realzeros(int n, const double *ar, const double *ai, double *zr,
+              double *zi, double *rad, int maxsweeps, int &found,
+              startfn starts)
+{
+    // The folded sweeps alone first; if they leave a zero unproven, the
+    // complex sweeps from where they ended, then folded again; the finder's
+    // zeros as starting points only when that too leaves a zero unproven.
+    int score = 1;
+    int sweeps = realpolish(n, ar, ai, zr, zi, rad, maxsweeps, score);
+    if (score != 0 && maxsweeps > 0) {
+        std::vector<double> sr(zr, zr + n), si(zi, zi + n);
+        sweeps += realretry(n, ar, ai, sr.data(), si.data(), zr, zi, rad,
+                            maxsweeps, score);
+    }
+    if (score != 0) {
+        std::vector<double> fr(static_cast<std::size_t>(n)), fi(fr.size());
+        int k = vqsolve(ar, ai, n, fr.data(), fi.data(), nullptr);
+        found = k < 0 ? 0 : k;
+        std::vector<double> sr(fr.size()), si(fr.size());
+        starts(n, ar, ai, sr.data(), si.data(), fr.data(), fi.data(), found);
+        sweeps += realretry(n, ar, ai, sr.data(), si.data(), zr, zi, rad,
+                            maxsweeps, score);
     }
     return sweeps;
 }

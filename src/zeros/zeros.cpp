@@ -156,43 +156,22 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
 
     std::vector<double> zr(static_cast<std::size_t>(n)), zi(zr.size());
     std::vector<double> rad(zr.size(), 0.0);
-    if (d > 0) {
+    if (d > 0 && realcoeffs) {
+        res.sweeps = detail::realzeros(d, ar.data(), ai.data(), zr.data() + m,
+                                       zi.data() + m, rad.data() + m,
+                                       std::max(opt.max_sweeps, 0),
+                                       res.solver_found, startpoints);
+    } else if (d > 0) {
         double *qr = zr.data() + m, *qi = zi.data() + m;
-        int maxsweeps = std::max(opt.max_sweeps, 0);
-        // Real coefficients: the folded sweeps alone first; if they leave a
-        // zero unproven, the complex sweeps from where they ended, then
-        // folded again; the finder's starting points only when that too
-        // leaves a zero unproven.
-        int score = 1;
-        if (realcoeffs) {
-            res.sweeps = detail::realpolish(d, ar.data(), ai.data(), qr, qi,
-                                            rad.data() + m, maxsweeps, score);
-            if (score != 0 && maxsweeps > 0) {
-                std::vector<double> sr(qr, qr + d), si(qi, qi + d);
-                res.sweeps += detail::realretry(d, ar.data(), ai.data(), sr.data(),
-                                                si.data(), qr, qi, rad.data() + m,
-                                                maxsweeps, score);
-            }
-        }
-        if (score != 0) {
-            std::vector<double> fr(static_cast<std::size_t>(d)), fi(fr.size());
-            int k = vqsolve(ar.data(), ai.data(), d, fr.data(), fi.data(), nullptr);
-            if (k < 0)
-                k = 0;
-            res.solver_found = k;
-            if (realcoeffs) {
-                std::vector<double> sr(fr.size()), si(fr.size());
-                startpoints(d, ar.data(), ai.data(), sr.data(), si.data(),
-                            fr.data(), fi.data(), k);
-                res.sweeps += detail::realretry(d, ar.data(), ai.data(), sr.data(),
-                                                si.data(), qr, qi, rad.data() + m,
-                                                maxsweeps, score);
-            } else {
-                startpoints(d, ar.data(), ai.data(), qr, qi, fr.data(), fi.data(), k);
-                res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi, maxsweeps);
-                detail::radii(d, ar.data(), ai.data(), qr, qi, rad.data() + m);
-            }
-        }
+        std::vector<double> fr(static_cast<std::size_t>(d)), fi(fr.size());
+        int k = vqsolve(ar.data(), ai.data(), d, fr.data(), fi.data(), nullptr);
+        if (k < 0)
+            k = 0;
+        res.solver_found = k;
+        startpoints(d, ar.data(), ai.data(), qr, qi, fr.data(), fi.data(), k);
+        res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi,
+                                    std::max(opt.max_sweeps, 0));
+        detail::radii(d, ar.data(), ai.data(), qr, qi, rad.data() + m);
     }
     // The origin zeros: radius 0 at 0, one component of m disks (joined by
     // any other disk that holds the origin).

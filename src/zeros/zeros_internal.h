@@ -148,9 +148,9 @@ void clusters(int n, const double *zr, const double *zi, const double *rad,
 // Real coefficients (real.cpp).
 // ---------------------------------------------------------------------------
 
-// realpolish: the zeros of a polynomial with real coefficients, in exact
-// conjugate pairs, polished and with proven radii, from starting points of
-// its own (the finder is not needed).
+// realzeros: the zeros of a polynomial with real coefficients, in exact
+// conjugate pairs, polished and with proven radii (the route of find_zeros
+// for real coefficients; the steps are described in real.cpp).
 //   [in]  n          degree, 1 or more
 //   [in]  ar, ai     n + 1 finite coefficients, ai all zero, ar[0] and ar[n]
 //                    nonzero
@@ -159,28 +159,16 @@ void clusters(int n, const double *zr, const double *zi, const double *rad,
 //                    conjugate, the same bits but the sign
 //   [out] rad        n radii as radii() promises them, equal within a pair
 //   [in]  maxsweeps  most sweeps of each phase
-//   [out] score      disks that meet another plus points left unconverged:
-//                    0 when every zero is proven alone in its disk; with
-//                    points unconverged (and maxsweeps > 0) the radii are
-//                    left +inf and the score is n plus their number, for
-//                    realretry to do better
-// The sweeps move only the real points and the upper member of each pair.
-// Pairs start on the circles of the Newton polygon; those that end up
-// hovering over real zeros (a pair cannot converge to one) are set free as
-// complex points, then folded again by where they went.
+//   [out] found                 zeros the finder found (left alone when the
+//                               finder is not called)
+//   [in]  starts                find_zeros' starting points from the finder's
+//                               zeros: (n, ar, ai, zr, zi, fr, fi, k)
 // Returns the number of sweeps made.
-int realpolish(int n, const double *ar, const double *ai, double *zr,
-               double *zi, double *rad, int maxsweeps, int &score);
-
-// realretry: the same from given starting points (where realpolish ended,
-// or the finder's), through the complex sweeps (aberth) first; replaces zr,
-// zi, rad and score when its score is lower.
-//   [in]     sr, si  n distinct starting points
-//   [in,out] zr, zi, rad, score  the result of realpolish
-// Returns the number of sweeps made.
-int realretry(int n, const double *ar, const double *ai, const double *sr,
-              const double *si, double *zr, double *zi, double *rad,
-              int maxsweeps, int &score);
+using startfn = void (*)(int, const double *, const double *, double *,
+                         double *, const double *, const double *, int);
+int realzeros(int n, const double *ar, const double *ai, double *zr,
+              double *zi, double *rad, int maxsweeps, int &found,
+              startfn starts);
 
 // ---------------------------------------------------------------------------
 // Realness, regions and order of the result (region.cpp, order.cpp).
