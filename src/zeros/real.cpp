@@ -1,6 +1,8 @@
-// Real coefficients: starting points folded onto the upper half-plane and the
-// real axis, Aberth-Ehrlich sweeps that move only those, the conjugates
-// following to the bit, and radii made equal within each pair.
+// Real coefficients: starting points on the upper half-plane and the real
+// axis, Aberth-Ehrlich sweeps that move only those, the conjugates following
+// to the bit, and radii made equal within each pair.  The route (realzeros):
+// realpolish from starting points of its own; while a zero is left unproven,
+// realretry from where that ended, then from the finder's zeros.
 #include "zeros_internal.h"
 
 #include "solver_internal.h"

@@ -159,10 +159,10 @@ void clusters(int n, const double *zr, const double *zi, const double *rad,
 //                    conjugate, the same bits but the sign
 //   [out] rad        n radii as radii() promises them, equal within a pair
 //   [in]  maxsweeps  most sweeps of each phase
-//   [out] found                 zeros the finder found (left alone when the
-//                               finder is not called)
-//   [in]  starts                find_zeros' starting points from the finder's
-//                               zeros: (n, ar, ai, zr, zi, fr, fi, k)
+//   [out] found      zeros the finder found (left alone when the finder is
+//                    not called)
+//   [in]  starts     find_zeros' starting points from the finder's zeros:
+//                    (n, ar, ai, zr, zi, fr, fi, k)
 // Returns the number of sweeps made.
 using startfn = void (*)(int, const double *, const double *, double *,
                          double *, const double *, const double *, int);
