@@ -285,6 +285,31 @@ TEST(Regions, ProvenCounts)
     }
 }
 
+// Complex coefficients: the same decisions by the disks alone; the zero on
+// the axis, not provable real, is undecided wherever the axis is a boundary.
+TEST(Regions, ProvenCountsComplexCoefficients)
+{
+    const poly zeros{cd(0.5, 0.5), cd(0, 2), cd(-1, -1), cd(1.5, 0.25), 0.25, cd(3, -0.5)};
+    const RegionCase rows[] = {
+        {"unit disk", vq::region::unit_disk(), 2, 0},
+        {"Re z >= 1", vq::region::re_at_least(1), 2, 0},
+        {"Im z >= 0", vq::region::im_at_least(0), 3, 1},
+        {"real axis", vq::region::real_axis(), 0, 1},
+        {"rectangle", vq::region::rectangle(0, 2, 0, 1), 2, 1},
+    };
+    poly c = fromzeros(zeros);
+    for (const RegionCase &row : rows) {
+        SCOPED_TRACE(row.name);
+        vq::options opt;
+        opt.where = row.where;
+        vq::result res = vq::find_zeros(c, opt);
+        EXPECT_EQ(res.st, vq::status::verified);
+        EXPECT_EQ(res.region_inside, row.inside);
+        EXPECT_EQ(res.region_undecided, row.undecided);
+        EXPECT_EQ(res.zeros.size(), static_cast<std::size_t>(row.inside + row.undecided));
+    }
+}
+
 // A cluster is decided as a whole: the double zero at 1 is inside the disk
 // of radius 2 and undecided for the unit disk (on whose boundary it lies).
 TEST(Regions, ClusterDecidedWhole)
