@@ -50,6 +50,8 @@ int main()
     for (int n : {2, 5, 20, 100, 300})
         corpus.push_back(randompoly(n, false, 7 + n));
     corpus.push_back(randompoly(200, true, 3));
+    for (int n : {7, 60, 1000})
+        corpus.push_back(randompoly(n, true, 40 + n));
     std::vector<cd> unity(513);
     unity[0] = 1;
     unity[512] = -1;
@@ -79,6 +81,17 @@ int main()
         front.add(r.zeros.data(), sizeof(cd) * r.zeros.size());
         front.add(r.radius.data(), sizeof(double) * r.radius.size());
         front.add(r.cluster.data(), sizeof(int) * r.cluster.size());
+        front.add(r.real.data(), sizeof(vq::realness) * r.real.size());
+        // The same zeros in a region, sorted.
+        vq::options opt;
+        opt.where = vq::region::disk(std::complex<double>(0.25, 0.5), 1);
+        opt.order = vq::ordering::modulus;
+        vq::result q = vq::find_zeros(p, opt);
+        front.add(q.zeros.data(), sizeof(cd) * q.zeros.size());
+        front.add(q.radius.data(), sizeof(double) * q.radius.size());
+        front.add(q.in_region.data(), sizeof(vq::placement) * q.in_region.size());
+        front.add(&q.region_inside, sizeof q.region_inside);
+        front.add(&q.region_undecided, sizeof q.region_undecided);
     }
     std::printf("solver %016llx front %016llx\n",
                 static_cast<unsigned long long>(solver.h),

@@ -112,6 +112,10 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
             return res;
         }
     }
+    if (!detail::goodregion(opt.where)) {
+        res.st = status::bad_region;
+        return res;
+    }
     if (size == 0 || (a[0].real() == 0 && a[0].imag() == 0) ||
         size - 1 > static_cast<std::size_t>(INT_MAX / 2)) {
         res.st = status::leading_zero;
@@ -124,6 +128,10 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
     while (m < n && a[n - m].real() == 0 && a[n - m].imag() == 0)
         m++;
     int d = n - m;
+    bool realcoeffs = true;
+    for (int k = 0; k <= n; k++)
+        if (a[k].imag() != 0)
+            realcoeffs = false;
 
     // The other coefficients, scaled by a power of 2 so that the largest part
     // is near 1 when every part stays normal (then exactly; else unscaled).
@@ -148,7 +156,12 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
 
     std::vector<double> zr(static_cast<std::size_t>(n)), zi(zr.size());
     std::vector<double> rad(zr.size(), 0.0);
-    if (d > 0) {
+    if (d > 0 && realcoeffs) {
+        res.sweeps = detail::realzeros(d, ar.data(), ai.data(), zr.data() + m,
+                                       zi.data() + m, rad.data() + m,
+                                       std::max(opt.max_sweeps, 0),
+                                       res.solver_found, startpoints);
+    } else if (d > 0) {
         double *qr = zr.data() + m, *qi = zi.data() + m;
         std::vector<double> fr(static_cast<std::size_t>(d)), fi(fr.size());
         int k = vqsolve(ar.data(), ai.data(), d, fr.data(), fi.data(), nullptr);
@@ -174,6 +187,10 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
     for (int c : res.cluster)
         if (c != 1)
             res.st = status::unverified;
+    // Realness, the region (which may drop zeros and then sets st anew) and
+    // the order.
+    detail::classify(res, opt, realcoeffs);
+    detail::sortzeros(res, opt.order);
     return res;
 }
 

@@ -5,6 +5,12 @@
 #define VQ_ZEROS_INTERNAL_H
 
 namespace vq {
+
+struct options;
+struct region;
+struct result;
+enum class ordering : unsigned char;
+
 namespace detail {
 
 // ---------------------------------------------------------------------------
@@ -20,6 +26,28 @@ constexpr int RESCALEBITS = 500;
 // (2^-1066) it covers the absolute error, at most 2^-1075 per operation, of
 // every result of one step that underflows (fewer than 30 of them).
 constexpr double BOUNDFLOOR = 0x1p-1015;
+// Real coefficients: a point the complex sweeps have polished is put on the
+// real axis when its imaginary part is at most this much of its modulus (l1).
+constexpr double REALPOLISHED = 0x1p-40;
+// The upper points of a circle of m points are at the angles
+// 2 pi (t + CIRCLESHIFT) / m, t < m / 2: not midway (1/2) between the zeros
+// of z^m - c, where the symmetric sweeps would start on a saddle.
+constexpr double CIRCLESHIFT = 0.3;
+// The angle (radians) of the pairs made of two odd edges' points, one the
+// circles' own points do not have for small m.
+constexpr double ODDANGLE = 1.9;
+// A point set free on the axis is moved off it by this much of its modulus
+// (alternately up and down), so that the complex sweeps can take it away
+// from the axis if no real zero holds it there.
+constexpr double FREENUDGE = 0x1p-6;
+// A pair whose Newton target lies this close to the axis, relative to the
+// Newton step, in this many sweeps in a row is set free (sweepset, real.cpp).
+constexpr double AIMAXIS = 0x1p-4;
+constexpr int AIMSWEEPS = 1;
+// Sweeps stop early once this many sweeps in a row have stopped no point
+// while at most an eighth of the points are still moving: what is left then
+// is points that cannot converge as they are (a pair above a real zero).
+constexpr int STAGNANT = 4;
 // A correction no larger than this many units of |z| ends a zero's sweeps.
 constexpr double CONVULPS = 2.0;
 // Below this relative size a correction that stops shrinking ends the
@@ -115,6 +143,53 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
 // are ever kept apart by rounding.
 void clusters(int n, const double *zr, const double *zi, const double *rad,
               int *size);
+
+// ---------------------------------------------------------------------------
+// Real coefficients (real.cpp).
+// ---------------------------------------------------------------------------
+
+// realzeros: the zeros of a polynomial with real coefficients, in exact
+// conjugate pairs, polished and with proven radii (the route of find_zeros
+// for real coefficients; the steps are described in real.cpp).
+//   [in]  n          degree, 1 or more
+//   [in]  ar, ai     n + 1 finite coefficients, ai all zero, ar[0] and ar[n]
+//                    nonzero
+//   [out] zr, zi     n points: first the real ones (zi[k] exactly 0), then
+//                    pairs: zr/zi[k] with zi[k] > 0 and at k + 1 its
+//                    conjugate, the same bits but the sign
+//   [out] rad        n radii as radii() promises them, equal within a pair
+//   [in]  maxsweeps  most sweeps of each phase
+//   [out] found      zeros the finder found (left alone when the finder is
+//                    not called)
+//   [in]  starts     find_zeros' starting points from the finder's zeros:
+//                    (n, ar, ai, zr, zi, fr, fi, k)
+// Returns the number of sweeps made.
+using startfn = void (*)(int, const double *, const double *, double *,
+                         double *, const double *, const double *, int);
+int realzeros(int n, const double *ar, const double *ai, double *zr,
+              double *zi, double *rad, int maxsweeps, int &found,
+              startfn starts);
+
+// ---------------------------------------------------------------------------
+// Realness, regions and order of the result (region.cpp, order.cpp).
+// ---------------------------------------------------------------------------
+
+// goodregion: whether r is a region options::where accepts.
+bool goodregion(const region &r);
+
+// classify: fills res.real and res.in_region from res.zeros, res.radius,
+// then keeps only the zeros that may lie in opt.where, with their radius,
+// cluster, real and in_region entries, and sets region_inside,
+// region_undecided and st.
+//   [in,out] res        zeros, radius and cluster filled, as for every zero
+//   [in]     opt        where
+//   [in]     realcoeffs the coefficients are real (then a lone disk centred
+//                       on the axis proves its zero real)
+void classify(result &res, const options &opt, bool realcoeffs);
+
+// sortzeros: permutes the arrays of res into the order o, ties kept in their
+// present order.
+void sortzeros(result &res, ordering o);
 
 } // namespace detail
 } // namespace vq

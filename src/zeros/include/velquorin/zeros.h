@@ -1,7 +1,9 @@
 // vq::find_zeros: every zero of a complex polynomial, polished on the
 // polynomial as given, each with a proven error radius.
 //
-// The zero finder velquorin() supplies the starting points; simultaneous
+// The zero finder velquorin() supplies the starting points (for real
+// coefficients only when the path of their own leaves a zero unproven; see
+// find_zeros and docs/real-and-regions.md); simultaneous
 // Aberth-Ehrlich iterations with a compensated Horner evaluation polish all of
 // them together on the original coefficients; the Weierstrass corrections,
 // with every rounding bounded, give a disk around each zero.  Nothing is
@@ -12,6 +14,7 @@
 
 #include <velquorin/version.h>
 
+#include <cmath>
 #include <complex>
 #include <cstddef>
 #include <iterator>
@@ -27,13 +30,95 @@ enum class status : int {
                       // (a multiple zero or a cluster; see result::cluster)
     leading_zero = 2, // no coefficients, or the first one is 0 + 0i: no zeros
     not_finite = 3,   // a coefficient has an infinite or NaN part: no zeros
+    bad_region = 4,   // options::where is not a region (a NaN or infinite
+                      // centre, a negative or NaN radius, a bound that is NaN
+                      // or a lower bound above the upper one): no zeros
 };
 
+// What is proven about the imaginary part of a zero (result::real).
+enum class realness : signed char {
+    undecided = 0, // its disk, or the component of disks it belongs to, meets
+                   // the real axis and nothing more is proven
+    real = 1,      // its disk holds exactly one zero, and that zero is real;
+                   // the returned zero then has imaginary part exactly 0
+    nonreal = 2,   // its disk and every disk of its component miss the real
+                   // axis: the zeros there all have nonzero imaginary parts
+};
+
+// A closed region of the complex plane for options::where.  Make one with the
+// functions below; the default is the whole plane.
+struct region {
+    enum class shape : unsigned char { plane, real_axis, disk, rectangle };
+    shape kind = shape::plane;
+    // disk: |z - centre| <= radius (centre finite, radius finite and >= 0)
+    std::complex<double> centre{0, 0};
+    double radius = 0;
+    // rectangle: re_min <= Re z <= re_max and im_min <= Im z <= im_max; a
+    // bound may be infinite (half-planes and strips), none NaN, min <= max
+    double re_min = -HUGE_VAL, re_max = HUGE_VAL;
+    double im_min = -HUGE_VAL, im_max = HUGE_VAL;
+
+    static region plane() { return region(); }
+    static region real_axis()
+    {
+        region r;
+        r.kind = shape::real_axis;
+        return r;
+    }
+    static region disk(std::complex<double> c, double rad)
+    {
+        region r;
+        r.kind = shape::disk;
+        r.centre = c;
+        r.radius = rad;
+        return r;
+    }
+    static region unit_disk() { return disk(0, 1); }
+    static region rectangle(double re_lo, double re_hi, double im_lo, double im_hi)
+    {
+        region r;
+        r.kind = shape::rectangle;
+        r.re_min = re_lo;
+        r.re_max = re_hi;
+        r.im_min = im_lo;
+        r.im_max = im_hi;
+        return r;
+    }
+    // The closed half-planes Re z >= c, Re z <= c, Im z >= c, Im z <= c.
+    static region re_at_least(double c) { return rectangle(c, HUGE_VAL, -HUGE_VAL, HUGE_VAL); }
+    static region re_at_most(double c) { return rectangle(-HUGE_VAL, c, -HUGE_VAL, HUGE_VAL); }
+    static region im_at_least(double c) { return rectangle(-HUGE_VAL, HUGE_VAL, c, HUGE_VAL); }
+    static region im_at_most(double c) { return rectangle(-HUGE_VAL, HUGE_VAL, -HUGE_VAL, c); }
+};
+
+// Whether a returned zero lies in options::where (result::in_region).
+enum class placement : signed char {
+    inside = 1,    // proven: its disk and every disk of its component lie in
+                   // the region (for the real axis: the zero is proven real)
+    undecided = 0, // its component has disks inside and outside, or one
+                   // crossing the boundary; the zeros there may lie either way
+};
+
+// Order of the returned zeros (options::order).
+enum class ordering : unsigned char {
+    none,      // as found: the zeros at the origin first, then the others
+    real_imag, // by real part, then imaginary part
+    modulus,   // by modulus, then real part, then imaginary part
+};
+// Ties (equal keys) keep the order of none, so the order is the same on every
+// build; radius, cluster, real and in_region are permuted with the zeros.
+
 struct options {
-    // Most Aberth-Ehrlich sweeps over the unconverged zeros.
+    // Most Aberth-Ehrlich sweeps over the unconverged zeros (for real
+    // coefficients, of each of the phases of their path: result::sweeps
+    // counts them all).
     int max_sweeps = 100;
     // Threads of find_zeros_batch; 0 means std::thread::hardware_concurrency.
     unsigned threads = 0;
+    // Only the zeros that may lie in this region are returned: those proven
+    // inside and those undecided; the ones proven outside are left out.
+    region where = region::plane();
+    ordering order = ordering::none;
 };
 
 struct result {
@@ -50,9 +135,26 @@ struct result {
     // cluster[k]: the number of disks in the component of disk k; 1 means
     // zeros[k] is verified: its disk holds exactly one zero, a simple one.
     std::vector<int> cluster;
-    int solver_found = 0; // starting points that came from velquorin()
+    // real[k]: what is proven about the imaginary part of zeros[k].  With real
+    // coefficients (every imaginary part 0) the zeros come in exact conjugate
+    // pairs, to the bit, with equal radii, and a zero proven real has
+    // imaginary part exactly 0; with complex coefficients a zero is proven
+    // real only when its radius is 0 (a zero at the origin, alone).
+    std::vector<realness> real;
+    // in_region[k]: zeros[k] is proven inside options::where, or undecided.
+    std::vector<placement> in_region;
+    // The number of zeros of the polynomial in options::where, counted with
+    // multiplicity, is at least region_inside and at most region_inside +
+    // region_undecided; these count the entries of in_region of each kind.
+    int region_inside = 0;
+    int region_undecided = 0;
+    int solver_found = 0; // zeros velquorin() found (0 when not called)
     int sweeps = 0;       // Aberth-Ehrlich sweeps made
 };
+// With a region other than the whole plane, zeros, radius, cluster, real and
+// in_region hold the returned zeros only; cluster[k] still counts every disk
+// of the component (a component is returned whole or not at all), and st is
+// verified when every returned zero is alone in its disk.
 
 // find_zeros: the zeros of a[0] z^n + a[1] z^(n-1) + ... + a[n], n = size - 1
 // (index 0 the highest power, as in velquorin()).
@@ -60,8 +162,11 @@ struct result {
 //              no zeros and status verified; more than INT_MAX / 2 + 1 of
 //              them (far beyond memory for this method) give leading_zero
 //   [in] opt   options; threads is not used here
+// Real coefficients (every imaginary part 0, either sign) take a path of
+// their own that iterates on the zeros of the upper half-plane and of the real
+// axis only and takes the others as their conjugates.
 // Safe to call from several threads at once; the result depends on the
-// coefficients and max_sweeps only, to the bit.
+// coefficients and the options other than threads only, to the bit.
 result find_zeros(const std::complex<double> *a, std::size_t size,
                   const options &opt = options());
 

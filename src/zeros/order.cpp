@@ -1,0 +1,87 @@
+// The order of the returned zeros: by real then imaginary part, or by
+// modulus, with every key computed the same way on every build.
+#include <velquorin/zeros.h>
+#include "zeros_internal.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace vq {
+namespace detail {
+
+namespace {
+
+// |x + i y| scaled by a power of 2 chosen from the larger part (exactly),
+// then squared, summed and rooted: operations IEEE rounds the same way
+// everywhere, unlike a library hypot.  Only compared, never returned.
+// Returns (exponent, mantissa) packed so that the pair orders as the modulus.
+struct modkey {
+    int e;
+    double m;
+    bool operator<(const modkey &o) const { return e != o.e ? e < o.e : m < o.m; }
+    bool operator==(const modkey &o) const { return e == o.e && m == o.m; }
+};
+
+modkey keyof(std::complex<double> z)
+{
+    double a = std::fabs(z.real()), b = std::fabs(z.imag());
+    double big = std::max(a, b);
+    if (big == 0)
+        return {INT_MIN, 0};
+    int e = std::ilogb(big);
+    a = std::ldexp(a, -e);
+    b = std::ldexp(b, -e);
+    // m in [1, 2 sqrt 2): renormalise to [1, 2) so that (e, m) orders.
+    double m = std::sqrt(a * a + b * b);
+    if (m >= 2) {
+        m *= 0.5;
+        e++;
+    }
+    return {e, m};
+}
+
+} // namespace
+
+void sortzeros(result &res, ordering o)
+{
+    if (o == ordering::none)
+        return;
+    const std::vector<std::complex<double>> &z = res.zeros;
+    std::vector<std::size_t> ord(z.size());
+    std::iota(ord.begin(), ord.end(), std::size_t(0));
+    auto reim = [&](std::size_t a, std::size_t b) {
+        if (z[a].real() != z[b].real())
+            return z[a].real() < z[b].real();
+        return z[a].imag() < z[b].imag();
+    };
+    if (o == ordering::real_imag) {
+        std::stable_sort(ord.begin(), ord.end(), reim);
+    } else {
+        std::vector<modkey> key(z.size());
+        for (std::size_t k = 0; k < z.size(); k++)
+            key[k] = keyof(z[k]);
+        std::stable_sort(ord.begin(), ord.end(), [&](std::size_t a, std::size_t b) {
+            if (!(key[a] == key[b]))
+                return key[a] < key[b];
+            return reim(a, b);
+        });
+    }
+    auto permute = [&](auto &v) {
+        if (v.size() != ord.size())
+            return;
+        auto old = v;
+        for (std::size_t k = 0; k < ord.size(); k++)
+            v[k] = old[ord[k]];
+    };
+    permute(res.zeros);
+    permute(res.radius);
+    permute(res.cluster);
+    permute(res.real);
+    permute(res.in_region);
+}
+
+} // namespace detail
+} // namespace vq

@@ -1,0 +1,281 @@
+// What the disks prove: which zeros are real, which are not, and which lie in
+// the region of options::where.  Every decision is made for a group of disks
+// that meet no disk outside the group, so that the group holds exactly as
+// many zeros as it has disks, and every comparison is rounded the safe way.
+#include <velquorin/zeros.h>
+#include "zeros_internal.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace vq {
+namespace detail {
+
+namespace {
+
+inline double up(double x) { return std::nextafter(x, HUGE_VAL); }
+inline double down(double x) { return std::nextafter(x, -HUGE_VAL); }
+
+// Bounds on the modulus of the exact difference D = (x1 - x2) + i (y1 - y2)
+// of doubles, from the rounded parts dx = fl(x1 - x2), dy = fl(y1 - y2).
+// Each rounded part is within a factor (1 +- u) of the exact one.  With both
+// parts scaled by 2^-e (e the exponent of the larger; exact, but for a
+// smaller part that falls below the normal range, which changes the modulus
+// of the scaled pair, at least 1, by under 2^-1074), m = fl(sqrt(fl(fl(a^2) +
+// fl(b^2)))) is within a factor (1 +- 4u) of |(dx, dy)| 2^-e.  So
+//   |D| <= m (1 + 4u)(1 + u) 2^e <= fl(m (1 + 8u)) 2^e,
+//   |D| >= m (1 - 4u)(1 - u) 2^e >= fl(m (1 - 8u)) 2^e,
+// and the last step up or down after ldexp covers its rounding below the
+// normal range.  A part that overflowed gives no upper bound (+inf) and the
+// lower bound 2^1023, which every exact difference beyond the doubles'
+// range exceeds.
+void modbounds(double dx, double dy, double &lo, double &hi)
+{
+    double a = std::fabs(dx), b = std::fabs(dy);
+    double big = std::max(a, b);
+    if (!(big <= DBL_MAX)) {
+        lo = 0x1p1023;
+        hi = HUGE_VAL;
+        return;
+    }
+    if (big == 0) {
+        lo = hi = 0;
+        return;
+    }
+    int e = std::ilogb(big);
+    a = std::ldexp(a, -e);
+    b = std::ldexp(b, -e);
+    double m = std::sqrt(a * a + b * b);
+    hi = up(std::ldexp(m * (1 + 8 * UNIT), e));
+    lo = std::ldexp(m * (1 - 8 * UNIT), e);
+    if (std::isinf(lo))
+        lo = 0x1p1023;
+    lo = lo < 0x1p-1000 ? 0 : down(lo);
+}
+
+int findroot(std::vector<int> &parent, int i)
+{
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
+// groups: joins every two disks that may meet (their centres' distance,
+// bounded below, at most the sum of their radii, bounded above), so that a
+// group meets no disk outside it.  Each group is then a union of connected
+// components of the disks, and holds exactly as many zeros as disks.
+//   [out] g  n labels: g[i] is the smallest index of i's group
+std::vector<int> groups(int n, const double *zr, const double *zi,
+                        const double *rad)
+{
+    std::vector<int> parent(static_cast<std::size_t>(n));
+    std::iota(parent.begin(), parent.end(), 0);
+    std::vector<int> ord(parent);
+    std::sort(ord.begin(), ord.end(), [&](int a, int b) {
+        return zr[a] < zr[b] || (zr[a] == zr[b] && a < b);
+    });
+    double rmax = 0;
+    for (int i = 0; i < n; i++)
+        rmax = std::max(rmax, rad[i]);
+    for (int a = 0; a < n; a++) {
+        int i = ord[a];
+        // Disks farther apart in the real part than r_i + rmax cannot meet;
+        // fl(x_j - x_i) >= (x_j - x_i)(1 - u), hence the margin.
+        double reach = up((rad[i] + rmax) * (1 + 4 * UNIT));
+        for (int c = a + 1; c < n; c++) {
+            int j = ord[c];
+            if (zr[j] - zr[i] > reach)
+                break;
+            double lo, hi;
+            modbounds(zr[i] - zr[j], zi[i] - zi[j], lo, hi);
+            if (lo <= up(rad[i] + rad[j])) {
+                int ri = findroot(parent, i), rj = findroot(parent, j);
+                if (ri != rj)
+                    parent[std::max(ri, rj)] = std::min(ri, rj);
+            }
+        }
+    }
+    std::vector<int> g(parent.size());
+    for (int i = 0; i < n; i++)
+        g[i] = findroot(parent, i);
+    return g;
+}
+
+// Where a proven real zero lies relative to a region: it is in the segment
+// [x - r, x + r] of the axis, its disk cut by the axis (a convex set: inside
+// when both ends are; outside when the disk is).
+int against(const region &w, double zr, double zi, double r);
+int segment(const region &w, double x, double r)
+{
+    double lo = down(x - r), hi = up(x + r);
+    if (w.kind == region::shape::disk) {
+        double l1, h1, l2, h2;
+        modbounds(lo - w.centre.real(), -w.centre.imag(), l1, h1);
+        modbounds(hi - w.centre.real(), -w.centre.imag(), l2, h2);
+        if (h1 <= w.radius && h2 <= w.radius)
+            return 1;
+        return against(w, x, 0, r) == -1 ? -1 : 0;
+    }
+    if (w.im_min > 0 || w.im_max < 0 || hi < w.re_min || lo > w.re_max)
+        return -1;
+    if (lo >= w.re_min && hi <= w.re_max)
+        return 1;
+    return 0;
+}
+
+// Where a disk lies relative to a region: 1 wholly inside, -1 wholly
+// outside, 0 neither proven.  The region is a disk or a rectangle.
+int against(const region &w, double zr, double zi, double r)
+{
+    if (w.kind == region::shape::disk) {
+        // Inside when |z - c| + r <= R, outside when |z - c| > R + r.
+        double lo, hi;
+        modbounds(zr - w.centre.real(), zi - w.centre.imag(), lo, hi);
+        if (up(hi + r) <= w.radius)
+            return 1;
+        if (lo > up(w.radius + r))
+            return -1;
+        return 0;
+    }
+    // A disk lies in a rectangle exactly when its bounding square does.
+    if (down(zr - r) >= w.re_min && up(zr + r) <= w.re_max &&
+        down(zi - r) >= w.im_min && up(zi + r) <= w.im_max)
+        return 1;
+    // It misses the rectangle when its centre is farther than r from it:
+    // the gaps to the sides, bounded below, then their modulus (the bounds
+    // of modbounds are the safe way round for exact parts too).
+    double gx = std::max({down(w.re_min - zr), down(zr - w.re_max), 0.0});
+    double gy = std::max({down(w.im_min - zi), down(zi - w.im_max), 0.0});
+    double lo, hi;
+    modbounds(gx, gy, lo, hi);
+    return lo > r ? -1 : 0;
+}
+
+} // namespace
+
+bool goodregion(const region &r)
+{
+    switch (r.kind) {
+    case region::shape::plane:
+    case region::shape::real_axis:
+        return true;
+    case region::shape::disk:
+        return std::isfinite(r.centre.real()) && std::isfinite(r.centre.imag()) &&
+               std::isfinite(r.radius) && r.radius >= 0;
+    case region::shape::rectangle:
+        return !std::isnan(r.re_min) && !std::isnan(r.re_max) &&
+               !std::isnan(r.im_min) && !std::isnan(r.im_max) &&
+               r.re_min <= r.re_max && r.im_min <= r.im_max &&
+               r.re_min < HUGE_VAL && r.re_max > -HUGE_VAL &&
+               r.im_min < HUGE_VAL && r.im_max > -HUGE_VAL;
+    }
+    return false;
+}
+
+void classify(result &res, const options &opt, bool realcoeffs)
+{
+    int n = static_cast<int>(res.zeros.size());
+    std::vector<double> zr(static_cast<std::size_t>(n)), zi(zr.size());
+    for (int k = 0; k < n; k++) {
+        zr[k] = res.zeros[k].real();
+        zi[k] = res.zeros[k].imag();
+    }
+    const double *rad = res.radius.data();
+    std::vector<int> g = groups(n, zr.data(), zi.data(), rad);
+
+    // Per group: its size, whether every disk misses the real axis (the disk
+    // |z - c| <= r misses it exactly when |Im c| > r, compared exactly), and
+    // where it lies relative to the region.
+    std::vector<int> size(zr.size(), 0);
+    std::vector<char> offaxis(zr.size(), 1);
+    for (int k = 0; k < n; k++) {
+        int h = g[k];
+        size[h]++;
+        if (!(std::fabs(zi[k]) > rad[k]))
+            offaxis[h] = 0;
+    }
+
+    // A group of one disk holds exactly one zero.  With real coefficients the
+    // conjugate of that zero is a zero too; if the disk is centred on the
+    // axis it is its own mirror image and holds the conjugate, which must
+    // then be the zero itself: the zero is real.  With complex coefficients
+    // only a disk of radius 0 on the axis proves it.  A group whose disks
+    // all miss the axis holds only non-real zeros.
+    res.real.assign(zr.size(), realness::undecided);
+    for (int k = 0; k < n; k++) {
+        int h = g[k];
+        if (size[h] == 1 && zi[k] == 0 && (realcoeffs || rad[k] == 0))
+            res.real[k] = realness::real;
+        else if (offaxis[h])
+            res.real[k] = realness::nonreal;
+    }
+
+    // Where each group lies: a proven real zero by its segment of the axis,
+    // any other by its disk.
+    std::vector<char> allin(zr.size(), 1), allout(zr.size(), 1);
+    const region &w = opt.where;
+    if (w.kind == region::shape::disk || w.kind == region::shape::rectangle) {
+        for (int k = 0; k < n; k++) {
+            int s = res.real[k] == realness::real ? segment(w, zr[k], rad[k])
+                                                  : against(w, zr[k], zi[k], rad[k]);
+            if (s != 1)
+                allin[g[k]] = 0;
+            if (s != -1)
+                allout[g[k]] = 0;
+        }
+    }
+
+    // Membership: a group inside or outside as a whole decides its zeros.
+    std::vector<signed char> side(zr.size(), 0);
+    for (int k = 0; k < n; k++) {
+        int h = g[k];
+        switch (w.kind) {
+        case region::shape::plane:
+            side[k] = 1;
+            break;
+        case region::shape::real_axis:
+            side[k] = res.real[k] == realness::real      ? 1
+                      : res.real[k] == realness::nonreal ? -1
+                                                         : 0;
+            break;
+        default:
+            side[k] = allin[h] ? 1 : allout[h] ? -1 : 0;
+            break;
+        }
+    }
+
+    // Keep what may lie in the region, in the order found.
+    int kept = 0;
+    res.region_inside = res.region_undecided = 0;
+    res.in_region.clear();
+    for (int k = 0; k < n; k++) {
+        if (side[k] < 0)
+            continue;
+        res.zeros[kept] = res.zeros[k];
+        res.radius[kept] = res.radius[k];
+        res.cluster[kept] = res.cluster[k];
+        res.real[kept] = res.real[k];
+        res.in_region.push_back(side[k] > 0 ? placement::inside : placement::undecided);
+        if (side[k] > 0)
+            res.region_inside++;
+        else
+            res.region_undecided++;
+        kept++;
+    }
+    res.zeros.resize(static_cast<std::size_t>(kept));
+    res.radius.resize(res.zeros.size());
+    res.cluster.resize(res.zeros.size());
+    res.real.resize(res.zeros.size());
+    res.st = status::verified;
+    for (int c : res.cluster)
+        if (c != 1)
+            res.st = status::unverified;
+}
+
+} // namespace detail
+} // namespace vq
