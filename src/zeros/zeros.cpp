@@ -170,9 +170,10 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
         res.zeros[i] = std::complex<double>(zr[i], zi[i]);
     res.radius = std::move(rad);
     res.cluster = std::move(csize);
+    // A disk of radius +inf is alone only at degree 1, and proves nothing.
     res.st = status::verified;
-    for (int c : res.cluster)
-        if (c != 1)
+    for (int i = 0; i < n; i++)
+        if (res.cluster[i] != 1 || res.radius[i] == HUGE_VAL)
             res.st = status::unverified;
     return res;
 }
