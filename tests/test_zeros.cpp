@@ -325,17 +325,29 @@ TEST(FindZeros, OverflowInPolishGivesNoBound)
         const char *name;
         poly c;
         poly inrange; // the zeros that are doubles, rounded
+        int sweeps;
     } rows[] = {
-        {"(z^2 + 1)(lo z + hi)", {lo, hi, lo, hi}, {cd(0, 1), cd(0, -1)}},
+        {"(z^2 + 1)(lo z + hi)", {lo, hi, lo, hi}, {cd(0, 1), cd(0, -1)}, 100},
         {"(z^2 - i)(lo z + i hi)", {lo, cd(0, hi), cd(0, -lo), hi},
-         {cd(std::sqrt(0.5), std::sqrt(0.5)), cd(-std::sqrt(0.5), -std::sqrt(0.5))}},
-        {"lo z + hi", {1e-308, 1e308}, {}},
-        {"z^2 = 1e616", {1e-308, 0, -1e308}, {1e308, -1e308}},
-        {"lo z^2 + hi z + hi", {lo, hi, hi}, {-1.0}},
+         {cd(std::sqrt(0.5), std::sqrt(0.5)), cd(-std::sqrt(0.5), -std::sqrt(0.5))}, 100},
+        {"lo z + hi", {1e-308, 1e308}, {}, 100},
+        {"z^2 = 1e616", {1e-308, 0, -1e308}, {1e308, -1e308}, 100},
+        {"lo z^2 + hi z + hi", {lo, hi, hi}, {-1.0}, 100},
+        // Found by the fuzzer (seeds found_linear_zero_past_range and
+        // found_nan_after_one_sweep).
+        {"fuzz: subnormal z - 2^769 i",
+         {cd(0x0.0000040000000p-1022, 0x0.00000003ff000p-1022), cd(0, -0x1p769)}, {}, 100},
+        {"fuzz: quartic after one sweep",
+         {cd(0x1p-1, -0x1p+1), cd(-0x1.bp+776, -0x1.000000000003fp+769),
+          cd(0x1.000000000003fp-895, -0x1.00000000000c0p+257), 0x0.000000000003fp-1022,
+          cd(-0x1.0000000000040p+769, 0x0.00000000000bfp-1022)},
+         {}, 1},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
-        vq::result res = vq::find_zeros(r.c);
+        vq::options opt;
+        opt.max_sweeps = r.sweeps;
+        vq::result res = vq::find_zeros(r.c, opt);
         EXPECT_EQ(res.st, vq::status::unverified);
         ASSERT_EQ(res.zeros.size(), r.c.size() - 1);
         bool unbounded = false;
