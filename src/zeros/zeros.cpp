@@ -11,6 +11,7 @@
 #include <cmath>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -209,12 +210,19 @@ std::vector<result> find_zeros_batch(
             next.store(polys.size());
         }
     };
+    // No exception may leave here while a thread runs (its std::thread
+    // would end the process): the handles are reserved before the first
+    // start, and a thread that cannot be started, for want of a thread or
+    // of the memory for its state, just leaves fewer to do the work.
     std::vector<std::thread> pool;
+    pool.reserve(nt - 1);
     for (unsigned t = 1; t < nt; t++) {
         try {
             pool.emplace_back(work);
         } catch (const std::system_error &) {
             break; // fewer threads: the ones started and this one do the work
+        } catch (const std::bad_alloc &) {
+            break;
         }
     }
     work();
