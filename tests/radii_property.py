@@ -151,25 +151,36 @@ def expand(lead, zeros):
     return c
 
 
+def tofloat(x):
+    """x rounded to the nearest double; +-inf past the range."""
+    try:
+        return float(x)
+    except OverflowError:
+        return float("inf") if x > 0 else float("-inf")
+
+
 def polynomial(rng, index, maxdeg):
-    """(family, exact zeros, rounded coefficients, max_sweeps)."""
+    """(family, exact zeros, rounded coefficients, max_sweeps).  When a
+    coefficient overflows or the leading one rounds to 0, the zeros are drawn
+    again with a leading coefficient of 1, and after that at half the degree
+    (wide moduli at high degree do not fit into doubles)."""
     name, fam = FAMILIES[index % len(FAMILIES)]
     n = rng.randint(1, maxdeg)
-    zeros = fam(rng, n)
-    if rng.random() < 0.2:
-        k = rng.randint(1, min(3, n))
-        zeros[:k] = [(Fraction(0), Fraction(0))] * k
     lead = (frac(rng, pow10(rng, -100, 100)), Fraction(0))
     if name not in ("real", "conjugate pairs") and rng.random() < 0.5:
         lead = (lead[0], frac(rng, abs(lead[0])))
-    # A leading coefficient that rounds to 0 or a coefficient that overflows
-    # is replaced by 1.
-    for _ in range(2):
-        coeffs = [complex(float(a), float(b)) for (a, b) in expand(lead, zeros)]
+    for attempt in range(12):
+        zeros = fam(rng, n)
+        if rng.random() < 0.2:
+            k = rng.randint(1, min(3, n))
+            zeros[:k] = [(Fraction(0), Fraction(0))] * k
+        coeffs = [complex(tofloat(a), tofloat(b)) for (a, b) in expand(lead, zeros)]
         if coeffs[0] != 0 and all(abs(c.real) < float("inf") and abs(c.imag) < float("inf")
                                   for c in coeffs):
             break
         lead = (Fraction(1), Fraction(0))
+        if attempt > 0:
+            n = max(1, n // 2)
     sweeps = 100 if rng.random() < 0.8 else rng.choice((0, 1, 2, 5))
     return name, zeros, coeffs, sweeps
 
