@@ -28,7 +28,8 @@
 //   - verified exactly when every cluster is 1 and every radius finite;
 //   - a second call gives the same bits;
 //   - the batch call on {p, q, p, q}, q being p without its first
-//     coefficient, gives the bits of the single calls.
+//     coefficient (p itself when it has one or none), gives the bits of the
+//     single calls, and q's own result keeps all of the above.
 #include <velquorin/zeros.h>
 
 #include <cmath>
