@@ -46,7 +46,7 @@ struct result {
     // holds every zero of the polynomial whose coefficients are the given
     // doubles taken exactly, and a connected component of the union made of
     // m disks holds exactly m zeros, counted with multiplicity.  +inf when no
-    // bound could be formed: so for a zero beyond the range of doubles, and
+    // bound could be formed: for a zero beyond the range of doubles, and
     // often for one of modulus far past 2^400, where the evaluation overflows.
     std::vector<double> radius;
     // cluster[k]: the number of disks in the component of disk k; 1 means
