@@ -26,6 +26,8 @@
 //     here independently in long double (which cannot overflow on these
 //     distances); pairs within 2^-40 of touching may go either way;
 //   - verified exactly when every cluster is 1 and every radius finite;
+//   - with one zero apart from the origin, -a1/a0 (in long double) lies in
+//     its disk;
 //   - a second call gives the same bits;
 //   - the batch call on {p, q, p, q}, q being p without its first
 //     coefficient (p itself when it has one or none), gives the bits of the
@@ -140,6 +142,20 @@ void check(const poly &p, const vq::result &r)
         fail(allone ? "unverified with every disk alone and finite"
                     : "verified with a shared or infinite disk",
              size, r);
+    // With one zero apart from the origin, p = z^m (a0 z + a1) and that zero
+    // is -a1/a0: formed here in long double, whose range holds any ratio of
+    // doubles and whose rounding (a few units of 2^-64 of its modulus) is
+    // inside the slack, it must lie in its disk.
+    if (n - origin == 1) {
+        long double ar = p[0].real(), ai = p[0].imag();
+        long double br = p[1].real(), bi = p[1].imag();
+        long double d = ar * ar + ai * ai;
+        long double zr = -(br * ar + bi * ai) / d, zi = -(bi * ar - br * ai) / d;
+        long double dx = zr - r.zeros[n - 1].real(), dy = zi - r.zeros[n - 1].imag();
+        long double m = std::sqrt(zr * zr + zi * zi);
+        if (!(std::sqrt(dx * dx + dy * dy) <= r.radius[n - 1] + 0x1p-58L * m))
+            fail("the zero -a1/a0 lies outside its disk", size, r);
+    }
     std::vector<int> tight = componentsizes(r, 1 - 0x1p-40L);
     std::vector<int> loose = componentsizes(r, 1 + 0x1p-40L);
     for (std::size_t k = 0; k < n; k++)
