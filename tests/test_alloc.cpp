@@ -1,5 +1,6 @@
 // The workspace of one call: exactly ten arrays of degree + 1 doubles, each
-// released before the call returns, and nothing else allocated.
+// released before the call returns, and nothing else allocated; and
+// find_zeros_batch when an allocation fails on any of its threads.
 //
 // This program replaces the global operator new and delete.  They count only
 // while a call of velquorin() runs (the flag is set just around the call), the
@@ -7,8 +8,11 @@
 // a warm-up call of the same kind, so that neither the stream's first use nor
 // the test framework can add to it.
 #include <velquorin/velquorin.h>
+#include <velquorin/zeros.h>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <climits>
 #include <cstddef>
@@ -37,9 +41,14 @@ struct Record {
     void *freed[MAXRECORD];
 };
 Record rec;
+// From any thread: while failat >= 0, the allocation that finds calls equal
+// to failat is refused.
+std::atomic<long> failat{-1}, calls{0};
 
 void *take(std::size_t n)
 {
+    if (failat.load() >= 0 && calls.fetch_add(1) == failat.load())
+        throw std::bad_alloc();
     if (rec.counting) {
         if (rec.news < MAXRECORD)
             rec.sizes[rec.news] = n;
@@ -204,5 +213,55 @@ TEST(Workspace, SizeAtIntMax)
     EXPECT_EQ(rec.sizes[0], bytes);
 }
 #endif
+
+} // namespace
+
+namespace {
+
+// An allocation refused anywhere in find_zeros_batch, in the pool or in a
+// worker's solve, either leaves every result in place or ends the call with
+// std::bad_alloc after every thread has joined (a thread left running would
+// end the process).  Each run refuses one more allocation, in turn the k-th
+// one, until a run needs no more than k.
+TEST(Batch, RefusedAllocationJoinsEveryThread)
+{
+    std::vector<std::vector<std::complex<double>>> set;
+    for (int k = 0; k < 8; k++) {
+        std::vector<double> re = gaussian(10 + 5 * k, 20 + k), im = gaussian(10 + 5 * k, 40 + k);
+        std::vector<std::complex<double>> p(re.size());
+        for (std::size_t j = 0; j < re.size(); j++)
+            p[j] = {re[j], im[j]};
+        set.push_back(p);
+    }
+    vq::options opt;
+    opt.threads = 4;
+    std::vector<vq::result> want = vq::find_zeros_batch(set, opt);
+    int threw = 0, completed = 0;
+    for (long k = 0;; k++) {
+        calls = 0;
+        failat = k;
+        std::vector<vq::result> got;
+        bool failed = false;
+        try {
+            got = vq::find_zeros_batch(set, opt);
+        } catch (const std::bad_alloc &) {
+            failed = true;
+        }
+        long used = calls.load();
+        failat = -1;
+        if (failed) {
+            threw++;
+        } else {
+            completed++;
+            ASSERT_EQ(got.size(), want.size()) << "refused allocation " << k;
+            for (std::size_t j = 0; j < set.size(); j++)
+                EXPECT_EQ(got[j].zeros, want[j].zeros) << "refused allocation " << k;
+        }
+        if (used <= k)
+            break;
+    }
+    EXPECT_GT(threw, 0);
+    EXPECT_GT(completed, 0);
+}
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -309,6 +310,64 @@ TEST(FindZeros, Statuses)
     vq::result lin = vq::find_zeros(poly{2, -1});
     ASSERT_EQ(lin.zeros.size(), 1u);
     EXPECT_EQ(lin.zeros[0], cd(0.5, 0));
+}
+
+// Finite coefficients too far apart to be scaled, with a zero beyond the
+// range of doubles or of modulus near it: the evaluation at such points
+// overflows, which once reached cmodx as NaN (negating ilogb's INT_MIN) and
+// could leave a degree-1 result verified with an infinite radius.  Now those
+// disks are +inf, the status unverified, and the representable zeros given
+// lie in the union.
+TEST(FindZeros, OverflowInPolishGivesNoBound)
+{
+    const double lo = 1e-300, hi = 1e300;
+    struct Row {
+        const char *name;
+        poly c;
+        poly inrange; // the zeros that are doubles, rounded
+        int sweeps;
+    } rows[] = {
+        {"(z^2 + 1)(lo z + hi)", {lo, hi, lo, hi}, {cd(0, 1), cd(0, -1)}, 100},
+        {"(z^2 - i)(lo z + i hi)", {lo, cd(0, hi), cd(0, -lo), hi},
+         {cd(std::sqrt(0.5), std::sqrt(0.5)), cd(-std::sqrt(0.5), -std::sqrt(0.5))}, 100},
+        {"lo z + hi", {1e-308, 1e308}, {}, 100},
+        {"z^2 = 1e616", {1e-308, 0, -1e308}, {1e308, -1e308}, 100},
+        {"lo z^2 + hi z + hi", {lo, hi, hi}, {-1.0}, 100},
+        // Found by the fuzzer (seeds found_linear_zero_past_range and
+        // found_nan_after_one_sweep).
+        {"fuzz: subnormal z - 2^769 i",
+         {cd(0x0.0000040000000p-1022, 0x0.00000003ff000p-1022), cd(0, -0x1p769)}, {}, 100},
+        {"fuzz: quartic after one sweep",
+         {cd(0x1p-1, -0x1p+1), cd(-0x1.bp+776, -0x1.000000000003fp+769),
+          cd(0x1.000000000003fp-895, -0x1.00000000000c0p+257), 0x0.000000000003fp-1022,
+          cd(-0x1.0000000000040p+769, 0x0.00000000000bfp-1022)},
+         {}, 1},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        vq::options opt;
+        opt.max_sweeps = r.sweeps;
+        vq::result res = vq::find_zeros(r.c, opt);
+        EXPECT_EQ(res.st, vq::status::unverified);
+        ASSERT_EQ(res.zeros.size(), r.c.size() - 1);
+        bool unbounded = false;
+        for (std::size_t k = 0; k < res.zeros.size(); k++) {
+            EXPECT_TRUE(std::isfinite(res.zeros[k].real()) &&
+                        std::isfinite(res.zeros[k].imag())) << "zero " << k;
+            EXPECT_GE(res.radius[k], 0.0) << "zero " << k;
+            unbounded = unbounded || res.radius[k] == HUGE_VAL;
+        }
+        EXPECT_TRUE(unbounded);
+        std::vector<int> comp = components(res);
+        for (std::size_t k = 0; k < res.zeros.size(); k++)
+            EXPECT_EQ(res.cluster[k], std::count(comp.begin(), comp.end(), comp[k]));
+        for (const cd &z : r.inrange) {
+            bool in = false;
+            for (std::size_t k = 0; k < res.zeros.size(); k++)
+                in = in || std::abs(z - res.zeros[k]) <= res.radius[k] + 4 * U * std::abs(z);
+            EXPECT_TRUE(in) << z << " lies in no disk";
+        }
+    }
 }
 
 // Nothing reaches standard output from the front end or the echo-free path,

@@ -76,7 +76,8 @@ VQ_INLINE void twoprod(double a, double b, double &p, double &e)
 // by 2^-ex (exactly, ex = 0 when the larger part lies in [2^-480, 2^480]), so
 // m is within a factor (1 + u)^3 of the modulus either way; a part that
 // scaling pushes below 2^-1022 of the other changes it by under 2^-1000.
-// 0 + 0i gives m = 0, ex = 0.
+// 0 + 0i gives m = 0, ex = 0; a part that is infinite or NaN gives
+// m = |x| + |y| (+inf or NaN), ex = 0, never ilogb's INT_MAX or INT_MIN.
 double cmodx(double x, double y, int &ex)
 {
     double a = std::fabs(x);
@@ -85,8 +86,8 @@ double cmodx(double x, double y, int &ex)
     ex = 0;
     if (big >= 0x1p-480 && big <= 0x1p480)
         return std::sqrt(a * a + b * b);
-    if (big == 0)
-        return 0;
+    if (big == 0 || !(big < HUGE_VAL))
+        return a + b;
     ex = std::ilogb(big);
     a = std::ldexp(a, -ex);
     b = std::ldexp(b, -ex);
@@ -514,7 +515,13 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
         double pr = vr[i], pi = vi[i], b = vb[i];
         int e = ve[i];
         rad[i] = HUGE_VAL;
-        if (vbad[i] != 0)
+        // A Horner step with |z| past 2^400 can leave the range of doubles
+        // before its rescaling (the points of the sweeps may lie anywhere
+        // below 2^1024, and so may the zeros of coefficients too far apart to
+        // be scaled): an overflow there turns p or b into inf or NaN, and
+        // then no bound is formed.
+        if (vbad[i] != 0 || !std::isfinite(pr) || !std::isfinite(pi) ||
+            !std::isfinite(b))
             continue;
         // num = m_pv + 4u b, m_pv replaced by an upper bound where it is
         // below every term the floor puts into b.
@@ -534,7 +541,8 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
                 continue;
             int ex;
             double m = cmodx(zr[i] - zr[j], zi[i] - zi[j], ex);
-            if (m == 0) {
+            // 0: a repeated point; +inf: a difference past the range.
+            if (m == 0 || m == HUGE_VAL) {
                 bad = true;
                 break;
             }

@@ -271,9 +271,10 @@ void classify(result &res, const options &opt, bool realcoeffs)
     res.radius.resize(res.zeros.size());
     res.cluster.resize(res.zeros.size());
     res.real.resize(res.zeros.size());
+    // As for the whole result: a disk of radius +inf proves nothing.
     res.st = status::verified;
-    for (int c : res.cluster)
-        if (c != 1)
+    for (std::size_t k = 0; k < res.cluster.size(); k++)
+        if (res.cluster[k] != 1 || res.radius[k] == HUGE_VAL)
             res.st = status::unverified;
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -183,9 +184,10 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
         res.zeros[i] = std::complex<double>(zr[i], zi[i]);
     res.radius = std::move(rad);
     res.cluster = std::move(csize);
+    // A disk of radius +inf is alone only at degree 1, and proves nothing.
     res.st = status::verified;
-    for (int c : res.cluster)
-        if (c != 1)
+    for (int i = 0; i < n; i++)
+        if (res.cluster[i] != 1 || res.radius[i] == HUGE_VAL)
             res.st = status::unverified;
     // Realness, the region (which may drop zeros and then sets st anew) and
     // the order.
@@ -225,12 +227,19 @@ std::vector<result> find_zeros_batch(
             next.store(polys.size());
         }
     };
+    // No exception may leave here while a thread runs (its std::thread
+    // would end the process): the handles are reserved before the first
+    // start, and a thread that cannot be started, for want of a thread or
+    // of the memory for its state, just leaves fewer to do the work.
     std::vector<std::thread> pool;
+    pool.reserve(nt - 1);
     for (unsigned t = 1; t < nt; t++) {
         try {
             pool.emplace_back(work);
         } catch (const std::system_error &) {
             break; // fewer threads: the ones started and this one do the work
+        } catch (const std::bad_alloc &) {
+            break;
         }
     }
     work();

@@ -28,6 +28,7 @@ enum class status : int {
     verified = 0,     // every zero found, each in a disk of its own
     unverified = 1,   // every zero found, some in disks that overlap others
                       // (a multiple zero or a cluster; see result::cluster)
+                      // or in a disk of radius +inf
     leading_zero = 2, // no coefficients, or the first one is 0 + 0i: no zeros
     not_finite = 3,   // a coefficient has an infinite or NaN part: no zeros
     bad_region = 4,   // options::where is not a region (a NaN or infinite
@@ -130,7 +131,8 @@ struct result {
     // holds every zero of the polynomial whose coefficients are the given
     // doubles taken exactly, and a connected component of the union made of
     // m disks holds exactly m zeros, counted with multiplicity.  +inf when no
-    // bound could be formed.
+    // bound could be formed: for a zero beyond the range of doubles, and
+    // often for one of modulus far past 2^400, where the evaluation overflows.
     std::vector<double> radius;
     // cluster[k]: the number of disks in the component of disk k; 1 means
     // zeros[k] is verified: its disk holds exactly one zero, a simple one.
