@@ -113,9 +113,12 @@ public:
         // The library's message, without its "[json.exception...] parse
         // error at line L, column C: " prefix (the position is given anew).
         std::string m = e.what();
-        const std::size_t colon = m.find(": ");
-        if (colon != std::string::npos)
+        const std::size_t at = m.find("parse error at line ");
+        const std::size_t colon = m.find(": ", at == std::string::npos ? 0 : at);
+        if (at != std::string::npos && colon != std::string::npos)
             m = m.substr(colon + 2);
+        else if (m.rfind("[json.exception.", 0) == 0 && m.find("] ") != std::string::npos)
+            m = m.substr(m.find("] ") + 2);
         error = "invalid JSON: " + m;
         return false;
     }

@@ -92,6 +92,32 @@ bool read_all(const std::string &name, std::string &text, std::string &error)
     return true;
 }
 
+// The layout of a file: as asked, else from a name ending in .csv or .json,
+// else from the text (read_input).
+vqcli::layout layout_for(const std::string &file, vqcli::layout asked)
+{
+    auto ends = [&](const char *suffix) {
+        const std::size_t n = std::strlen(suffix);
+        if (file.size() < n)
+            return false;
+        for (std::size_t k = 0; k < n; ++k) {
+            char c = file[file.size() - n + k];
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+            if (c != suffix[k])
+                return false;
+        }
+        return true;
+    };
+    if (asked != vqcli::layout::automatic)
+        return asked;
+    if (ends(".csv"))
+        return vqcli::layout::csv;
+    if (ends(".json"))
+        return vqcli::layout::json;
+    return asked;
+}
+
 // Solves every polynomial over threads, each call of vq::find_zeros on its
 // own (the results are the same bits on any thread), results in input order;
 // shows progress on standard error when asked.
@@ -272,7 +298,7 @@ int main(int argc, char **argv)
         }
         const std::string name = file == "-" ? "<stdin>" : file;
         try {
-            for (auto &p : vqcli::read_input(text, name, form)) {
+            for (auto &p : vqcli::read_input(text, name, layout_for(file, form))) {
                 labels.push_back(name + ":" + std::to_string(p.line));
                 polys.push_back(std::move(p));
             }

@@ -84,12 +84,18 @@ std::string write_svg(const std::vector<solved> &all)
         x0 = y0 = -1;
         x1 = y1 = 1;
     }
+    // A disk joins the view unless it is a thousand times wider than the
+    // zeros are spread (or than a thousandth of their size, for zeros on
+    // one spot): so a cluster is shown with its disks, and an unbounded or
+    // huge disk does not shrink everything else to a point.
     double span = std::max(x1 - x0, y1 - y0);
+    const double size = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)});
+    const double widest = 1e3 * std::max(span, 1e-3 * size);
     for (const solved &s : all)
         for (std::size_t k : s.shown) {
             const double r = s.result.radius[k];
             const auto z = s.result.zeros[k];
-            if (std::isfinite(r) && r <= 0.25 * span) {
+            if (std::isfinite(r) && r <= widest) {
                 x0 = std::min(x0, z.real() - r); x1 = std::max(x1, z.real() + r);
                 y0 = std::min(y0, z.imag() - r); y1 = std::max(y1, z.imag() + r);
             }
