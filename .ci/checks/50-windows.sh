@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# CI: the Windows programs.  Cross-builds the console program and the tests
+# CI: the Windows programs.  Cross-builds the console program, vqroots and the tests
 # for 64-bit and 32-bit Windows with MinGW-w64 (statically linked, SSE2 on
 # 32 bit), runs them under Wine with ctest (solver tests, the console run
 # against the golden copy, the manifest and the DLLs the .exe needs), and
@@ -16,7 +16,7 @@ phase() { echo "-- windows: $1 ($((SECONDS - start)) s)"; }
 
 # Debian's packages, without the recommended extras (Mesa, GStreamer, fonts).
 # wine32 comes from the i386 architecture, which needs its own package list.
-need_packages cmake g++ libgtest-dev googletest
+need_packages cmake g++ libgtest-dev googletest libcli11-dev nlohmann-json3-dev python3
 need_packages --no-install-recommends \
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -32,9 +32,15 @@ rm -rf "$out"
 cmake -S . -B "$out/linux" -DVELQUORIN_WERROR=ON
 cmake --build "$out/linux" --parallel --target platform_zeros
 wine=$(command -v wine)
+# vqroots needs the header-only CLI11 and nlohmann-json: a folder of links
+# to just those two, so that the cross build sees no other host header.
+mkdir -p "$out/cli-include"
+ln -sfn /usr/include/CLI "$out/cli-include/CLI"
+ln -sfn /usr/include/nlohmann "$out/cli-include/nlohmann"
 for arch in x86_64 i686; do
   cmake -S . -B "$out/$arch" --toolchain "$top/cmake/mingw-w64-$arch.cmake" \
         -DVELQUORIN_WERROR=ON \
+        -DVELQUORIN_CLI_INCLUDE="$out/cli-include" \
         -DVELQUORIN_GTEST_SOURCE=/usr/src/googletest \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
 done

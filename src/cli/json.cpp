@@ -106,9 +106,14 @@ public:
         o->key_offsets.push_back(here() ? here() - 1 : 0);
         return true;
     }
-    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &e)
+    bool parse_error(std::size_t, const std::string &token, const nlohmann::detail::exception &e)
     {
         failed = true;
+        if (e.id == 406) { // a number too large for a double: point at it
+            error_offset = start_of(token.size());
+            error = "number " + quote(token) + " is beyond the largest double";
+            return false;
+        }
         error_offset = here() ? here() - 1 : 0;
         // The library's message, without its "[json.exception...] parse
         // error at line L, column C: " prefix (the position is given anew).

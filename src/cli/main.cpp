@@ -236,6 +236,8 @@ int main(int argc, char **argv)
         "               vqroots -p \"z^5 - 1\" --plot zeros.svg\n"
         "Exit status: 0 success, 1 bad input, 2 usage error, 3 input or output error.\n"
         "Manual: docs/vqroots.md");
+    // The same options on every system: "/x" is a file name, never an option.
+    app.allow_windows_style_options(false);
     app.failure_message([](const CLI::App *, const CLI::Error &e) {
         return std::string(program) + ": " + e.what() + "\nTry 'vqroots --help'.\n";
     });

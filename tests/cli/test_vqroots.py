@@ -157,7 +157,7 @@ class Errors(unittest.TestCase):
          "<stdin>:2:12: degree 3 disagrees with the 2 coefficients"),
         ("json empty", [], "[]", 1, "<stdin>:1:1: empty array"),
         ("json leading zero", [], "[0, 1]", 1, "<stdin>:1:2: the leading coefficient is zero"),
-        ("json overflow", [], "[1e999, 1]", 1, "<stdin>:1:"),
+        ("json overflow", [], "[1, 1e999]", 1, "<stdin>:1:5: number '1e999' is beyond the largest double"),
         ("json deep", [], "[" * 100 + "]" * 100, 1, "nested deeper than 64"),
         ("expr leading zero", ["-p", "0z^3 + 1"], "", 1, "-p:1: the coefficient of the highest power, z^3, is zero"),
         ("expr empty", ["-p", " "], "", 1, "-p:2: empty expression"),
