@@ -144,7 +144,6 @@ std::vector<vq::result> solve_all(const std::vector<vqcli::polynomial> &polys,
     for (unsigned t = 1; t < threads; ++t)
         pool.emplace_back(work);
     std::thread watcher;
-    bool shown = false;
     if (progress) {
         watcher = std::thread([&]() {
             const auto start = std::chrono::steady_clock::now();
@@ -156,7 +155,6 @@ std::vector<vq::result> solve_all(const std::vector<vqcli::polynomial> &polys,
                 std::fprintf(stderr, "\r%s: solved %zu of %zu polynomials", program, done.load(),
                              polys.size());
                 std::fflush(stderr);
-                shown = true;
                 if (finished.wait_for(lock, progress_period,
                                       [&] { return done.load() == polys.size(); }))
                     break;
@@ -170,7 +168,6 @@ std::vector<vq::result> solve_all(const std::vector<vqcli::polynomial> &polys,
         t.join();
     if (watcher.joinable())
         watcher.join();
-    (void)shown;
     return out;
 }
 
