@@ -341,6 +341,7 @@ class Files(unittest.TestCase):
                 self.assertIn(text, ("old\n", full))
                 outcomes.add(text == full)
                 self.assertEqual(sorted(os.listdir(d)), ["in.txt", "out.csv"])
+            self.assertIn(False, outcomes, "no run was interrupted before it finished")
 
 
 class Threads(unittest.TestCase):
