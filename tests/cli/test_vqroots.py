@@ -124,6 +124,55 @@ class InputForms(unittest.TestCase):
                 self.assertEqual(p["zeros"][0]["re"], expected)
 
 
+class Numbers(unittest.TestCase):
+    """The readers' numbers against Python's float(), which rounds to
+    nearest: random decimal strings of up to 40 digits with exponents over
+    the whole range (subnormals, the largest doubles, halfway cases), and
+    hexadecimal ones, read in the banner layout by a helper that prints the
+    doubles in hexadecimal."""
+
+    def read(self, text):
+        exe = os.path.abspath(os.environ["READ_COEFFICIENTS"])
+        p = subprocess.run(EMULATOR + [exe], input=text.encode(), capture_output=True, timeout=120)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        return p.stdout.decode()
+
+    def test_decimal_and_hex(self):
+        from decimal import Decimal, localcontext
+        rng = random.Random(11)
+        words = []
+        for _ in range(3000):
+            digits = "".join(rng.choice("0123456789") for _ in range(rng.randint(1, 40)))
+            point = rng.randint(0, len(digits))
+            mantissa = (digits[:point] or "0") + "." + digits[point:]
+            words.append(f"{rng.choice(['', '-', '+'])}{mantissa}e{rng.randint(-345, 330)}")
+        with localcontext() as ctx:
+            ctx.prec = 1200  # exact: a midpoint has at most about 1100 digits
+            for _ in range(300):
+                # The exact decimal halfway between two neighbouring doubles.
+                x = rng.uniform(1, 2) * 2.0 ** rng.randint(-1070, 1020)
+                mid = (Decimal(x) + Decimal(math.nextafter(x, math.inf))) / 2
+                words.append(format(mid, "e"))
+        for _ in range(300):
+            mantissa = float.hex(rng.uniform(1, 2))[2:].split("p")[0]
+            words.append(f"{rng.choice(['', '-'])}0x{mantissa}p{rng.randint(-1100, 1030)}")
+        values = []
+        for w in words:
+            try:
+                v = float.fromhex(w) if "0x" in w else float(w)
+            except OverflowError:
+                continue
+            if not math.isinf(v):  # overflow is an error, tested with the errors
+                values.append((w, v))
+        # Degree, then a leading 1 (a leading zero would be an error).
+        text = f"{len(values)}\n1\n" + "\n".join(w for w, _ in values) + "\n"
+        lines = self.read(text).splitlines()
+        self.assertEqual(len(lines), len(values) + 1, lines[:3])
+        for (w, v), line in zip(values, lines[1:]):
+            got = float.fromhex(line.split()[0])
+            self.assertEqual((got, math.copysign(1, got)), (v, math.copysign(1, v)), w)
+
+
 class Errors(unittest.TestCase):
     """Every bad input: one message naming file, line and column and what was
     wrong, the exit status, and nothing on standard output."""
