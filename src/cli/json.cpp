@@ -20,9 +20,6 @@ namespace vqcli {
 
 namespace {
 
-// Nesting deeper than this is bad input (and keeps the tree shallow).
-constexpr std::size_t max_json_depth = 64;
-
 // An input iterator over the text that publishes how far the parser has
 // read, so that each SAX event knows where it is.
 class counting_iterator {

@@ -39,12 +39,9 @@ namespace {
 
 enum exit_status : int { exit_ok = 0, exit_bad_input = 1, exit_usage = 2, exit_io = 3 };
 
-// Input errors reported before the rest are left out.
-constexpr int max_reported_errors = 20;
-// Progress is shown once the solving has taken this long (and stderr is a
-// terminal), then updated this often.
-constexpr auto progress_delay = std::chrono::milliseconds(500);
-constexpr auto progress_period = std::chrono::milliseconds(200);
+using vqcli::max_reported_errors;
+using vqcli::progress_delay;
+using vqcli::progress_period;
 
 const char *program = "vqroots";
 

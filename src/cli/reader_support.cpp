@@ -54,7 +54,7 @@ std::vector<field> split_words(const text_line &line)
 
 std::string quote(std::string_view s)
 {
-    constexpr std::size_t most = 24;
+    const std::size_t most = max_quoted;
     std::string out = "'";
     for (std::size_t k = 0; k < s.size() && k < most; ++k) {
         const unsigned char c = static_cast<unsigned char>(s[k]);

@@ -10,6 +10,8 @@
 #ifndef VQ_CLI_READERS_H
 #define VQ_CLI_READERS_H
 
+#include "limits.h"
+
 #include <complex>
 #include <cstddef>
 #include <stdexcept>
@@ -94,10 +96,6 @@ struct number_result {
     std::size_t length = 0; // characters read; 0 when outcome is none
 };
 number_result parse_number(std::string_view s);
-
-// The largest degree any reader accepts; beyond it an input is rejected
-// rather than allocated.
-constexpr int max_degree = 1000000;
 
 } // namespace vqcli
 
