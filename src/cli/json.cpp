@@ -161,7 +161,13 @@ private:
     }
     bool num(double v, bool integer, std::size_t len)
     {
-        node *n = add(start_of(len));
+        std::size_t at = start_of(len);
+        // The parser reads "-0" as the integer 0: keep its sign.
+        if (v == 0 && at > 0 && at <= text_.size() && text_[at - 1] == '-') {
+            v = -0.0;
+            --at;
+        }
+        node *n = add(at);
         n->kind = node::number;
         n->value = v;
         n->integer = integer;

@@ -137,6 +137,17 @@ class Numbers(unittest.TestCase):
         self.assertEqual(p.returncode, 0, p.stderr)
         return p.stdout.decode()
 
+    def test_signed_zero(self):
+        # -0 keeps its sign in every form (JSON's parser reads it as an
+        # integer).  Signs of all the parts, re and im of each coefficient.
+        cases = [("2\n1 -0 -0.0\n", [1, 1, -1, 1, -1, 1]),
+                 ("1,-0\n-0,0\n", [1, -1, -1, 1]),
+                 ("[1, -0, [-0, -0.0]]", [1, 1, -1, 1, -1, -1])]
+        for text, signs in cases:
+            with self.subTest(text):
+                parts = [float.fromhex(x) for x in self.read(text).split()]
+                self.assertEqual([math.copysign(1, x) for x in parts], signs)
+
     def test_decimal_and_hex(self):
         from decimal import Decimal, localcontext
         rng = random.Random(11)
