@@ -5,7 +5,8 @@
 //   0  success (also --help and --version; unverified zeros are no error)
 //   1  bad input: a message on standard error per input, nothing written
 //   2  usage: bad options, or no input with a terminal on standard input
-//   3  an input could not be read, or the output could not be written
+//   3  an input could not be read, the output could not be written, or
+//      memory ran out
 #include "atomic_file.h"
 #include "output.h"
 #include "readers.h"
@@ -170,7 +171,7 @@ std::vector<vq::result> solve_all(const std::vector<vqcli::polynomial> &polys,
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
 #ifdef _WIN32
     // The same bytes as on other systems: no \r\n translation.
@@ -342,4 +343,14 @@ int main(int argc, char **argv)
         return exit_io;
     }
     return exit_ok;
+}
+
+int main(int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        message("out of memory");
+        return exit_io;
+    }
 }
