@@ -265,6 +265,18 @@ class Errors(unittest.TestCase):
         self.assertEqual((code, err), (0, ""))
         self.assertRegex(out, r"^vqroots \d+\.\d+\.\d+\n$")
 
+    @unittest.skipIf(WINDOWS, "needs a POSIX terminal")
+    def test_terminal_on_stdin_gets_a_hint(self):
+        import pty
+        leader, follower = pty.openpty()
+        try:
+            p = subprocess.run(EMULATOR + [EXE], stdin=follower, capture_output=True, timeout=20)
+        finally:
+            os.close(follower)
+            os.close(leader)
+        self.assertEqual(p.returncode, 2)
+        self.assertIn(b"vqroots: no input: give a polynomial with -p EXPR", p.stderr)
+
     @unittest.skipIf(WINDOWS or not os.path.exists("/dev/full"), "needs /dev/full")
     def test_failed_write_to_stdout(self):
         with open("/dev/full", "wb") as full:
