@@ -56,7 +56,7 @@ struct node {
     bool overflow = false;      // a number beyond the largest double
     bool integer = false;       // written without fraction or exponent
     std::size_t offset = 0;     // where the value starts in the text
-    std::string what;           // "a string", "true", ... for messages
+    const char *what = "";      // "a string", "true", ... for messages
     std::vector<node> items;    // elements, or the values of an object
     std::vector<std::string> keys;
     std::vector<std::size_t> key_offsets;
@@ -143,6 +143,12 @@ private:
 
     node *add(std::size_t at)
     {
+        if (++values_ > max_json_values) {
+            failed = true;
+            error_offset = at;
+            error = "more than " + std::to_string(max_json_values) + " values in the JSON input";
+            return nullptr;
+        }
         node *n;
         if (stack_.empty()) {
             n = &root;
@@ -156,6 +162,8 @@ private:
     bool leaf(const char *what)
     {
         node *n = add(here() ? here() - 1 : 0);
+        if (!n)
+            return false;
         n->what = what;
         return true;
     }
@@ -168,6 +176,8 @@ private:
             --at;
         }
         node *n = add(at);
+        if (!n)
+            return false;
         n->kind = node::number;
         n->value = v;
         n->integer = integer;
@@ -182,6 +192,8 @@ private:
             return false;
         }
         node *n = add(here() ? here() - 1 : 0);
+        if (!n)
+            return false;
         n->kind = k;
         stack_.push_back(n);
         return true;
@@ -195,6 +207,7 @@ private:
     std::string_view text_;
     const char **read_;
     std::vector<node *> stack_;
+    std::size_t values_ = 0;
 };
 
 class tree_reader {

@@ -17,6 +17,11 @@ constexpr int max_degree = 1000000;
 // three levels, and the reader's tree stays shallow.
 constexpr std::size_t max_json_depth = 64;
 
+// At most this many values (numbers, arrays, ...) in one JSON input: room
+// for a polynomial of max_degree in pairs, and a bound on the memory its
+// tree takes (about 100 bytes a value).
+constexpr std::size_t max_json_values = 3 * (std::size_t(max_degree) + 1);
+
 // A piece of input quoted in a message is cut to this many characters.
 constexpr std::size_t max_quoted = 24;
 
