@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# CI: the Windows programs.  Cross-builds the console program and the tests
+# CI: the Windows programs.  Cross-builds the console program, vqroots and the tests
 # for 64-bit and 32-bit Windows with MinGW-w64 (statically linked, SSE2 on
 # 32 bit), runs them under Wine with ctest (solver tests, the console run
 # against the golden copy, the manifest and the DLLs the .exe needs), and
 # diffs the zeros of a corpus of polynomials, as bit patterns, with the
-# Linux build's.
+# Linux build's, and vqroots' output on a file of polynomials with Linux's.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . .ci/lib.sh
@@ -16,7 +16,7 @@ phase() { echo "-- windows: $1 ($((SECONDS - start)) s)"; }
 
 # Debian's packages, without the recommended extras (Mesa, GStreamer, fonts).
 # wine32 comes from the i386 architecture, which needs its own package list.
-need_packages cmake g++ libgtest-dev googletest
+need_packages cmake g++ libgtest-dev googletest libcli11-dev nlohmann-json3-dev python3
 need_packages --no-install-recommends \
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -30,11 +30,17 @@ phase "packages installed"
 # The toolchain files pick the -posix compilers and link with -static.
 rm -rf "$out"
 cmake -S . -B "$out/linux" -DVELQUORIN_WERROR=ON
-cmake --build "$out/linux" --parallel --target platform_zeros
+cmake --build "$out/linux" --parallel --target platform_zeros vqroots
 wine=$(command -v wine)
+# vqroots needs the header-only CLI11 and nlohmann-json: a folder of links
+# to just those two, so that the cross build sees no other host header.
+mkdir -p "$out/cli-include"
+ln -sfn /usr/include/CLI "$out/cli-include/CLI"
+ln -sfn /usr/include/nlohmann "$out/cli-include/nlohmann"
 for arch in x86_64 i686; do
   cmake -S . -B "$out/$arch" --toolchain "$top/cmake/mingw-w64-$arch.cmake" \
         -DVELQUORIN_WERROR=ON \
+        -DVELQUORIN_CLI_INCLUDE="$out/cli-include" \
         -DVELQUORIN_GTEST_SOURCE=/usr/src/googletest \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
 done
@@ -86,6 +92,29 @@ for arch in x86_64 i686; do
     exit 1
   fi
   echo "windows: $arch zeros equal Linux's: $(tail -1 "$out/zeros-$arch.txt")"
+done
+
+# vqroots: the same output, byte for byte, on 300 polynomials in every form
+# of number it reads (decimal, hexadecimal, 17 digits), on both builds.
+/usr/bin/python3 - "$out/vqroots-in.txt" <<'PY'
+import random, sys
+rng = random.Random(3)
+with open(sys.argv[1], "w") as f:
+    for k in range(300):
+        n = rng.randint(1, 60)
+        fmt = [repr, float.hex, lambda x: "%.17g" % x][k % 3]
+        f.write("\n".join(f"{fmt(rng.gauss(0, 1))} {fmt(rng.gauss(0, 1))}" for _ in range(n + 1)) + "\n\n")
+PY
+"$out/linux/src/cli/vqroots" -f csv -j 4 "$out/vqroots-in.txt" >"$out/vqroots-linux.csv"
+for arch in x86_64 i686; do
+  wine "$out/$arch/src/cli/vqroots.exe" -f csv -j 4 "$out/vqroots-in.txt" </dev/null \
+    >"$out/vqroots-$arch.csv" 2>"$out/vqroots-$arch.err" || { cat "$out/vqroots-$arch.err"; exit 1; }
+  if ! cmp -s "$out/vqroots-linux.csv" "$out/vqroots-$arch.csv"; then
+    echo "windows: vqroots output of the $arch build differs from Linux:"
+    diff "$out/vqroots-linux.csv" "$out/vqroots-$arch.csv" | head -20
+    exit 1
+  fi
+  echo "windows: $arch vqroots output equals Linux's: $(($(wc -l <"$out/vqroots-linux.csv") - 1)) zeros"
 done
 
 wineserver -k

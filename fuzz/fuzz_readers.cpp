@@ -1,0 +1,95 @@
+// libFuzzer target for the readers of vqroots: any bytes, read as one of
+// the input forms, give polynomials or an input_error, and never a crash,
+// a hang or a sanitizer report.
+//
+// Input layout: the first byte picks the reader (modulo 6): the expression
+// parser, read_input with automatic, banner, pairs, csv or json layout; the
+// rest is the text.
+//
+// What must hold:
+//   - a result has at least one polynomial, each with coefficients, a
+//     nonzero leading coefficient, only finite parts, a degree within
+//     max_degree, and a starting line inside the input;
+//   - an input_error names the source given, a line inside the input and a
+//     column inside that line or just past its end, and a message;
+//   - nothing else is thrown (std::bad_alloc would be a finding too: no
+//     reader may allocate beyond what max_degree allows).
+#include "readers.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void broken(const char *what)
+{
+    std::fprintf(stderr, "contract broken: %s\n", what);
+    std::abort();
+}
+
+// The lengths of the lines of text, as the readers count them (a "\r" before
+// "\n" is part of no line, but a column may point at it).
+std::vector<std::size_t> line_lengths(std::string_view text)
+{
+    std::vector<std::size_t> lengths;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            lengths.push_back(text.size() - start);
+            return lengths;
+        }
+        lengths.push_back(end - start);
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const int which = data[0] % 6;
+    const std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
+    static const vqcli::layout forms[] = {vqcli::layout::automatic, vqcli::layout::banner,
+                                          vqcli::layout::pairs,     vqcli::layout::csv,
+                                          vqcli::layout::json};
+    const std::string source = "fuzz";
+    const std::vector<std::size_t> lengths = line_lengths(text);
+    try {
+        std::vector<vqcli::polynomial> polys;
+        if (which == 5)
+            polys.push_back(vqcli::read_expression(text, source));
+        else
+            polys = vqcli::read_input(text, source, forms[which]);
+        if (polys.empty())
+            broken("no polynomial and no error");
+        for (const auto &p : polys) {
+            if (p.coefficients.empty() || p.coefficients.size() > std::size_t(vqcli::max_degree) + 1)
+                broken("degree out of range");
+            if (p.coefficients[0] == std::complex<double>(0, 0))
+                broken("leading coefficient zero");
+            for (const auto &c : p.coefficients)
+                if (!std::isfinite(c.real()) || !std::isfinite(c.imag()))
+                    broken("coefficient not finite");
+            if (p.source != source || p.line < 1 || std::size_t(p.line) > lengths.size())
+                broken("polynomial's line outside the input");
+        }
+    } catch (const vqcli::input_error &e) {
+        if (e.source != source)
+            broken("error names another source");
+        if (e.line < 1 || std::size_t(e.line) > lengths.size())
+            broken("error line outside the input");
+        if (e.column < 1 || std::size_t(e.column) > lengths[std::size_t(e.line) - 1] + 1)
+            broken("error column outside its line");
+        if (std::string(e.what()).empty())
+            broken("error without a message");
+    }
+    return 0;
+}

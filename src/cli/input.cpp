@@ -1,0 +1,52 @@
+// read_input: picks the reader for a text and runs it.
+#include "reader_support.h"
+
+namespace vqcli {
+
+bool parse_layout(std::string_view name, layout &out)
+{
+    static const struct {
+        const char *name;
+        layout form;
+    } names[] = {
+        {"auto", layout::automatic}, {"banner", layout::banner}, {"pairs", layout::pairs},
+        {"csv", layout::csv},        {"json", layout::json},     {"expr", layout::expression},
+    };
+    for (const auto &n : names)
+        if (name == n.name) {
+            out = n.form;
+            return true;
+        }
+    return false;
+}
+
+layout detect_layout(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r\n\v\f");
+    if (first != std::string_view::npos && (text[first] == '{' || text[first] == '['))
+        return layout::json;
+    for (const text_line &line : split_lines(text)) {
+        const std::size_t hash = line.text.find('#');
+        if (line.text.substr(0, hash).find(',') != std::string_view::npos)
+            return layout::csv;
+    }
+    return layout::banner; // read_numbers tells banner from pairs per block
+}
+
+std::vector<polynomial> read_input(std::string_view text, const std::string &source,
+                                   layout form)
+{
+    if (form == layout::automatic) {
+        form = detect_layout(text);
+        if (form == layout::banner)
+            form = layout::automatic; // per block, see read_numbers
+    }
+    switch (form) {
+    case layout::json: return read_json(text, source);
+    case layout::csv: return read_csv(text, source);
+    case layout::expression: return read_expressions(text, source);
+    default: return read_numbers(text, source, form);
+    }
+}
+
+} // namespace vqcli

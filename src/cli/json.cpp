@@ -1,0 +1,340 @@
+// read_json: JSON input, parsed by nlohmann::json's SAX interface into a
+// small tree that keeps the position of every value, then read as
+//   {"coefficients": [c, ...], "degree": n}   one polynomial ("degree" optional,
+//                                              checked against the count)
+//   [c, ...]                                  one polynomial
+//   [{"coefficients": ...}, ...]              several
+// where each c is a number or a pair [re, im], highest power first.
+// Numbers are read again from their text with parse_number, so that every
+// platform rounds them the same way.
+#include "reader_support.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string>
+
+namespace vqcli {
+
+namespace {
+
+// An input iterator over the text that publishes how far the parser has
+// read, so that each SAX event knows where it is.
+class counting_iterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char *;
+    using reference = const char &;
+    counting_iterator(const char *p, const char **read) : p_(p), read_(read) {}
+    reference operator*() const { return *p_; }
+    counting_iterator &operator++()
+    {
+        *read_ = ++p_;
+        return *this;
+    }
+    counting_iterator operator++(int)
+    {
+        counting_iterator old = *this;
+        ++*this;
+        return old;
+    }
+    bool operator==(const counting_iterator &o) const { return p_ == o.p_; }
+    bool operator!=(const counting_iterator &o) const { return p_ != o.p_; }
+
+private:
+    const char *p_;
+    const char **read_;
+};
+
+struct node {
+    enum kind_t { number, array, object, other } kind = other;
+    double value = 0;
+    bool overflow = false;      // a number beyond the largest double
+    bool integer = false;       // written without fraction or exponent
+    std::size_t offset = 0;     // where the value starts in the text
+    const char *what = "";      // "a string", "true", ... for messages
+    std::vector<node> items;    // elements, or the values of an object
+    std::vector<std::string> keys;
+    std::vector<std::size_t> key_offsets;
+};
+
+class tree_builder {
+public:
+    using json = nlohmann::json;
+    tree_builder(std::string_view text, const char **read) : text_(text), read_(read) {}
+
+    node root;
+    bool failed = false;
+    std::size_t error_offset = 0;
+    std::string error;
+
+    bool null() { return leaf("null"); }
+    bool boolean(bool b) { return leaf(b ? "true" : "false"); }
+    bool number_integer(json::number_integer_t v) { return num(double(v), true, digits_of(v)); }
+    bool number_unsigned(json::number_unsigned_t v) { return num(double(v), true, digits_of(v)); }
+    bool number_float(json::number_float_t, const json::string_t &s)
+    {
+        // Read the text again: the same rounding everywhere.
+        const std::size_t at = start_of(s.size());
+        const number_result r = parse_number(s);
+        node *n = add(at);
+        if (!n)
+            return false;
+        n->kind = node::number;
+        n->overflow = r.outcome == number_result::overflow;
+        n->value = r.value;
+        n->integer = s.find_first_of(".eE") == std::string::npos;
+        return true;
+    }
+    bool string(json::string_t &) { return leaf("a string"); }
+    bool binary(json::binary_t &) { return leaf("binary data"); }
+    bool start_object(std::size_t) { return open(node::object); }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(node::array); }
+    bool end_array() { return close(); }
+    bool key(json::string_t &k)
+    {
+        node *o = stack_.back();
+        o->keys.push_back(k);
+        o->key_offsets.push_back(here() ? here() - 1 : 0);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string &token, const nlohmann::detail::exception &e)
+    {
+        failed = true;
+        if (e.id == 406) { // a number too large for a double: point at it
+            error_offset = start_of(token.size());
+            error = "number " + quote(token) + " is beyond the largest double";
+            return false;
+        }
+        error_offset = here() ? here() - 1 : 0;
+        // The library's message, without its "[json.exception...] parse
+        // error at line L, column C: " prefix (the position is given anew).
+        std::string m = e.what();
+        const std::size_t at = m.find("parse error at line ");
+        const std::size_t colon = m.find(": ", at == std::string::npos ? 0 : at);
+        if (at != std::string::npos && colon != std::string::npos)
+            m = m.substr(colon + 2);
+        else if (m.rfind("[json.exception.", 0) == 0 && m.find("] ") != std::string::npos)
+            m = m.substr(m.find("] ") + 2);
+        error = "invalid JSON: " + m;
+        return false;
+    }
+
+private:
+    // The length of an integer as written (the parser gives no text for it).
+    template <class T> static std::size_t digits_of(T v) { return std::to_string(v).size(); }
+
+    std::size_t here() const { return std::size_t(*read_ - text_.data()); }
+    // The start of a token of len characters just read, which the parser
+    // may have followed by one character of look-ahead.
+    std::size_t start_of(std::size_t len) const
+    {
+        const std::size_t end = here();
+        if (end >= len + 1 && end - 1 <= text_.size() &&
+            !(text_[end - 1] >= '0' && text_[end - 1] <= '9'))
+            return end - 1 - len;
+        return end >= len ? end - len : 0;
+    }
+
+    node *add(std::size_t at)
+    {
+        if (++values_ > max_json_values) {
+            failed = true;
+            error_offset = at;
+            error = "more than " + std::to_string(max_json_values) + " values in the JSON input";
+            return nullptr;
+        }
+        node *n;
+        if (stack_.empty()) {
+            n = &root;
+        } else {
+            stack_.back()->items.emplace_back();
+            n = &stack_.back()->items.back();
+        }
+        n->offset = at;
+        return n;
+    }
+    bool leaf(const char *what)
+    {
+        node *n = add(here() ? here() - 1 : 0);
+        if (!n)
+            return false;
+        n->what = what;
+        return true;
+    }
+    bool num(double v, bool integer, std::size_t len)
+    {
+        std::size_t at = start_of(len);
+        // The parser reads "-0" as the integer 0: keep its sign.
+        if (v == 0 && at > 0 && at <= text_.size() && text_[at - 1] == '-') {
+            v = -0.0;
+            --at;
+        }
+        node *n = add(at);
+        if (!n)
+            return false;
+        n->kind = node::number;
+        n->value = v;
+        n->integer = integer;
+        return true;
+    }
+    bool open(node::kind_t k)
+    {
+        if (stack_.size() >= max_json_depth) {
+            failed = true;
+            error_offset = here() ? here() - 1 : 0;
+            error = "JSON nested deeper than " + std::to_string(max_json_depth) + " levels";
+            return false;
+        }
+        node *n = add(here() ? here() - 1 : 0);
+        if (!n)
+            return false;
+        n->kind = k;
+        stack_.push_back(n);
+        return true;
+    }
+    bool close()
+    {
+        stack_.pop_back();
+        return true;
+    }
+
+    std::string_view text_;
+    const char **read_;
+    std::vector<node *> stack_;
+    std::size_t values_ = 0;
+};
+
+class tree_reader {
+public:
+    tree_reader(std::string_view text, const std::string &source) : text_(text), source_(source) {}
+
+    [[noreturn]] void fail(std::size_t offset, const std::string &what) const
+    {
+        const position p = position_of(text_, offset);
+        throw input_error(source_, p.line, p.column, what);
+    }
+
+    double real(const node &n, const char *what) const
+    {
+        if (n.kind != node::number)
+            fail(n.offset, std::string("expected ") + what + ", found " + describe(n));
+        if (n.overflow)
+            fail(n.offset, "number beyond the largest double");
+        return n.value;
+    }
+
+    static std::string describe(const node &n)
+    {
+        switch (n.kind) {
+        case node::number: return "a number";
+        case node::array: return "an array";
+        case node::object: return "an object";
+        default: return n.what;
+        }
+    }
+
+    polynomial from_array(const node &a) const
+    {
+        const position start = position_of(text_, a.offset);
+        polynomial p{source_, start.line, {}};
+        if (a.items.empty())
+            fail(a.offset, "no coefficients in the array");
+        std::vector<position> at;
+        for (const node &c : a.items) {
+            if (c.kind == node::array) {
+                if (c.items.size() != 2)
+                    fail(c.offset, "expected a pair [re, im], found an array of " +
+                                       std::to_string(c.items.size()));
+                p.coefficients.emplace_back(real(c.items[0], "a number (the real part)"),
+                                            real(c.items[1], "a number (the imaginary part)"));
+            } else {
+                p.coefficients.emplace_back(real(c, "a number or a pair [re, im]"), 0.0);
+            }
+            at.push_back(position_of(text_, c.offset));
+        }
+        check_polynomial(p, at);
+        return p;
+    }
+
+    polynomial from_object(const node &o) const
+    {
+        const node *coefficients = nullptr;
+        const node *degree = nullptr;
+        for (std::size_t k = 0; k < o.keys.size(); ++k) {
+            const node *v = &o.items[k];
+            if (o.keys[k] == "coefficients" && !coefficients)
+                coefficients = v;
+            else if (o.keys[k] == "degree" && !degree)
+                degree = v;
+            else if (o.keys[k] == "coefficients" || o.keys[k] == "degree")
+                fail(o.key_offsets[k], "key " + quote(o.keys[k]) + " given twice");
+            else
+                fail(o.key_offsets[k], "unknown key " + quote(o.keys[k]) +
+                                           " (expected \"coefficients\" and optionally \"degree\")");
+        }
+        if (!coefficients)
+            fail(o.offset, "expected the key \"coefficients\" in the object");
+        if (coefficients->kind != node::array)
+            fail(coefficients->offset,
+                 "expected an array of coefficients, found " + describe(*coefficients));
+        polynomial p = from_array(*coefficients);
+        if (degree) {
+            const double d = real(*degree, "the degree (a whole number)");
+            if (!degree->integer || d < 0)
+                fail(degree->offset, "expected the degree as a whole number");
+            if (d != double(p.coefficients.size() - 1))
+                fail(degree->offset, "degree " + std::to_string((long long)(std::min(d, 1e18))) +
+                                         " disagrees with the " +
+                                         std::to_string(p.coefficients.size()) +
+                                         " coefficients given");
+        }
+        p.line = position_of(text_, o.offset).line;
+        return p;
+    }
+
+    std::vector<polynomial> read(const node &root) const
+    {
+        if (root.kind == node::object)
+            return {from_object(root)};
+        if (root.kind != node::array)
+            fail(root.offset, "expected an object or an array, found " + describe(root));
+        if (root.items.empty())
+            fail(root.offset, "empty array: expected coefficients or polynomials");
+        if (root.items[0].kind != node::object)
+            return {from_array(root)};
+        std::vector<polynomial> out;
+        for (const node &n : root.items) {
+            if (n.kind != node::object)
+                fail(n.offset, "expected a polynomial {\"coefficients\": ...}, found " + describe(n));
+            out.push_back(from_object(n));
+        }
+        return out;
+    }
+
+private:
+    std::string_view text_;
+    const std::string &source_;
+};
+
+} // namespace
+
+std::vector<polynomial> read_json(std::string_view text, const std::string &source)
+{
+    const char *read = text.data();
+    tree_builder builder(text, &read);
+    counting_iterator first(text.data(), &read), last(text.data() + text.size(), &read);
+    nlohmann::json::sax_parse(first, last, &builder);
+    if (builder.failed) {
+        const position p = position_of(text, builder.error_offset);
+        throw input_error(source, p.line, p.column, builder.error);
+    }
+    return tree_reader(text, source).read(builder.root);
+}
+
+} // namespace vqcli

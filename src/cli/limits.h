@@ -1,0 +1,38 @@
+// The limits and timings of vqroots, in one place.
+#ifndef VQ_CLI_LIMITS_H
+#define VQ_CLI_LIMITS_H
+
+#include <chrono>
+#include <cstddef>
+
+namespace vqcli {
+
+// The largest degree any reader accepts (an exponent in an expression
+// included); beyond it an input is rejected rather than allocated.  A
+// million is far beyond what the solver finishes in reasonable time, and
+// its coefficients take 16 MB.
+constexpr int max_degree = 1000000;
+
+// JSON nested deeper than this is bad input: no polynomial needs more than
+// three levels, and the reader's tree stays shallow.
+constexpr std::size_t max_json_depth = 64;
+
+// At most this many values (numbers, arrays, ...) in one JSON input: room
+// for a polynomial of max_degree in pairs, and a bound on the memory its
+// tree takes (about 100 bytes a value).
+constexpr std::size_t max_json_values = 3 * (std::size_t(max_degree) + 1);
+
+// A piece of input quoted in a message is cut to this many characters.
+constexpr std::size_t max_quoted = 24;
+
+// Inputs with errors reported one by one before the rest are only counted.
+constexpr int max_reported_errors = 20;
+
+// Progress appears once the solving has taken this long (and standard
+// error is a terminal), and is then updated this often.
+constexpr auto progress_delay = std::chrono::milliseconds(500);
+constexpr auto progress_period = std::chrono::milliseconds(200);
+
+} // namespace vqcli
+
+#endif

@@ -1,0 +1,356 @@
+// vqroots: the zeros of polynomials given on the command line, in files or
+// on standard input, each with a proven error radius.
+//
+// Exit statuses (docs/vqroots.md):
+//   0  success (also --help and --version; unverified zeros are no error)
+//   1  bad input: a message on standard error per input, nothing written
+//   2  usage: bad options, or no input with a terminal on standard input
+//   3  an input could not be read, the output could not be written, or
+//      memory ran out
+#include "atomic_file.h"
+#include "output.h"
+#include "readers.h"
+
+#include <velquorin/version.h>
+#include <velquorin/zeros.h>
+
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+enum exit_status : int { exit_ok = 0, exit_bad_input = 1, exit_usage = 2, exit_io = 3 };
+
+using vqcli::max_reported_errors;
+using vqcli::progress_delay;
+using vqcli::progress_period;
+
+const char *program = "vqroots";
+
+void message(const std::string &text)
+{
+    std::fprintf(stderr, "%s: %s\n", program, text.c_str());
+}
+
+// The message for a bad input: "FILE:LINE:COL: what", and for an
+// expression the expression with a caret under the column.
+void report(const vqcli::input_error &e, const std::map<std::string, std::string> &expressions)
+{
+    const auto expr = expressions.find(e.source);
+    if (expr != expressions.end()) {
+        message(e.source + ":" + std::to_string(e.column) + ": " + e.what());
+        std::string caret(std::size_t(e.column > 0 ? e.column - 1 : 0), ' ');
+        std::fprintf(stderr, "  %s\n  %s^\n", expr->second.c_str(), caret.c_str());
+        return;
+    }
+    message(e.source + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " +
+            e.what());
+}
+
+// The whole content of a file, or of standard input for "-".
+bool read_all(const std::string &name, std::string &text, std::string &error)
+{
+    std::FILE *f = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
+    if (!f) {
+        error = "cannot open " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    char buf[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, n);
+    const bool failed = std::ferror(f) != 0;
+    const int err = errno;
+    if (f != stdin)
+        std::fclose(f);
+    if (failed) {
+        error = "cannot read " + (name == "-" ? std::string("standard input") : name) + ": " +
+                std::strerror(err);
+        return false;
+    }
+    return true;
+}
+
+// The layout of a file: as asked, else from a name ending in .csv or .json,
+// else from the text (read_input).
+vqcli::layout layout_for(const std::string &file, vqcli::layout asked)
+{
+    auto ends = [&](const char *suffix) {
+        const std::size_t n = std::strlen(suffix);
+        if (file.size() < n)
+            return false;
+        for (std::size_t k = 0; k < n; ++k) {
+            char c = file[file.size() - n + k];
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+            if (c != suffix[k])
+                return false;
+        }
+        return true;
+    };
+    if (asked != vqcli::layout::automatic)
+        return asked;
+    if (ends(".csv"))
+        return vqcli::layout::csv;
+    if (ends(".json"))
+        return vqcli::layout::json;
+    return asked;
+}
+
+// Solves every polynomial over threads, each call of vq::find_zeros on its
+// own (the results are the same bits on any thread), results in input order;
+// shows progress on standard error when asked.
+std::vector<vq::result> solve_all(const std::vector<vqcli::polynomial> &polys,
+                                  const vq::options &opt, unsigned threads, bool progress)
+{
+    std::vector<vq::result> out(polys.size());
+    std::atomic<std::size_t> next{0}, done{0};
+    std::mutex m;
+    std::condition_variable finished;
+    auto work = [&]() {
+        for (std::size_t k; (k = next.fetch_add(1)) < polys.size();) {
+            out[k] = vq::find_zeros(polys[k].coefficients, opt);
+            if (done.fetch_add(1) + 1 == polys.size()) {
+                std::lock_guard<std::mutex> lock(m);
+                finished.notify_all();
+            }
+        }
+    };
+    if (threads == 0)
+        threads = std::max(1u, std::thread::hardware_concurrency());
+    threads = unsigned(std::min<std::size_t>(threads, polys.size()));
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    std::thread watcher;
+    if (progress) {
+        watcher = std::thread([&]() {
+            const auto start = std::chrono::steady_clock::now();
+            std::unique_lock<std::mutex> lock(m);
+            if (finished.wait_until(lock, start + progress_delay,
+                                    [&] { return done.load() == polys.size(); }))
+                return;
+            for (;;) {
+                std::fprintf(stderr, "\r%s: solved %zu of %zu polynomials", program, done.load(),
+                             polys.size());
+                std::fflush(stderr);
+                if (finished.wait_for(lock, progress_period,
+                                      [&] { return done.load() == polys.size(); }))
+                    break;
+            }
+            std::fprintf(stderr, "\r%s: solved %zu of %zu polynomials\n", program, polys.size(),
+                         polys.size());
+        });
+    }
+    work();
+    for (auto &t : pool)
+        t.join();
+    if (watcher.joinable())
+        watcher.join();
+    return out;
+}
+
+} // namespace
+
+static int run(int argc, char **argv)
+{
+#ifdef _WIN32
+    // The same bytes as on other systems: no \r\n translation.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    CLI::App app{"vqroots: every zero of polynomials with complex coefficients, each with an\n"
+                 "error radius that is proven: a disk around the zero holding it.",
+                 "vqroots"};
+    std::vector<std::string> files;
+    std::vector<std::string> exprs;
+    std::string layout_name = "auto", format_name = "table", sort_name = "found";
+    std::string output, plot;
+    int digits = 0;
+    unsigned threads = 0;
+    int max_sweeps = vq::options().max_sweeps;
+    bool real_only = false, no_progress = false;
+
+    app.add_option("files", files, "Input files; - or none: standard input")->type_name("FILE");
+    app.add_option("-p,--poly", exprs, "A polynomial as an expression, e.g. \"z^5 - 1\" (repeatable)")
+        ->type_name("EXPR")
+        ->allow_extra_args(false);
+    app.add_option("-l,--layout", layout_name, "How the files are written")
+        ->check(CLI::IsMember({"auto", "banner", "pairs", "csv", "json", "expr"}))
+        ->capture_default_str();
+    app.add_option("-f,--format", format_name, "Output format")
+        ->check(CLI::IsMember({"table", "csv", "json", "plain"}))
+        ->capture_default_str();
+    app.add_option("-o,--output", output, "Write the output to FILE (atomically) instead of standard output")
+        ->type_name("FILE");
+    app.add_option("--digits", digits, "Significant digits of printed numbers; 0: the shortest that reads back to the same double")
+        ->check(CLI::Range(0, 17))
+        ->capture_default_str();
+    app.add_option("--sort", sort_name, "Order of the zeros: as found, by modulus, real or imaginary part")
+        ->check(CLI::IsMember({"found", "modulus", "real", "imag"}))
+        ->capture_default_str();
+    app.add_flag("--real", real_only, "Print only the zeros whose disks meet the real axis");
+    app.add_option("--plot", plot, "Draw the zeros and their disks into an SVG file")
+        ->type_name("FILE.svg");
+    app.add_option("-j,--threads", threads, "Threads; 0: all cores")
+        ->check(CLI::Range(0u, 4096u))
+        ->capture_default_str();
+    app.add_option("--max-sweeps", max_sweeps, "Most polishing sweeps per polynomial")
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    app.add_flag("--no-progress", no_progress, "No progress on standard error, even on a terminal");
+    app.set_version_flag("-V,--version", std::string("vqroots ") + VELQUORIN_VERSION_STRING);
+    app.footer(
+        "Input forms (highest power first; several polynomials separated by blank lines):\n"
+        "  expression   vqroots -p \"4x^2 + 2x + 4\"     vqroots -p \"(1+2i) z^3 - z + 0.5\"\n"
+        "  banner       printf '2\\n4 2 4\\n' | vqroots            (degree, then the coefficients)\n"
+        "  pairs        printf '1 0\\n0 -1\\n' | vqroots           (re im per line: z - i)\n"
+        "  csv          printf '1,0\\n0,-1\\n' | vqroots           (re or re,im per row)\n"
+        "  json         echo '{\"coefficients\": [[1,0],[0,-1]]}' | vqroots\n"
+        "               echo '[1, 0, -1]' | vqroots\n"
+        "Output:        vqroots -p \"z^5 - 1\" --format json --sort modulus -o zeros.json\n"
+        "               vqroots -p \"z^5 - 1\" --plot zeros.svg\n"
+        "Exit status: 0 success, 1 bad input, 2 usage error, 3 input or output error.\n"
+        "Manual: docs/vqroots.md");
+    // The same options on every system: "/x" is a file name, never an option.
+    app.allow_windows_style_options(false);
+    app.failure_message([](const CLI::App *, const CLI::Error &e) {
+        return std::string(program) + ": " + e.what() + "\nTry 'vqroots --help'.\n";
+    });
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        const int code = app.exit(e);
+        return code == 0 ? exit_ok : exit_usage;
+    }
+
+    vqcli::layout form = vqcli::layout::automatic;
+    vqcli::parse_layout(layout_name, form);
+    const vqcli::output_format format =
+        format_name == "csv"    ? vqcli::output_format::csv
+        : format_name == "json" ? vqcli::output_format::json
+        : format_name == "plain" ? vqcli::output_format::plain
+                                : vqcli::output_format::table;
+    const vqcli::sort_key key = sort_name == "modulus" ? vqcli::sort_key::modulus
+                                : sort_name == "real"  ? vqcli::sort_key::real
+                                : sort_name == "imag"  ? vqcli::sort_key::imag
+                                                       : vqcli::sort_key::found;
+    if (files.empty() && exprs.empty()) {
+        if (isatty(fileno(stdin))) {
+            message("no input: give a polynomial with -p EXPR, a file, or - to type one here");
+            std::fprintf(stderr, "Try 'vqroots --help'.\n");
+            return exit_usage;
+        }
+        files.push_back("-");
+    }
+
+    // Read everything first: a bad input stops the run before any output.
+    std::vector<vqcli::polynomial> polys;
+    std::map<std::string, std::string> expressions; // name -> text, for carets
+    std::vector<std::string> labels;
+    int errors = 0;
+    auto bad = [&](const vqcli::input_error &e) {
+        if (errors++ < max_reported_errors)
+            report(e, expressions);
+    };
+    for (std::size_t k = 0; k < exprs.size(); ++k) {
+        const std::string name = exprs.size() == 1 ? "-p" : "-p#" + std::to_string(k + 1);
+        expressions[name] = exprs[k];
+        try {
+            polys.push_back(vqcli::read_expression(exprs[k], name));
+            labels.push_back(exprs[k]);
+        } catch (const vqcli::input_error &e) {
+            bad(e);
+        }
+    }
+    int stdin_reads = 0;
+    for (const std::string &file : files) {
+        if (file == "-" && stdin_reads++) {
+            message("standard input (-) given more than once");
+            return exit_usage;
+        }
+        std::string text, error;
+        if (!read_all(file, text, error)) {
+            message(error);
+            return exit_io;
+        }
+        const std::string name = file == "-" ? "<stdin>" : file;
+        try {
+            for (auto &p : vqcli::read_input(text, name, layout_for(file, form))) {
+                labels.push_back(name + ":" + std::to_string(p.line));
+                polys.push_back(std::move(p));
+            }
+        } catch (const vqcli::input_error &e) {
+            bad(e);
+        }
+    }
+    if (errors > max_reported_errors)
+        message(std::to_string(errors - max_reported_errors) + " more inputs with errors");
+    if (errors)
+        return exit_bad_input;
+
+    vq::options opt;
+    opt.max_sweeps = max_sweeps;
+    const bool progress = !no_progress && isatty(fileno(stderr));
+    std::vector<vq::result> results = solve_all(polys, opt, threads, progress);
+
+    std::vector<vqcli::solved> all;
+    all.reserve(polys.size());
+    for (std::size_t k = 0; k < polys.size(); ++k) {
+        vqcli::solved s{&polys[k], labels[k], std::move(results[k]), {}};
+        s.shown = vqcli::select_zeros(s.result, key, real_only);
+        all.push_back(std::move(s));
+    }
+
+    const std::string text = vqcli::write_output(all, format, digits);
+    if (!plot.empty()) {
+        std::string error;
+        if (!vqcli::write_file_atomically(plot, vqcli::write_svg(all), error)) {
+            message(error);
+            return exit_io;
+        }
+    }
+    if (!output.empty()) {
+        std::string error;
+        if (!vqcli::write_file_atomically(output, text, error)) {
+            message(error);
+            return exit_io;
+        }
+        return exit_ok;
+    }
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+        message(std::string("cannot write standard output: ") + std::strerror(errno));
+        return exit_io;
+    }
+    return exit_ok;
+}
+
+int main(int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        message("out of memory");
+        return exit_io;
+    }
+}

@@ -1,0 +1,46 @@
+// The writers of vqroots: the solved polynomials as a table, CSV, JSON,
+// plain numbers or an SVG plot, each into a string.
+#ifndef VQ_CLI_OUTPUT_H
+#define VQ_CLI_OUTPUT_H
+
+#include "readers.h"
+
+#include <velquorin/zeros.h>
+
+#include <string>
+#include <vector>
+
+namespace vqcli {
+
+enum class output_format { table, csv, json, plain };
+enum class sort_key { found, modulus, real, imag };
+
+// What the writers show of one polynomial.
+struct solved {
+    const polynomial *poly;       // the input, with its name and line
+    std::string label;            // how the table and the plot call it
+    vq::result result;            // from vq::find_zeros
+    std::vector<std::size_t> shown; // indices of result.zeros to print, in order
+};
+
+// The indices of r's zeros to print: all of them, or (real_only) those whose
+// disk |z - zero| <= radius meets the real axis, |imag| <= radius; sorted by
+// key, ties by real then imaginary part, then by index (found: as found).
+std::vector<std::size_t> select_zeros(const vq::result &r, sort_key key, bool real_only);
+
+// x as text: the shortest form that reads back to the same double
+// (digits 0) or digits significant digits; "inf", "-inf", "nan" as such.
+std::string format_double(double x, int digits);
+
+// The whole output for all polynomials, in the given format.
+std::string write_output(const std::vector<solved> &all, output_format format, int digits);
+
+// An SVG drawing of the shown zeros of all polynomials and their disks.
+std::string write_svg(const std::vector<solved> &all);
+
+// The name of a status as printed ("verified", ...).
+const char *status_name(vq::status s);
+
+} // namespace vqcli
+
+#endif

@@ -1,0 +1,126 @@
+// Lines, words, quoting and the common checks of the readers.
+#include "reader_support.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace vqcli {
+
+std::vector<text_line> split_lines(std::string_view text)
+{
+    std::vector<text_line> lines;
+    std::size_t start = 0;
+    int number = 1;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::size_t stop = end;
+        if (stop > start && text[stop - 1] == '\r')
+            --stop;
+        lines.push_back({text.substr(start, stop - start), number++, start});
+        start = next;
+    }
+    return lines;
+}
+
+namespace {
+bool is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+} // namespace
+
+std::vector<field> split_words(const text_line &line)
+{
+    std::vector<field> words;
+    const std::string_view t = line.text;
+    std::size_t i = 0;
+    while (i < t.size()) {
+        if (is_space(t[i])) {
+            ++i;
+            continue;
+        }
+        if (t[i] == '#')
+            break;
+        const std::size_t start = i;
+        while (i < t.size() && !is_space(t[i]) && t[i] != '#')
+            ++i;
+        words.push_back({t.substr(start, i - start), int(start) + 1});
+    }
+    return words;
+}
+
+std::string quote(std::string_view s)
+{
+    const std::size_t most = max_quoted;
+    std::string out = "'";
+    for (std::size_t k = 0; k < s.size() && k < most; ++k) {
+        const unsigned char c = static_cast<unsigned char>(s[k]);
+        if (c >= 0x20 && c < 0x7f) {
+            out += char(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    if (s.size() > most)
+        out += "...";
+    return out + "'";
+}
+
+double field_number(std::string_view s, const std::string &source, int line, int column,
+                    const char *what)
+{
+    const number_result r = parse_number(s);
+    if (r.outcome == number_result::overflow)
+        throw input_error(source, line, column,
+                          "number " + quote(s) + " is beyond the largest double");
+    if (r.outcome == number_result::none || r.length != s.size()) {
+        if (s.empty())
+            throw input_error(source, line, column, std::string("expected ") + what);
+        throw input_error(source, line, column,
+                          std::string("expected ") + what + ", found " + quote(s));
+    }
+    if (!std::isfinite(r.value))
+        throw input_error(source, line, column,
+                          std::string("coefficient ") + quote(s) + " is infinite or NaN");
+    return r.value;
+}
+
+void check_polynomial(const polynomial &p, const std::vector<position> &at)
+{
+    for (std::size_t k = 0; k < p.coefficients.size(); ++k) {
+        const auto c = p.coefficients[k];
+        if (!std::isfinite(c.real()) || !std::isfinite(c.imag()))
+            throw input_error(p.source, at[k].line, at[k].column,
+                              "coefficient is infinite or NaN");
+    }
+    if (p.coefficients.empty())
+        throw input_error(p.source, p.line, 1, "no coefficients");
+    if (p.coefficients.size() > std::size_t(max_degree) + 1)
+        throw input_error(p.source, at[0].line, at[0].column,
+                          "degree " + std::to_string(p.coefficients.size() - 1) +
+                              " is above the limit of " + std::to_string(max_degree));
+    if (p.coefficients[0] == std::complex<double>(0, 0))
+        throw input_error(p.source, at[0].line, at[0].column,
+                          "the leading coefficient is zero (write the polynomial without it)");
+}
+
+position position_of(std::string_view text, std::size_t offset)
+{
+    if (offset > text.size())
+        offset = text.size();
+    int line = 1;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < offset; ++k)
+        if (text[k] == '\n') {
+            ++line;
+            start = k + 1;
+        }
+    return {line, int(offset - start) + 1};
+}
+
+} // namespace vqcli

@@ -1,0 +1,440 @@
+"""vqroots as a user runs it: input forms, errors, output, files, threads.
+
+Run by ctest as  python3 test_vqroots.py CLASS  with VQROOTS naming the
+program and VQROOTS_EMULATOR (optional) the runner it needs (Wine for a
+Windows build).  Every case runs the program in a fresh temporary folder.
+"""
+import cmath
+import json
+import math
+import os
+import random
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+EXE = os.path.abspath(os.environ["VQROOTS"])
+EMULATOR = os.environ.get("VQROOTS_EMULATOR", "").split("|") if os.environ.get("VQROOTS_EMULATOR") else []
+WINDOWS = EXE.lower().endswith(".exe")
+
+
+def run(args, stdin=b"", cwd=None, timeout=120):
+    if isinstance(stdin, str):
+        stdin = stdin.encode()
+    p = subprocess.run(EMULATOR + [EXE] + args, input=stdin, capture_output=True,
+                       cwd=cwd, timeout=timeout)
+    return p.returncode, p.stdout.decode(errors="replace"), p.stderr.decode(errors="replace")
+
+
+def zeros_of(args, stdin=b""):
+    """The zeros of each polynomial, from --format json."""
+    code, out, err = run(args + ["--format", "json"], stdin)
+    assert code == 0, (args, code, err)
+    return json.loads(out)
+
+
+def roots_of_unity(n, c=1):
+    """Zeros of z^n - c."""
+    r = abs(c) ** (1.0 / n)
+    return [r * cmath.exp(1j * (cmath.phase(c) + 2 * math.pi * k) / n) for k in range(n)]
+
+
+class InputForms(unittest.TestCase):
+    """Each form on small polynomials with known zeros: every known zero lies
+    in a reported disk (widened by a few units in the last place, the error
+    of the closed form in double), and the count is the degree."""
+
+    # (name, command line, standard input, known zeros)
+    CASES = [
+        ("expr quadratic", ["-p", "4x^2 + 2x + 4"], "",
+         [-0.25 + 1j * math.sqrt(15) / 4, -0.25 - 1j * math.sqrt(15) / 4]),
+        ("expr unity", ["-p", "z^5 - 1"], "", roots_of_unity(5)),
+        ("expr any order, missing powers", ["-p", "-8 + z**3"], "", roots_of_unity(3, 8)),
+        ("expr complex coefficient", ["-p", "(1+2i) z^2 - (1+2i)"], "", [1, -1]),
+        ("expr i and products", ["-p", "2*z^2 + 2 i*z"], "", [0, -1j]),
+        ("expr hex float", ["-p", "0x1p1 z - 0x1.8p0"], "", [0.75]),
+        ("expr repeated power adds up", ["-p", "z^2 + z^2 - 8"], "", [2, -2]),
+        ("banner", [], "2\n1 -3 2\n", [1, 2]),
+        ("banner free white space", [], "  3 1\n\t0 0\n-27  \n", roots_of_unity(3, 27)),
+        ("banner with comment", [], "# z^2 + 1\n2\n1 0 1 # done\n", [1j, -1j]),
+        ("pairs", [], "1 0\n0 -1\n", [1j]),
+        ("pairs with degree", [], "2\n1 0\n0 0\n1 0\n", [1j, -1j]),
+        ("pairs crlf", [], "1 0\r\n-2 -2\r\n", [2 + 2j]),
+        ("csv one column", ["--layout", "csv"], "1\n-5\n6\n", [2, 3]),
+        ("csv two columns with header", [], "re,im\n1,0\n0,-2\n", [2j]),
+        ("json object", [], '{"coefficients": [[1, 0], [0, -1]], "degree": 1}', [1j]),
+        ("json numbers", [], "[1, 0, -4]", [2, -2]),
+        ("json mixed", [], "[[1, 0], 0, [-1, 0]]", [1, -1]),
+        ("expr layout file", ["--layout", "expr"], "z^2 - 4\n", [2, -2]),
+        ("banner forced", ["--layout", "banner"], "1 1\n-2\n", [2]),
+    ]
+
+    def test_known_zeros(self):
+        for name, args, stdin, known in self.CASES:
+            with self.subTest(name):
+                (p,) = zeros_of(args, stdin)
+                self.assertEqual(p["degree"], len(known))
+                self.assertEqual(len(p["zeros"]), len(known))
+                for z in known:
+                    slack = 4 * 2.0 ** -52 * max(abs(z), 1e-300)
+                    inside = [d for d in p["zeros"]
+                              if abs(complex(d["re"], d["im"]) - z) <= d["radius"] + slack]
+                    self.assertTrue(inside, f"{name}: no disk holds {z}: {p['zeros']}")
+
+    def test_several_polynomials_in_order(self):
+        # Blank lines separate text inputs, a JSON array holds several; the
+        # results keep the input order across -p, files and standard input.
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "a.json"), "w") as f:
+                f.write('[{"coefficients": [1, -3]}, {"coefficients": [1, -4]}]')
+            with open(os.path.join(d, "b.txt"), "w") as f:
+                f.write("1\n1 -5\n\n\n1\n1 -6\n")
+            code, out, err = run(["-p", "z - 1", "-p", "z - 2", "a.json", "b.txt", "-f", "plain"],
+                                 cwd=d)
+        self.assertEqual(code, 0, err)
+        self.assertEqual([float(b.split()[0]) for b in out.split("\n\n")], [1, 2, 3, 4, 5, 6])
+
+    def test_layout_from_file_name(self):
+        # One column without commas reads as the banner layout, except in a
+        # file named .csv.
+        with tempfile.TemporaryDirectory() as d:
+            for name in ("p.csv", "p.txt"):
+                with open(os.path.join(d, name), "w") as f:
+                    f.write("1\n-5\n6\n")
+            self.assertEqual(len(zeros_of([os.path.join(d, "p.csv")])[0]["zeros"]), 2)
+            self.assertEqual(zeros_of([os.path.join(d, "p.txt")])[0]["zeros"][0]["re"], 1.2)
+
+    def test_constant_has_no_zeros(self):
+        (p,) = zeros_of(["-p", "7"])
+        self.assertEqual((p["degree"], p["status"], p["zeros"]), (0, "verified", []))
+
+    def test_numbers_round_to_nearest(self):
+        # Decimal strings next to halfway points between doubles, and
+        # values below the subnormals: the zero of z - c is c itself.
+        cases = ["0.1", "9007199254740993", "2.4703282292062328e-324",
+                 "1e-400", "-0x1.fffffffffffffp900", "0x1.0000000000000800000001p0",
+                 "1.00000000000000011102230246251565404236316680908203125"]
+        for c in cases:
+            with self.subTest(c):
+                (p,) = zeros_of(["-p", "z - " + c if not c.startswith("-") else "z + " + c[1:]])
+                expected = float.fromhex(c) if "0x" in c else float(c)
+                self.assertEqual(p["zeros"][0]["re"], expected)
+
+
+class Numbers(unittest.TestCase):
+    """The readers' numbers against Python's float(), which rounds to
+    nearest: random decimal strings of up to 40 digits with exponents over
+    the whole range (subnormals, the largest doubles, halfway cases), and
+    hexadecimal ones, read in the banner layout by a helper that prints the
+    doubles in hexadecimal."""
+
+    def read(self, text):
+        exe = os.path.abspath(os.environ["READ_COEFFICIENTS"])
+        p = subprocess.run(EMULATOR + [exe], input=text.encode(), capture_output=True, timeout=120)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        return p.stdout.decode()
+
+    def test_signed_zero(self):
+        # -0 keeps its sign in every form (JSON's parser reads it as an
+        # integer).  Signs of all the parts, re and im of each coefficient.
+        cases = [("2\n1 -0 -0.0\n", [1, 1, -1, 1, -1, 1]),
+                 ("1,-0\n-0,0\n", [1, -1, -1, 1]),
+                 ("[1, -0, [-0, -0.0]]", [1, 1, -1, 1, -1, -1])]
+        for text, signs in cases:
+            with self.subTest(text):
+                parts = [float.fromhex(x) for x in self.read(text).split()]
+                self.assertEqual([math.copysign(1, x) for x in parts], signs)
+
+    def test_decimal_and_hex(self):
+        from decimal import Decimal, localcontext
+        rng = random.Random(11)
+        words = []
+        for _ in range(3000):
+            digits = "".join(rng.choice("0123456789") for _ in range(rng.randint(1, 40)))
+            point = rng.randint(0, len(digits))
+            mantissa = (digits[:point] or "0") + "." + digits[point:]
+            words.append(f"{rng.choice(['', '-', '+'])}{mantissa}e{rng.randint(-345, 330)}")
+        with localcontext() as ctx:
+            ctx.prec = 1200  # exact: a midpoint has at most about 1100 digits
+            for _ in range(300):
+                # The exact decimal halfway between two neighbouring doubles.
+                x = rng.uniform(1, 2) * 2.0 ** rng.randint(-1070, 1020)
+                mid = (Decimal(x) + Decimal(math.nextafter(x, math.inf))) / 2
+                words.append(format(mid, "e"))
+        for _ in range(300):
+            mantissa = float.hex(rng.uniform(1, 2))[2:].split("p")[0]
+            words.append(f"{rng.choice(['', '-'])}0x{mantissa}p{rng.randint(-1100, 1030)}")
+        values = []
+        for w in words:
+            try:
+                v = float.fromhex(w) if "0x" in w else float(w)
+            except OverflowError:
+                continue
+            if not math.isinf(v):  # overflow is an error, tested with the errors
+                values.append((w, v))
+        # Degree, then a leading 1 (a leading zero would be an error).
+        text = f"{len(values)}\n1\n" + "\n".join(w for w, _ in values) + "\n"
+        lines = self.read(text).splitlines()
+        self.assertEqual(len(lines), len(values) + 1, lines[:3])
+        for (w, v), line in zip(values, lines[1:]):
+            got = float.fromhex(line.split()[0])
+            self.assertEqual((got, math.copysign(1, got)), (v, math.copysign(1, v)), w)
+
+
+class Errors(unittest.TestCase):
+    """Every bad input: one message naming file, line and column and what was
+    wrong, the exit status, and nothing on standard output."""
+
+    # (name, command line, standard input, status, message expected on stderr)
+    CASES = [
+        ("missing coefficient", [], "2\n4 2\n", 1,
+         "<stdin>:2:4: degree 2 needs 3 coefficients, found 2"),
+        ("degree disagrees", [], "2\n4 2 4 5\n", 1,
+         "<stdin>:2:7: degree 2 needs 3 coefficients, found 4"),
+        ("not a number", [], "2\n4 x 4\n", 1, "<stdin>:2:3: expected a coefficient, found 'x'"),
+        ("leading zero", [], "2\n0 2 4\n", 1, "<stdin>:2:1: the leading coefficient is zero"),
+        ("infinite", [], "1\n1 inf\n", 1, "<stdin>:2:3: coefficient 'inf' is infinite or NaN"),
+        ("nan", [], "1\n1 nan\n", 1, "<stdin>:2:3: coefficient 'nan' is infinite or NaN"),
+        ("overflow", [], "1\n1 1e999\n", 1, "<stdin>:2:3: number '1e999' is beyond the largest double"),
+        ("empty", [], "", 1, "<stdin>:1:1: empty input: expected a polynomial"),
+        ("blank only", [], " \n\n\t\n", 1, "<stdin>:1:1: empty input"),
+        ("degree not whole", [], "2.5\n1 2 3\n", 1, "<stdin>:1:1: expected the degree (a whole number), found '2.5'"),
+        ("pairs count", ["--layout", "pairs"], "2\n1 0\n0 1\n", 1,
+         "<stdin>:1:1: degree 2 needs 3 coefficient lines, found 2"),
+        ("pairs width", ["--layout", "pairs"], "1 0\n0 1 2\n", 1,
+         "<stdin>:2:5: expected two numbers, re im, on the line, found 3"),
+        ("pairs leading zero", [], "0 0\n1 0\n", 1, "<stdin>:1:1: the leading coefficient is zero"),
+        ("csv columns", [], "1,2,3\n", 1, "<stdin>:1:5: expected one or two columns"),
+        ("csv empty field", [], "1,0\n,1\n", 1, "<stdin>:2:1: expected a number (the real part)"),
+        ("json syntax", [], "[1, 2,", 1, "<stdin>:1:6: invalid JSON: syntax error"),
+        ("json string", [], '{"coefficients": [[1,0],[0,"a"]]}', 1,
+         "<stdin>:1:30: expected a number (the imaginary part), found a string"),
+        ("json unknown key", [], '{"coefficients": [1,2], "degre": 1}', 1, "unknown key 'degre'"),
+        ("json degree", [], '{"coefficients": [1,2],\n "degree": 3}', 1,
+         "<stdin>:2:12: degree 3 disagrees with the 2 coefficients"),
+        ("json empty", [], "[]", 1, "<stdin>:1:1: empty array"),
+        ("json leading zero", [], "[0, 1]", 1, "<stdin>:1:2: the leading coefficient is zero"),
+        ("json overflow", [], "[1, 1e999]", 1, "<stdin>:1:5: number '1e999' is beyond the largest double"),
+        ("json deep", [], "[" * 100 + "]" * 100, 1, "nested deeper than 64"),
+        ("expr leading zero", ["-p", "0z^3 + 1"], "", 1, "-p:1: the coefficient of the highest power, z^3, is zero"),
+        ("expr empty", ["-p", " "], "", 1, "-p:2: empty expression"),
+        ("expr bad term", ["-p", "z^2 +* 3"], "", 1, "-p:6: expected a number, i, ( or a variable"),
+        ("expr exponent", ["-p", "z^2.5"], "", 1, "-p:4: expected a whole number as the exponent"),
+        ("expr huge exponent", ["-p", "z^99999999"], "", 1, "-p:3: exponent above the limit"),
+        ("expr mixed variables", ["-p", "x + z"], "", 1, "-p:5: the expression mixes the variables x and z"),
+        ("expr unclosed", ["-p", "(1 + 2i"], "", 1, "-p:1: this parenthesis is not closed"),
+        ("expr sums overflow", ["-p", "1e308 z + 1e308 z"], "", 1, "-p:1: the terms of this power add up beyond"),
+        ("expr second of two", ["-p", "z", "-p", "z +"], "", 1, "-p#2:4: expected a term after the sign"),
+        ("missing file", ["no-such-file"], "", 3, "cannot open no-such-file: "),
+        ("unknown option", ["--bogus"], "", 2, "vqroots: The following argument was not expected: --bogus"),
+        ("bad format", ["-f", "xml", "-p", "z"], "", 2, "--format: xml not in"),
+        ("bad digits", ["--digits", "18", "-p", "z"], "", 2, "--digits"),
+        ("stdin twice", ["-", "-"], "1 0\n", 2, "standard input (-) given more than once"),
+    ]
+
+    def test_messages(self):
+        for name, args, stdin, status, expected in self.CASES:
+            with self.subTest(name):
+                code, out, err = run(args, stdin)
+                self.assertEqual(code, status, err)
+                self.assertIn(expected, err)
+                self.assertEqual(out, "")
+                self.assertTrue(err.startswith("vqroots: "), err)
+
+    def test_caret_under_column(self):
+        code, _, err = run(["-p", "z^2 + 3q"])
+        self.assertEqual(code, 1)
+        lines = err.splitlines()
+        self.assertEqual(lines[1:], ["  z^2 + 3q", "         ^"])
+
+    def test_every_bad_input_reported(self):
+        code, _, err = run(["-p", "z +", "-p", "q"])
+        self.assertEqual(code, 1)
+        self.assertIn("-p#1:", err)
+        self.assertIn("-p#2:", err)
+
+    def test_help_and_version(self):
+        code, out, err = run(["--help"])
+        self.assertEqual((code, err), (0, ""))
+        for form in ["-p \"4x^2 + 2x + 4\"", "banner", "pairs", "csv", "json", "Exit status"]:
+            self.assertIn(form, out)
+        code, out, err = run(["--version"])
+        self.assertEqual((code, err), (0, ""))
+        self.assertRegex(out, r"^vqroots \d+\.\d+\.\d+\n$")
+
+    @unittest.skipIf(WINDOWS, "needs a POSIX terminal")
+    def test_terminal_on_stdin_gets_a_hint(self):
+        import pty
+        leader, follower = pty.openpty()
+        try:
+            p = subprocess.run(EMULATOR + [EXE], stdin=follower, capture_output=True, timeout=20)
+        finally:
+            os.close(follower)
+            os.close(leader)
+        self.assertEqual(p.returncode, 2)
+        self.assertIn(b"vqroots: no input: give a polynomial with -p EXPR", p.stderr)
+
+    @unittest.skipIf(WINDOWS or not os.path.exists("/dev/full"), "needs /dev/full")
+    def test_failed_write_to_stdout(self):
+        with open("/dev/full", "wb") as full:
+            p = subprocess.run(EMULATOR + [EXE, "-p", "z - 1"], stdout=full, stderr=subprocess.PIPE)
+        self.assertEqual(p.returncode, 3)
+        self.assertIn(b"cannot write standard output", p.stderr)
+
+
+class Output(unittest.TestCase):
+    def test_shortest_round_trip(self):
+        # The shortest form reads back to the same double as 17 digits do,
+        # and is never longer; both in every format.
+        args = ["-p", "3 z^7 - (0.1 + 0.7i) z^3 + 1e-5 z - 2.5"]
+        short = zeros_of(args)[0]["zeros"]
+        full = zeros_of(args + ["--digits", "17"])[0]["zeros"]
+        for s, f in zip(short, full):
+            self.assertEqual((s["re"], s["im"], s["radius"]), (f["re"], f["im"], f["radius"]))
+        code, plain, _ = run(args + ["-f", "plain"])
+        code, csv, _ = run(args + ["-f", "csv"])
+        rows = [r.split(",") for r in csv.splitlines()[1:]]
+        for s, line, row in zip(short, plain.splitlines(), rows):
+            re_, im_ = line.split()
+            self.assertEqual((float(re_), float(im_)), (s["re"], s["im"]))
+            self.assertEqual((float(row[2]), float(row[3]), float(row[4])),
+                             (s["re"], s["im"], s["radius"]))
+            self.assertLessEqual(len(re_.lstrip("-").replace(".", "").split("e")[0].lstrip("0")), 17)
+
+    def test_digits(self):
+        code, out, _ = run(["-p", "3z - 1", "-f", "plain", "--digits", "3"])
+        self.assertEqual(out.split()[0], "0.333")
+
+    def test_formats_agree(self):
+        args = ["-p", "z^4 - 2z^2 + 1", "-p", "z^3 - i"]  # a double pair, then verified
+        js = zeros_of(args)
+        self.assertEqual([p["status"] for p in js], ["unverified", "verified"])
+        self.assertEqual([z["cluster"] for z in js[0]["zeros"]], [2, 2, 2, 2])
+        code, table, _ = run(args)
+        self.assertIn("status: unverified (4 of 4 zeros in overlapping disks", table)
+        self.assertIn("status: verified (each of the 3 zeros in a disk of its own)", table)
+        code, csv, _ = run(args + ["-f", "csv"])
+        self.assertEqual(csv.splitlines()[0], "polynomial,index,re,im,radius,cluster,verified,status")
+        self.assertEqual(len(csv.splitlines()), 1 + 4 + 3)
+
+    def test_sort_and_real(self):
+        # (z - 3)(z + 1)(z^2 + 4): zeros 3, -1, 2i, -2i
+        args = ["-p", "z^4 - 2z^3 + z^2 - 8z - 12"]
+        def shown(extra):
+            return [complex(round(z["re"], 9), round(z["im"], 9))
+                    for z in zeros_of(args + extra)[0]["zeros"]]
+        self.assertEqual(shown(["--sort", "real"]), [-1, -2j, 2j, 3])
+        self.assertEqual(shown(["--sort", "imag"]), [-2j, -1, 3, 2j])
+        self.assertEqual(shown(["--sort", "modulus"]), [-1, -2j, 2j, 3])
+        self.assertEqual(shown(["--sort", "real", "--real"]), [-1, 3])
+        code, out, _ = run(args + ["--real"])
+        self.assertIn("; 2 shown", out)
+
+    def test_plot(self):
+        # The view takes in the disks of a triple zero at 1 (two of them
+        # about 0.1 wide: drawn, one under a pixel: a cross), but not disks
+        # far wider than the zeros are spread (a five-fold zero's: squares);
+        # the cube roots of unity have disks under a pixel.  The file is
+        # well-formed SVG.
+        import xml.dom.minidom
+        cases = [("z^3 - 3z^2 + 3z - 1", 2, "3 zeros, 1 with disks under a pixel (+)"),
+                 ("z^5 - 5z^4 + 10z^3 - 10z^2 + 5z - 1", 0,
+                  "5 zeros, 5 with disks larger than the view (square)"),
+                 ("z^3 - 1", 0, "3 zeros, 3 with disks under a pixel (+)")]
+        for expr, disks, note in cases:
+            with self.subTest(expr), tempfile.TemporaryDirectory() as d:
+                code, out, err = run(["-p", expr, "--plot", "p.svg"], cwd=d)
+                self.assertEqual(code, 0, err)
+                with open(os.path.join(d, "p.svg")) as f:
+                    svg = f.read()
+                doc = xml.dom.minidom.parseString(svg)
+                self.assertEqual(doc.documentElement.tagName, "svg")
+                self.assertIn(note, svg)
+                self.assertEqual(svg.count('fill-opacity="0.15"'), disks + 2)  # + legend
+
+
+class Files(unittest.TestCase):
+    def test_output_file_replaced(self):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "out.txt")
+            with open(path, "w") as f:
+                f.write("old\n")
+            code, out, err = run(["-p", "z - 1", "-f", "plain", "-o", "out.txt"], cwd=d)
+            self.assertEqual((code, out, err), (0, "", ""))
+            with open(path) as f:
+                self.assertEqual([float(x) for x in f.read().split()], [1, 0])
+            self.assertEqual(os.listdir(d), ["out.txt"])
+
+    def test_failing_run_keeps_old_file(self):
+        for args in (["-p", "z +"], ["missing.txt"], ["-p", "z", "--plot", "no/such/dir/p.svg"]):
+            with self.subTest(args), tempfile.TemporaryDirectory() as d:
+                path = os.path.join(d, "out.txt")
+                with open(path, "w") as f:
+                    f.write("old\n")
+                code, _, err = run(args + ["-o", "out.txt"], cwd=d)
+                self.assertNotEqual(code, 0)
+                with open(path) as f:
+                    self.assertEqual(f.read(), "old\n")
+                self.assertEqual(os.listdir(d), ["out.txt"])
+
+    def test_unwritable_folder(self):
+        code, _, err = run(["-p", "z", "-o", os.path.join("no", "such", "dir", "out.txt")])
+        self.assertEqual(code, 3)
+        self.assertIn("cannot create a file in", err)
+
+    @unittest.skipIf(WINDOWS, "signals are POSIX")
+    def test_interrupted_run_leaves_no_partial_file(self):
+        # Interrupt runs at different moments: before, during and after the
+        # write, the file is the old one or the whole new one, and no
+        # temporary is left behind.
+        with tempfile.TemporaryDirectory() as d:
+            rng = random.Random(5)
+            with open(os.path.join(d, "in.txt"), "w") as f:
+                for _ in range(3000):
+                    f.write("\n".join(f"{rng.uniform(-1, 1)!r} {rng.uniform(-1, 1)!r}" for _ in range(31)))
+                    f.write("\n\n")
+            full = run(["in.txt", "-f", "csv", "-j", "2"], cwd=d)[1]
+            self.assertTrue(full)
+            outcomes = set()
+            for delay in [0.05, 0.2, 0.4, 0.6, 0.8, 1.0, 1.5, 2.0]:
+                path = os.path.join(d, "out.csv")
+                with open(path, "w") as f:
+                    f.write("old\n")
+                p = subprocess.Popen(EMULATOR + [EXE, "in.txt", "-f", "csv", "-j", "2", "-o", "out.csv"],
+                                     cwd=d, stderr=subprocess.DEVNULL)
+                time.sleep(delay)
+                p.send_signal(signal.SIGTERM)
+                p.wait()
+                with open(path) as f:
+                    text = f.read()
+                self.assertIn(text, ("old\n", full))
+                outcomes.add(text == full)
+                self.assertEqual(sorted(os.listdir(d)), ["in.txt", "out.csv"])
+            self.assertIn(False, outcomes, "no run was interrupted before it finished")
+
+
+class Threads(unittest.TestCase):
+    def test_same_output_on_any_thread_count(self):
+        rng = random.Random(7)
+        blocks = []
+        for k in range(300):
+            n = rng.randint(1, 40)
+            blocks.append("\n".join(f"{rng.gauss(0, 1)!r} {rng.gauss(0, 1)!r}" for _ in range(n + 1)))
+        text = "\n\n".join(blocks) + "\n"
+        outs = []
+        for j in ("1", "8"):
+            code, out, err = run(["-j", j, "-f", "csv"], text)
+            self.assertEqual(code, 0, err)
+            outs.append(out)
+        self.assertEqual(outs[0], outs[1])
+        self.assertEqual(len(outs[0].splitlines()), 1 + sum(b.count("\n") for b in blocks))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        suite = unittest.defaultTestLoader.loadTestsFromName(sys.argv[1], sys.modules[__name__])
+        sys.exit(0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1)
+    unittest.main()
