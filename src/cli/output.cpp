@@ -17,6 +17,7 @@ const char *status_name(vq::status s)
     case vq::status::unverified: return "unverified";
     case vq::status::leading_zero: return "leading_zero";
     case vq::status::not_finite: return "not_finite";
+    case vq::status::bad_region: return "bad_region";
     }
     return "unknown";
 }

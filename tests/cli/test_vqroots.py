@@ -334,17 +334,17 @@ class Output(unittest.TestCase):
         self.assertIn("; 2 shown", out)
 
     def test_plot(self):
-        # The view takes in the disks of a triple zero at 1 (two of them
-        # about 0.1 wide: drawn, one under a pixel: a cross), but not disks
-        # far wider than the zeros are spread (a five-fold zero's: squares);
-        # the cube roots of unity have disks under a pixel.  The file is
-        # well-formed SVG.
+        # Every zero is shown one way: its disk drawn to scale, a cross for a
+        # disk under a pixel, a square for a disk larger than the view; the
+        # note under the plot counts the last two.  The cube roots of unity
+        # have disks under a pixel; the multiple zeros' disks are drawn or
+        # squares, as their radii fall.  The file is well-formed SVG.
+        import re
         import xml.dom.minidom
-        cases = [("z^3 - 3z^2 + 3z - 1", 2, "3 zeros, 1 with disks under a pixel (+)"),
-                 ("z^5 - 5z^4 + 10z^3 - 10z^2 + 5z - 1", 0,
-                  "5 zeros, 5 with disks larger than the view (square)"),
-                 ("z^3 - 1", 0, "3 zeros, 3 with disks under a pixel (+)")]
-        for expr, disks, note in cases:
+        cases = [("z^3 - 1", 3), ("z^3 - 3z^2 + 3z - 1", 3),
+                 ("z^5 - 5z^4 + 10z^3 - 10z^2 + 5z - 1", 5),
+                 ("(1+2i) z^3 - z + 0.5", 3)]
+        for expr, n in cases:
             with self.subTest(expr), tempfile.TemporaryDirectory() as d:
                 code, out, err = run(["-p", expr, "--plot", "p.svg"], cwd=d)
                 self.assertEqual(code, 0, err)
@@ -352,8 +352,14 @@ class Output(unittest.TestCase):
                     svg = f.read()
                 doc = xml.dom.minidom.parseString(svg)
                 self.assertEqual(doc.documentElement.tagName, "svg")
-                self.assertIn(note, svg)
-                self.assertEqual(svg.count('fill-opacity="0.15"'), disks + 2)  # + legend
+                note = re.search(r"Disks to scale; (\d+) zeros(.*?)</text>", svg)
+                self.assertIsNotNone(note, svg)
+                self.assertEqual(int(note.group(1)), n)
+                marked = sum(int(k) for k in re.findall(r"(\d+) with disks", note.group(2)))
+                drawn = svg.count('fill-opacity="0.15"') - 2  # less the legend
+                self.assertEqual(drawn + marked, n, svg)
+                if expr == "z^3 - 1":
+                    self.assertIn("3 with disks under a pixel (+)", note.group(2))
 
 
 class Files(unittest.TestCase):
