@@ -76,11 +76,6 @@ std::string decimal(const arf_t x, int digits, mpfr_rnd_t rnd = MPFR_RNDN)
     return out;
 }
 
-long target_bits(int digits)
-{
-    return static_cast<long>(std::ceil(digits * 3.3219280948873623479)) + GUARD_BITS;
-}
-
 precise_zero entry(const acb_t mid, const mag_t rad, int mult, zero_kind kind, int digits)
 {
     precise_zero z;

@@ -22,6 +22,12 @@ namespace pdetail {
 // First multiprecision level: twice the bits of a double, the accuracy the
 // front end's compensated polish reaches on well-conditioned zeros.
 constexpr long START_BITS = 106;
+// Bits past those the digits need at the first level that reaches them,
+// room for a condition number of 2^TARGET_MARGIN.
+constexpr long TARGET_MARGIN = 64;
+// Starting points are moved by 2^-START_NUDGE_BITS of themselves, below the
+// accuracy of a double, to break symmetries that would trap the iteration.
+constexpr long START_NUDGE_BITS = 64;
 // Bits of slack between the working precision and the size of an Aberth
 // correction that still counts as converged at that precision.
 constexpr long CONVERGED_SLACK = 24;
@@ -36,6 +42,12 @@ constexpr int LEVEL_SWEEPS = 500;
 constexpr int MIN_DIGITS = 1;
 constexpr int MAX_DIGITS = 100000;
 constexpr long MAX_EXPONENT = 1000000;
+
+// Bits for `digits` decimal digits, with the guard bits.
+inline long target_bits(int digits)
+{
+    return static_cast<long>(digits * 3.3219280948873623479) + 1 + GUARD_BITS;
+}
 
 // ---- owning wrappers ---------------------------------------------------------
 struct AcbVec {

@@ -14,10 +14,11 @@ namespace pdetail {
 
 namespace {
 
+// f and f' with ball coefficients at one precision.
 struct BallPoly {
-    acb_poly_t p;
-    BallPoly() { acb_poly_init(p); }
-    ~BallPoly() { acb_poly_clear(p); }
+    acb_poly_t p, dp;
+    BallPoly() { acb_poly_init(p); acb_poly_init(dp); }
+    ~BallPoly() { acb_poly_clear(p); acb_poly_clear(dp); }
     BallPoly(const BallPoly &) = delete;
     BallPoly &operator=(const BallPoly &) = delete;
 };
@@ -26,20 +27,35 @@ struct BallPoly {
 class BallPolys {
 public:
     explicit BallPolys(const GaussPoly &f) : f_(f) {}
-    const acb_poly_struct *at(long prec)
+    const BallPoly &at(long prec)
     {
         auto &slot = cache_[prec];
         if (!slot) {
             slot = std::make_unique<BallPoly>();
             ball_poly(slot->p, f_, prec);
+            acb_poly_derivative(slot->dp, slot->p, prec);
         }
-        return slot->p;
+        return *slot;
     }
 
 private:
     const GaussPoly &f_;
     std::map<long, std::unique_ptr<BallPoly>> cache_;
 };
+
+// v = f(z) and, unless dv is null, dv = f'(z), as dot products of the
+// coefficients with the powers z^0..z^n (pw, n + 1 entries of workspace):
+// one product per power, and the sums each rounded once, where Horner's
+// rule needs a product and a rounded sum per coefficient for each of f and
+// f'.  The balls hold the exact values.
+void eval(acb_t v, acb_t dv, const BallPoly &P, const acb_t z, acb_ptr pw, long prec)
+{
+    slong len = P.p->length;
+    _acb_vec_set_powers(pw, z, len, prec);
+    acb_dot(v, nullptr, 0, P.p->coeffs, 1, pw, 1, len, prec);
+    if (dv)
+        acb_dot(dv, nullptr, 0, P.dp->coeffs, 1, pw, 1, len - 1, prec);
+}
 
 // z rounded to doubles, or NaN where a part lies outside [2^-900, 2^900] in
 // magnitude (and is not 0), so that differences of such doubles neither
@@ -112,16 +128,19 @@ bool aberth_sum(acb_t S, const std::vector<Disk> &d,
 // held fixed, each new centre used at once (Gauss-Seidel order):
 //   S = sum_{j != i} 1 / (z_i - z_j),
 //   z_i <- z_i - p(z_i) / (p'(z_i) - p(z_i) S)   (= N / (1 - N S), N = p / p').
-// A zero stops when its correction is below 2^-(prec - CONVERGED_SLACK) of
-// its modulus, or when p(z_i) is no larger than the radius of its ball:
-// either way rounding at prec bits has taken over.  The
+// A zero stops when its correction is below 2^-((prec - CONVERGED_SLACK)/2)
+// of its modulus (convergence being quadratic, the step just taken has then
+// brought it to about prec bits), or when p(z_i) is no larger than the
+// radius of its ball (rounding at prec bits has taken over).  The radii,
+// not this test, decide whether a zero is good enough.  The
 // arithmetic is on balls but only the midpoints are kept: the iteration
 // needs no bounds, the radii below prove what it found.
-void aberth(const acb_poly_struct *P, std::vector<Disk> &d,
+void aberth(const BallPoly &P, std::vector<Disk> &d,
             const std::vector<char> &active, long prec, int sweeps)
 {
     slong n = static_cast<slong>(d.size());
     std::vector<char> conv(d.size(), 0);
+    AcbVec pw(P.p->length);
     std::vector<std::complex<double>> zd(d.size());
     for (std::size_t k = 0; k < d.size(); k++)
         zd[k] = to_double(d[k].mid);
@@ -135,7 +154,7 @@ void aberth(const acb_poly_struct *P, std::vector<Disk> &d,
             if (!active[i] || conv[i])
                 continue;
             acb_ptr zi = d[i].mid;
-            acb_poly_evaluate2(v, dv, P, zi, prec);
+            eval(v, dv, P, zi, pw.v, prec);
             // A value whose ball holds 0 is rounding noise at this
             // precision: z_i is as good as prec bits can tell.
             // A value no larger than its own rounding error (the radius of
@@ -178,7 +197,7 @@ void aberth(const acb_poly_struct *P, std::vector<Disk> &d,
             moved = true;
             acb_get_mag(mc, c);
             acb_get_mag_lower(mz, zi);
-            mag_mul_2exp_si(mz, mz, -(prec - CONVERGED_SLACK));
+            mag_mul_2exp_si(mz, mz, -((prec - CONVERGED_SLACK) / 2));
             if (mag_cmp(mc, mz) <= 0)
                 conv[i] = 1;
         }
@@ -202,7 +221,7 @@ void aberth(const acb_poly_struct *P, std::vector<Disk> &d,
 // holding the integers, so the ball holds the exact value), over a lower
 // bound of |f_n| prod |z_i - z_j|, each factor bounded from below and the
 // product rounded down; a lower bound 0 gives an infinite radius.
-void radius(const acb_poly_struct *P, std::vector<Disk> &d,
+void radius(const BallPoly &P, std::vector<Disk> &d,
             const std::vector<std::complex<double>> &zd, slong i, long prec)
 {
     slong n = static_cast<slong>(d.size());
@@ -210,7 +229,8 @@ void radius(const acb_poly_struct *P, std::vector<Disk> &d,
     mag_t num, den, m;
     acb_init(v); acb_init(t);
     mag_init(num); mag_init(den); mag_init(m);
-    acb_poly_evaluate(v, P, d[i].mid, prec);
+    AcbVec pw(P.p->length);
+    eval(v, nullptr, P, d[i].mid, pw.v, prec);
     acb_get_mag(num, v);
     // The denominator from below, factor by factor.  Centres apart by more
     // than 2^-20 of their size use the doubles zd: each part of each is
@@ -218,7 +238,7 @@ void radius(const acb_poly_struct *P, std::vector<Disk> &d,
     // of the doubles is below 2^-53 (size_i + size_j) <= 2^-33 md, and with
     // the roundings of forming it the distance less 2^-30 of itself is a
     // lower bound.  Closer centres are subtracted in balls.
-    acb_get_mag_lower(den, P->coeffs + n);
+    acb_get_mag_lower(den, P.p->coeffs + n);
     for (slong j = 0; j < n; j++) {
         if (j == i)
             continue;
@@ -242,6 +262,17 @@ void radius(const acb_poly_struct *P, std::vector<Disk> &d,
     }
     acb_clear(v); acb_clear(t);
     mag_clear(num); mag_clear(den); mag_clear(m);
+}
+
+// The precision after prec: twice it, but the first level past the bits
+// the digits need only TARGET_MARGIN bits past them (well-conditioned zeros
+// need no more), and never past cap.
+long next_level(long prec, int digits, long cap)
+{
+    long next = 2 * prec, tb = target_bits(digits);
+    if (prec < tb && next > tb + TARGET_MARGIN)
+        next = tb + TARGET_MARGIN;
+    return std::min(next, cap);
 }
 
 } // namespace
@@ -324,11 +355,33 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap)
     long prec = std::min(START_BITS, cap);
     int sweeps = LEVEL_SWEEPS;
     long used = prec;
+    // Below the accuracy of any double start, each point is turned by its
+    // own angle (multiples of the golden angle): starts on a line of
+    // symmetry of f (a double zero of the doubles at 1, its pair split
+    // along Re z = 1, for a real f) would otherwise stay on it for ever.
+    acb_t t;
+    acb_init(t);
+    for (slong k = 0; k < n; k++) {
+        double ang = 2.399963229728653 * static_cast<double>(k + 1);
+        acb_set_d_d(t, std::cos(ang), std::sin(ang));
+        acb_mul_2exp_si(t, t, -START_NUDGE_BITS);
+        acb_add_ui(t, t, 1, prec + 64);
+        acb_mul(d[k].mid, d[k].mid, t, prec + 64);
+        acb_get_mid(d[k].mid, d[k].mid);
+    }
+    acb_clear(t);
     for (;;) {
         aberth(polys.at(prec), d, active, prec, sweeps);
         for (slong i = 0; i < n; i++)
             if (active[i])
                 d[i].bits = prec;
+        // The radii are formed once the precision reaches the bits the
+        // digits need: below that few zeros could meet them, and one that
+        // could waits a level.
+        if (prec < target_bits(digits) && prec < cap) {
+            prec = next_level(prec, digits, cap);
+            continue;
+        }
         // Every radius is formed anew for the current centres (a radius is
         // only proven together with the others of the same set of points),
         // each at the precision its centre was refined at.
@@ -350,7 +403,7 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap)
         used = prec;
         if (!left || prec >= cap)
             break;
-        prec = std::min(2 * prec, cap);
+        prec = next_level(prec, digits, cap);
     }
     return used;
 }
