@@ -25,6 +25,9 @@ constexpr long START_BITS = 106;
 // Bits past those the digits need at the first level that reaches them,
 // room for a condition number of 2^TARGET_MARGIN.
 constexpr long TARGET_MARGIN = 64;
+// Precision from which Arb's polynomial evaluation beats powers and dot
+// products (measured by bench/precise_eval at degree 200: even at 768 bits).
+constexpr long DOT_MAX_BITS = 768;
 // Starting points are moved by 2^-START_NUDGE_BITS of themselves, below the
 // accuracy of a double, to break symmetries that would trap the iteration.
 constexpr long START_NUDGE_BITS = 64;

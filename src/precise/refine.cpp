@@ -47,9 +47,18 @@ private:
 // coefficients with the powers z^0..z^n (pw, n + 1 entries of workspace):
 // one product per power, and the sums each rounded once, where Horner's
 // rule needs a product and a rounded sum per coefficient for each of f and
-// f'.  The balls hold the exact values.
+// f'.  Below DOT_MAX_BITS that is the faster (bench/precise_eval); above,
+// Arb's evaluation is used.  The balls hold the exact values either way.
 void eval(acb_t v, acb_t dv, const BallPoly &P, const acb_t z, acb_ptr pw, long prec)
 {
+    if (prec >= DOT_MAX_BITS) {
+        // Past this, Arb's own evaluation (Horner's rule) is the faster.
+        if (dv)
+            acb_poly_evaluate2(v, dv, P.p, z, prec);
+        else
+            acb_poly_evaluate(v, P.p, z, prec);
+        return;
+    }
     slong len = P.p->length;
     _acb_vec_set_powers(pw, z, len, prec);
     acb_dot(v, nullptr, 0, P.p->coeffs, 1, pw, 1, len, prec);
