@@ -12,11 +12,14 @@
 // multiplicity m are only good to about a 1/m-th of their digits, so within
 // 10^-(digits+40)/m of it), and that every radius meets the digits.  Times
 // are the least of up to five runs while the total stays under half a
-// second, else of one run.
+// second, else of one run.  A second table: exact input beyond the double
+// range (sum z^k/k! at degree 400, Wilkinson 320, Laguerre 320), against
+// MPSolve on the same rationals.
 #include <velquorin/precise.h>
 
 #include <acb_poly.h>
 #include <gmp.h>
+#include <gmpxx.h>
 #include <mpfr.h>
 #include <mps/mps.h>
 #include <pari/pari.h>
@@ -118,6 +121,9 @@ double seconds(const std::function<void()> &f)
 long bits_of(int digits) { return static_cast<long>(std::ceil(digits * 3.3219280948873623)) + 8; }
 
 // ---- MPSolve: times, and the references -----------------------------------
+struct Ref;
+bool mpsolve_run(mps_context *ctx, mps_monomial_poly *mp, int n, long bits, Ref *ref);
+
 struct Ref {
     std::vector<std::pair<mpfr_ptr, mpfr_ptr>> z;
     ~Ref()
@@ -130,6 +136,26 @@ struct Ref {
         }
     }
 };
+
+// MPSolve on exact rational coefficients q[0] (the highest power) to q[n],
+// real parts only.
+bool mpsolve_q(const std::vector<mpq_class> &q, long bits, Ref *ref)
+{
+    int n = static_cast<int>(q.size()) - 1;
+    mps_context *ctx = mps_context_new();
+    mps_monomial_poly *mp = mps_monomial_poly_new(ctx, n);
+    mpq_t zero;
+    mpq_init(zero);
+    mpq_t c;
+    mpq_init(c);
+    for (int i = 0; i <= n; i++) {
+        mpq_set(c, q[n - i].get_mpq_t());
+        mps_monomial_poly_set_coefficient_q(ctx, mp, i, c, zero);
+    }
+    mpq_clear(c);
+    mpq_clear(zero);
+    return mpsolve_run(ctx, mp, n, bits, ref);
+}
 
 bool mpsolve(const Poly &p, long bits, Ref *ref)
 {
@@ -146,6 +172,11 @@ bool mpsolve(const Poly &p, long bits, Ref *ref)
     }
     mpq_clear(re);
     mpq_clear(im);
+    return mpsolve_run(ctx, mp, n, bits, ref);
+}
+
+bool mpsolve_run(mps_context *ctx, mps_monomial_poly *mp, int n, long bits, Ref *ref)
+{
     mps_context_set_input_poly(ctx, MPS_POLYNOMIAL(mp));
     mps_context_set_output_prec(ctx, bits);
     mps_context_set_output_goal(ctx, MPS_OUTPUT_GOAL_APPROXIMATE);
@@ -328,6 +359,70 @@ int main(int argc, char **argv)
                         have_ref ? (in ? "yes" : "NO") : "no reference", meet ? "yes" : "NO",
                         cell(tm, okm).c_str(), cell(tp, okp).c_str(), cell(ta, oka).c_str(),
                         tm / tv, tp / tv, ta / tv);
+            std::fflush(stdout);
+        }
+    }
+    // Exact input whose coefficients leave the double range, at the first
+    // number of digits asked: velquorin from the text, MPSolve from the same
+    // rationals (PARI and Arb are not run on these).
+    {
+        int d = digits[0];
+        std::printf("\n| exact polynomial | digits | velquorin s | status | in disks | radii meet | "
+                    "MPSolve s | MPSolve / vq |\n|---|---|---|---|---|---|---|---|\n");
+        std::vector<std::pair<std::string, std::vector<mpq_class>>> hard;
+        {
+            std::vector<mpq_class> q; // sum_k z^k / k!, n = 400, highest first
+            mpz_class f = 1;
+            std::vector<mpq_class> low;
+            for (int k = 0; k <= 400; k++) {
+                if (k > 0)
+                    f *= k;
+                low.push_back(mpq_class(1, f));
+            }
+            hard.push_back({"sum z^k/k!, n=400", std::vector<mpq_class>(low.rbegin(), low.rend())});
+        }
+        {
+            std::vector<mpq_class> c{1};
+            for (int k = 1; k <= 320; k++) {
+                c.push_back(0);
+                for (std::size_t j = c.size() - 1; j > 0; j--)
+                    c[j] -= k * c[j - 1];
+            }
+            hard.push_back({"Wilkinson 320", c});
+        }
+        {
+            std::vector<mpq_class> c; // L_320(z) = sum_k (-1)^k C(320, k) z^k / k!
+            for (int k = 320; k >= 0; k--) {
+                mpz_class b, f;
+                mpz_bin_uiui(b.get_mpz_t(), 320, static_cast<unsigned long>(k));
+                mpz_fac_ui(f.get_mpz_t(), static_cast<unsigned long>(k));
+                mpq_class q(b, f);
+                q.canonicalize();
+                c.push_back(k % 2 ? -q : q);
+            }
+            hard.push_back({"Laguerre 320", c});
+        }
+        for (const auto &h : hard) {
+            std::vector<vq::exact_coefficient> e;
+            for (const mpq_class &q : h.second)
+                e.push_back({q.get_str(), ""});
+            vq::precise_options o;
+            o.digits = d;
+            vq::precise_result res;
+            double tv = seconds([&] { res = vq::find_zeros_exact(e, o); });
+            Ref ref;
+            long refbits = bits_of(d + 40);
+            bool have_ref = mpsolve_q(h.second, refbits, &ref);
+            bool in = have_ref && all_in_disks(res, ref, d, refbits);
+            bool meet = true;
+            for (const vq::precise_zero &z : res.zeros)
+                meet = meet && z.meets_digits;
+            bool okm = true;
+            double tm = seconds([&] { okm = mpsolve_q(h.second, bits_of(d), nullptr); });
+            failures += !(in && meet);
+            std::printf("| %s | %d | %.4g | %s | %s | %s | %.4g%s | %.3g |\n", h.first.c_str(), d, tv,
+                        status_name(res.st), have_ref ? (in ? "yes" : "NO") : "no reference",
+                        meet ? "yes" : "NO", tm, okm ? "" : " (failed)", tm / tv);
             std::fflush(stdout);
         }
     }
