@@ -215,8 +215,9 @@ precise_result solve_exact(const GaussPoly &p, int origin_zeros,
     // entry's disk, the conjugate of the zero in D, lying in the mirror
     // image and so in D, is that zero: it is real.  Its centre's imaginary
     // part is then set to 0, and the same radius still holds it (the real
-    // zero was within rad of the old centre, so it is within rad of the
-    // centre's real part).
+    // zero was within rad of the old centre on the real axis, so it is
+    // within rad of the centre's real part), provided the new disk is still
+    // clear of the others.
     if (p.real()) {
         Disk mirror;
         for (std::size_t k = 0; k < out.size(); k++) {
@@ -234,6 +235,12 @@ precise_result solve_exact(const GaussPoly &p, int origin_zeros,
             bool alone = true;
             for (std::size_t j = 0; j < out.size() && alone; j++)
                 alone = j == k || disjoint(mirror, out[j]);
+            // The disk about the real centre is not inside the old one: it
+            // must itself be clear of the others.
+            Disk snapped = out[k];
+            arb_zero(acb_imagref(snapped.mid));
+            for (std::size_t j = 0; j < out.size() && alone; j++)
+                alone = j == k || disjoint(snapped, out[j]);
             if (alone)
                 arb_zero(acb_imagref(out[k].mid));
         }
