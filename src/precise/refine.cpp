@@ -144,8 +144,8 @@ bool aberth_sum(acb_t S, const std::vector<Disk> &d,
 // not this test, decide whether a zero is good enough.  The
 // arithmetic is on balls but only the midpoints are kept: the iteration
 // needs no bounds, the radii below prove what it found.
-void aberth(const BallPoly &P, std::vector<Disk> &d,
-            const std::vector<char> &active, long prec, int sweeps)
+void aberth(const BallPoly &P, std::vector<Disk> &d, const std::vector<char> &active,
+            const std::vector<char> &onaxis, long prec, int sweeps)
 {
     slong n = static_cast<slong>(d.size());
     std::vector<char> conv(d.size(), 0);
@@ -187,7 +187,7 @@ void aberth(const BallPoly &P, std::vector<Disk> &d,
                 // Two equal centres would move as one, and a zero
                 // denominator gives no step: push z_i off by 2^-(prec/2)
                 // of its size, turned off the real axis.
-                acb_set_d_d(t, 0.6, 0.8);
+                acb_set_d_d(t, 0.6, onaxis[i] ? 0.0 : 0.8);
                 acb_mul_2exp_si(t, t, -prec / 2);
                 acb_add_ui(t, t, 1, prec);
                 acb_mul(zi, zi, t, prec);
@@ -197,6 +197,8 @@ void aberth(const BallPoly &P, std::vector<Disk> &d,
                 continue;
             }
             acb_div(c, v, t, prec);
+            if (onaxis[i])
+                arb_zero(acb_imagref(c)); // the zero is real: stay on the axis
             acb_get_mid(c, c);
             if (!acb_is_finite(c))
                 continue;
@@ -271,6 +273,44 @@ void radius(const BallPoly &P, std::vector<Disk> &d,
     }
     acb_clear(v); acb_clear(t);
     mag_clear(num); mag_clear(den); mag_clear(m);
+}
+
+// For a real f: marks, and puts on the real axis, the zeros proven real.
+// The zeros of a real f come in conjugate pairs, so if the disk of zero i is
+// alone in its component, meets the real axis, and its mirror image meets
+// no other disk, the conjugate of the zero in it lies in the mirror image,
+// hence in the disk itself, which holds one zero only: the zero is real.
+// Its centre then moves to the axis, and later sweeps keep it there, in
+// real arithmetic (Arb skips the zero imaginary parts).  Called after the
+// radii of the current centres and before the next level, which forms them
+// anew.
+void mark_real(std::vector<Disk> &d, const std::vector<int> &size_of,
+               std::vector<char> &onaxis)
+{
+    slong n = static_cast<slong>(d.size());
+    Disk mirror;
+    mag_t b;
+    mag_init(b);
+    std::vector<slong> found;
+    for (slong i = 0; i < n; i++) {
+        if (onaxis[i] || size_of[i] != 1 || !mag_is_finite(d[i].rad))
+            continue;
+        arb_get_mag(b, acb_imagref(d[i].mid));
+        if (mag_cmp(b, d[i].rad) > 0)
+            continue;
+        mirror = d[i];
+        acb_conj(mirror.mid, mirror.mid);
+        bool alone = true;
+        for (slong j = 0; j < n && alone; j++)
+            alone = j == i || disjoint(mirror, d[j]);
+        if (alone)
+            found.push_back(i);
+    }
+    for (slong i : found) {
+        onaxis[i] = 1;
+        arb_zero(acb_imagref(d[i].mid));
+    }
+    mag_clear(b);
 }
 
 // The precision after prec: twice it, but the first level past the bits
@@ -379,15 +419,19 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap)
         acb_get_mid(d[k].mid, d[k].mid);
     }
     acb_clear(t);
+    // Zeros of a real f proven real are iterated on the real axis.
+    const bool realf = f.real();
+    std::vector<char> onaxis(d.size(), 0);
     for (;;) {
-        aberth(polys.at(prec), d, active, prec, sweeps);
+        aberth(polys.at(prec), d, active, onaxis, prec, sweeps);
         for (slong i = 0; i < n; i++)
             if (active[i])
                 d[i].bits = prec;
         // The radii are formed once the precision reaches the bits the
         // digits need: below that few zeros could meet them, and one that
-        // could waits a level.
-        if (prec < target_bits(digits) && prec < cap) {
+        // could waits a level.  For a real f they are formed at every level,
+        // to find the real zeros early.
+        if (!realf && prec < target_bits(digits) && prec < cap) {
             prec = next_level(prec, digits, cap);
             continue;
         }
@@ -412,6 +456,12 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap)
         used = prec;
         if (!left || prec >= cap)
             break;
+        if (realf) {
+            std::vector<int> size_of(d.size());
+            for (slong i = 0; i < n; i++)
+                size_of[i] = size[comp[i]];
+            mark_real(d, size_of, onaxis);
+        }
         prec = next_level(prec, digits, cap);
     }
     return used;
