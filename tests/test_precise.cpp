@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -414,6 +415,42 @@ TEST(Precise, DigitsEdges)
     while (ref.back() == '0')
         ref.pop_back();
     EXPECT_EQ(r.zeros[1].re, ref);
+}
+
+// Several threads at once get what one thread gets, string for string.
+TEST(Precise, ThreadsAgreeWithOneThread)
+{
+    std::vector<std::vector<std::complex<double>>> polys;
+    for (int n : {8, 25, 40}) {
+        std::vector<std::complex<double>> a;
+        for (int k = 0; k <= n; k++)
+            a.push_back({std::cos(1.7 * k + n), k % 2 ? std::sin(0.9 * k) : 0.0});
+        polys.push_back(a);
+    }
+    vq::precise_options o;
+    o.digits = 60;
+    auto flatten = [&](const std::vector<std::complex<double>> &a) {
+        std::string s;
+        for (const precise_zero &z : vq::find_zeros_precise(a, o).zeros)
+            s += z.re + " " + z.im + " " + z.radius + ";";
+        return s;
+    };
+    std::vector<std::string> want;
+    for (const auto &a : polys)
+        want.push_back(flatten(a));
+    std::vector<std::vector<std::string>> got(4);
+    std::vector<std::thread> pool;
+    for (auto &g : got)
+        pool.emplace_back([&] {
+            for (int round = 0; round < 3; round++)
+                for (const auto &a : polys)
+                    g.push_back(flatten(a));
+        });
+    for (auto &t : pool)
+        t.join();
+    for (const auto &g : got)
+        for (std::size_t k = 0; k < g.size(); k++)
+            EXPECT_EQ(g[k], want[k % polys.size()]) << k;
 }
 
 } // namespace
