@@ -145,7 +145,7 @@ void ball_poly(acb_poly_t out, const GaussPoly &f, long prec);
 
 // ---- refine.cpp --------------------------------------------------------------
 // Aberth-Ehrlich polish and proven radii for the n = degree zeros of the
-// squarefree f, from the starting points in z, doubling the precision of
+// squarefree f, from the starting points in disks, doubling the precision of
 // the zeros that need it until every disk is alone and within the digits or
 // the precision reaches cap.
 //   [in,out] disks  n disks whose centres hold the starting points; on exit

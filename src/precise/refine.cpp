@@ -52,7 +52,7 @@ private:
 void eval(acb_t v, acb_t dv, const BallPoly &P, const acb_t z, acb_ptr pw, long prec)
 {
     if (prec >= DOT_MAX_BITS) {
-        // Past this, Arb's own evaluation (Horner's rule) is the faster.
+        // Past this, Arb's own polynomial evaluation is the faster.
         if (dv)
             acb_poly_evaluate2(v, dv, P.p, z, prec);
         else
