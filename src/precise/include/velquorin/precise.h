@@ -1,0 +1,119 @@
+// vq::find_zeros_precise, vq::find_zeros_exact: every zero of a complex
+// polynomial to a requested number of decimal digits, each in a proven disk.
+//
+// The double-precision front end (vq::find_zeros) supplies the starting
+// points; the zeros that need it are then polished by Aberth-Ehrlich sweeps
+// at a precision doubled each round, and the Weierstrass corrections,
+// evaluated in ball arithmetic, give a disk around each zero.  The results are
+// plain strings and doubles: this header brings in no multiprecision header.
+// Nothing is written to any stream and nothing is thrown for bad input (a
+// failed allocation still throws std::bad_alloc).
+#ifndef VQ_PRECISE_H
+#define VQ_PRECISE_H
+
+#include <complex>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace vq {
+
+// Outcome of find_zeros_precise and find_zeros_exact.
+enum class precise_status : int {
+    verified = 0,        // every zero simple, each alone in its disk, every
+                         // radius within the digits asked
+    multiple = 1,        // as verified, but some zeros are multiple: each is
+                         // one entry whose multiplicity is proven exact
+    cluster = 2,         // some zeros could not be told apart or narrowed to
+                         // the digits at any precision up to max_bits: see
+                         // precise_zero::kind
+    leading_zero = 3,    // no coefficients, or the first one is 0: no zeros
+    not_finite = 4,      // a double coefficient is infinite or NaN: no zeros
+    bad_coefficient = 5, // an exact coefficient is not a number this reads
+                         // (see find_zeros_exact): no zeros
+};
+
+// What one entry of precise_result::zeros stands for.
+enum class zero_kind : int {
+    simple = 0,   // one simple zero in the disk
+    multiple = 1, // one zero of exactly `multiplicity` in the disk
+    cluster = 2,  // `multiplicity` zeros counted with multiplicity in the
+                  // disk, not told apart up to max_bits (one multiple zero
+                  // or several close ones); or, with multiplicity 1, a
+                  // simple zero whose disk did not shrink to the digits
+};
+
+struct precise_options {
+    // Decimal digits: every radius at most 10^-digits times the modulus of
+    // its zero; at least 1, at most 100000.
+    int digits = 30;
+    // Highest working precision in bits; 0 means 4 times the bits the
+    // digits need, plus twice the bits of the largest coefficient (as an
+    // integer, once the denominators are cleared), plus 1024.
+    long max_bits = 0;
+};
+
+struct precise_zero {
+    // The centre of the disk, each part correctly rounded to `digits`
+    // significant decimal digits ("-1.25e-3" style, "0" for an exact zero).
+    std::string re, im;
+    // The centre rounded to the nearest double (an infinity past the double
+    // range, 0 below it).
+    std::complex<double> value;
+    // An upper bound of the radius, three significant digits rounded up, and
+    // as a double rounded up (the least positive double when it is smaller).
+    std::string radius;
+    double radius_d = 0;
+    // Zeros counted in the disk, with multiplicity.
+    int multiplicity = 1;
+    zero_kind kind = zero_kind::simple;
+    // radius <= 10^-digits |z| for every z in the disk.
+    bool meets_digits = false;
+};
+
+struct precise_result {
+    precise_status st = precise_status::leading_zero;
+    // One entry per disk; the multiplicities add up to the degree.  The
+    // disks are pairwise disjoint and together hold every zero of the
+    // polynomial.  Zeros at the origin (trailing zero coefficients) come
+    // first, as one exact entry.
+    std::vector<precise_zero> zeros;
+    int degree = 0;
+    long max_bits_used = 0; // highest working precision reached
+};
+
+// find_zeros_precise: the zeros of a[0] z^n + a[1] z^(n-1) + ... + a[n]
+// (index 0 the highest power, as in vq::find_zeros), the doubles taken as
+// exact.
+//   [in] a     size coefficients, read only
+//   [in] opt   digits and precision cap; digits outside [1, 100000] are
+//              taken as the nearest bound
+// Safe to call from several threads at once.
+precise_result find_zeros_precise(const std::complex<double> *a, std::size_t size,
+                                  const precise_options &opt = precise_options());
+
+inline precise_result find_zeros_precise(const std::vector<std::complex<double>> &a,
+                                         const precise_options &opt = precise_options())
+{
+    return find_zeros_precise(a.data(), a.size(), opt);
+}
+
+// An exact coefficient: real and imaginary parts as text.  Each part is an
+// integer ("-12"), a fraction of integers ("7/3"), or a decimal number with an
+// optional exponent ("0.1", "-2.5e-400"), read exactly: "0.1" is one tenth.
+// An empty part is 0; spaces around a part are ignored; exponents beyond
+// +-1000000 are refused.
+struct exact_coefficient {
+    std::string re;
+    std::string im;
+};
+
+// find_zeros_exact: as find_zeros_precise for the exact coefficients a[0] (the
+// highest power) to a[size - 1].  Coefficients may be far outside the double
+// range.
+precise_result find_zeros_exact(const std::vector<exact_coefficient> &a,
+                                const precise_options &opt = precise_options());
+
+} // namespace vq
+
+#endif

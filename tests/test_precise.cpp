@@ -1,0 +1,456 @@
+// vq::find_zeros_precise and vq::find_zeros_exact: families with known zeros
+// at 30 and 100 digits (closed forms evaluated here in MPFR, a Mignotte pair
+// from mpmath), exact decimal input against its rounding to doubles, the
+// statuses for multiple zeros, clusters and bad input.
+#include <velquorin/precise.h>
+
+#include <gtest/gtest.h>
+#include <gmpxx.h>
+#include <mpfr.h>
+
+#include <cmath>
+#include <functional>
+#include <thread>
+#include <string>
+#include <vector>
+
+using vq::exact_coefficient;
+using vq::precise_result;
+using vq::precise_status;
+using vq::precise_zero;
+using vq::zero_kind;
+
+namespace {
+
+// A complex number in MPFR at a fixed working precision.
+struct Mpc {
+    mpfr_t re, im;
+    explicit Mpc(long bits) { mpfr_init2(re, bits); mpfr_init2(im, bits); mpfr_set_zero(re, 1); mpfr_set_zero(im, 1); }
+    ~Mpc() { mpfr_clear(re); mpfr_clear(im); }
+    Mpc(const Mpc &o) : Mpc(mpfr_get_prec(o.re)) { mpfr_set(re, o.re, MPFR_RNDN); mpfr_set(im, o.im, MPFR_RNDN); }
+    Mpc &operator=(const Mpc &) = delete;
+};
+
+constexpr long BITS = 600; // far beyond 100 digits for the references
+
+// Whether entry z stands for the zero w: each printed part within one unit
+// of its last digit plus the radius, and the radius within the digits.
+// Printed parts are correctly rounded centres, so the distance to the zero
+// is at most half a unit of the last digit plus the radius.
+bool matches(const precise_zero &z, const Mpc &w, int digits)
+{
+    mpfr_t a, b, mod, tol, r;
+    mpfr_inits2(BITS, a, b, mod, tol, r, (mpfr_ptr) nullptr);
+    mpfr_hypot(mod, w.re, w.im, MPFR_RNDN);
+    mpfr_set_str(r, z.radius.c_str(), 10, MPFR_RNDU);
+    // tol = 10^(1 - digits) |w| + radius  (a unit in the last place of the
+    // larger part is at most 10^(1 - digits) |w|).
+    mpfr_set_ui(tol, 10, MPFR_RNDN);
+    mpfr_pow_si(tol, tol, 1 - digits, MPFR_RNDN);
+    mpfr_mul(tol, tol, mod, MPFR_RNDN);
+    mpfr_add(tol, tol, r, MPFR_RNDN);
+    bool ok = mpfr_set_str(a, z.re.c_str(), 10, MPFR_RNDN) == 0 &&
+              mpfr_set_str(b, z.im.c_str(), 10, MPFR_RNDN) == 0;
+    mpfr_sub(a, a, w.re, MPFR_RNDN);
+    mpfr_sub(b, b, w.im, MPFR_RNDN);
+    mpfr_hypot(a, a, b, MPFR_RNDN);
+    ok = ok && mpfr_lessequal_p(a, tol);
+    // radius <= 10^-digits |w|
+    mpfr_set_ui(tol, 10, MPFR_RNDN);
+    mpfr_pow_si(tol, tol, -digits, MPFR_RNDN);
+    mpfr_mul(tol, tol, mod, MPFR_RNDN);
+    ok = ok && mpfr_lessequal_p(r, tol);
+    mpfr_clears(a, b, mod, tol, r, (mpfr_ptr) nullptr);
+    return ok;
+}
+
+// Every expected zero matched by exactly one entry, each entry a simple
+// zero within the digits, and the status verified.
+void expect_zeros(const precise_result &res, const std::vector<Mpc> &want, int digits)
+{
+    EXPECT_EQ(res.st, precise_status::verified);
+    ASSERT_EQ(res.zeros.size(), want.size());
+    for (const precise_zero &z : res.zeros) {
+        EXPECT_EQ(z.kind, zero_kind::simple) << z.re << " " << z.im;
+        EXPECT_TRUE(z.meets_digits) << z.re << " " << z.im << " r " << z.radius;
+    }
+    for (std::size_t k = 0; k < want.size(); k++) {
+        int hits = 0;
+        for (const precise_zero &z : res.zeros)
+            hits += matches(z, want[k], digits);
+        EXPECT_EQ(hits, 1) << "zero " << k << ": " << mpfr_get_d(want[k].re, MPFR_RNDN) << " "
+                           << mpfr_get_d(want[k].im, MPFR_RNDN);
+    }
+}
+
+std::vector<exact_coefficient> integers(const std::vector<mpz_class> &c)
+{
+    std::vector<exact_coefficient> out;
+    for (const mpz_class &x : c)
+        out.push_back({x.get_str(), ""});
+    return out;
+}
+
+// prod_k (z - roots[k]) for integer roots, highest power first.
+std::vector<mpz_class> from_roots(const std::vector<mpz_class> &roots)
+{
+    std::vector<mpz_class> c{1};
+    for (const mpz_class &r : roots) {
+        c.push_back(0);
+        for (std::size_t j = c.size() - 1; j > 0; j--)
+            c[j] -= r * c[j - 1];
+    }
+    return c;
+}
+
+struct Family {
+    const char *name;
+    // Builds the input and the zeros; returns the result at `digits`.
+    std::function<precise_result(int digits, std::vector<Mpc> &want)> run;
+};
+
+const Family FAMILIES[] = {
+    {"roots of unity z^12 - 1, double input",
+     [](int digits, std::vector<Mpc> &want) {
+         std::vector<std::complex<double>> a(13, 0.0);
+         a[0] = 1;
+         a[12] = -1;
+         mpfr_t t;
+         mpfr_init2(t, BITS);
+         for (int k = 0; k < 12; k++) {
+             want.emplace_back(BITS);
+             mpfr_const_pi(t, MPFR_RNDN);
+             mpfr_mul_ui(t, t, 2 * k, MPFR_RNDN);
+             mpfr_div_ui(t, t, 12, MPFR_RNDN);
+             mpfr_sin_cos(want.back().im, want.back().re, t, MPFR_RNDN);
+         }
+         mpfr_clear(t);
+         vq::precise_options o;
+         o.digits = digits;
+         return vq::find_zeros_precise(a, o);
+     }},
+    {"Chebyshev T_40, exact integers",
+     [](int digits, std::vector<Mpc> &want) {
+         // T_{k+1} = 2z T_k - T_{k-1}, lowest power first.
+         std::vector<mpz_class> t0{1}, t1{0, 1};
+         for (int k = 1; k < 40; k++) {
+             std::vector<mpz_class> t2(t1.size() + 1, 0);
+             for (std::size_t j = 0; j < t1.size(); j++)
+                 t2[j + 1] += 2 * t1[j];
+             for (std::size_t j = 0; j < t0.size(); j++)
+                 t2[j] -= t0[j];
+             t0 = t1;
+             t1 = t2;
+         }
+         std::vector<mpz_class> c(t1.rbegin(), t1.rend());
+         mpfr_t t;
+         mpfr_init2(t, BITS);
+         for (int k = 1; k <= 40; k++) {
+             want.emplace_back(BITS);
+             mpfr_const_pi(t, MPFR_RNDN);
+             mpfr_mul_ui(t, t, 2 * k - 1, MPFR_RNDN);
+             mpfr_div_ui(t, t, 80, MPFR_RNDN);
+             mpfr_cos(want.back().re, t, MPFR_RNDN);
+         }
+         mpfr_clear(t);
+         vq::precise_options o;
+         o.digits = digits;
+         return vq::find_zeros_exact(integers(c), o);
+     }},
+    {"Wilkinson 20, exact integers",
+     [](int digits, std::vector<Mpc> &want) {
+         std::vector<mpz_class> roots;
+         for (int k = 1; k <= 20; k++) {
+             roots.push_back(k);
+             want.emplace_back(BITS);
+             mpfr_set_ui(want.back().re, k, MPFR_RNDN);
+         }
+         vq::precise_options o;
+         o.digits = digits;
+         return vq::find_zeros_exact(integers(from_roots(roots)), o);
+     }},
+    {"zeros k 10^300 for k = 1..8: coefficients up to 10^2500",
+     [](int digits, std::vector<Mpc> &want) {
+         std::vector<mpz_class> roots;
+         mpz_class big;
+         mpz_ui_pow_ui(big.get_mpz_t(), 10, 300);
+         for (int k = 1; k <= 8; k++) {
+             roots.push_back(k * big);
+             want.emplace_back(BITS);
+             mpfr_set_z(want.back().re, roots.back().get_mpz_t(), MPFR_RNDN);
+         }
+         vq::precise_options o;
+         o.digits = digits;
+         return vq::find_zeros_exact(integers(from_roots(roots)), o);
+     }},
+    {"(z - i/3)(z - 2 - i), Gaussian rationals",
+     [](int digits, std::vector<Mpc> &want) {
+         want.emplace_back(BITS);
+         mpfr_set_ui(want.back().im, 1, MPFR_RNDN);
+         mpfr_div_ui(want.back().im, want.back().im, 3, MPFR_RNDN);
+         want.emplace_back(BITS);
+         mpfr_set_ui(want.back().re, 2, MPFR_RNDN);
+         mpfr_set_ui(want.back().im, 1, MPFR_RNDN);
+         vq::precise_options o;
+         o.digits = digits;
+         return vq::find_zeros_exact({{"1", ""}, {"-2", "-4/3"}, {"-1/3", "2/3"}}, o);
+     }},
+    {"1e-400 z^2 - 1: leading coefficient below the double range",
+     [](int digits, std::vector<Mpc> &want) {
+         for (int s : {1, -1}) {
+             want.emplace_back(BITS);
+             mpfr_set_ui(want.back().re, 10, MPFR_RNDN);
+             mpfr_pow_ui(want.back().re, want.back().re, 200, MPFR_RNDN);
+             mpfr_mul_si(want.back().re, want.back().re, s, MPFR_RNDN);
+         }
+         vq::precise_options o;
+         o.digits = digits;
+         return vq::find_zeros_exact({{"1e-400", ""}, {"0", ""}, {"-1", ""}}, o);
+     }},
+};
+
+class Families : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(Families, EveryZeroInItsDiskWithinTheDigits)
+{
+    const Family &f = FAMILIES[std::get<0>(GetParam())];
+    int digits = std::get<1>(GetParam());
+    SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(digits) + " digits");
+    std::vector<Mpc> want;
+    precise_result res = f.run(digits, want);
+    expect_zeros(res, want, digits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closed, Families,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(FAMILIES))),
+                                            ::testing::Values(30, 100)));
+
+// The two real zeros of z^20 - 2 (4z - 1)^2 near 1/4, about 3.4e-7 apart,
+// from mpmath.findroot at 60 digits.
+TEST(Precise, MignottePairSeparatedAndVerified)
+{
+    std::vector<std::complex<double>> a(21, 0.0);
+    a[0] = 1;
+    a[18] = -32;
+    a[19] = 16;
+    a[20] = -2;
+    vq::precise_options o;
+    o.digits = 40;
+    precise_result res = vq::find_zeros_precise(a, o);
+    EXPECT_EQ(res.st, precise_status::verified);
+    ASSERT_EQ(res.zeros.size(), 20u);
+    const char *ref[] = {"0.249999831413742813684839435868351463602711772781409824652829",
+                         "0.250000168588530923069848276740604681191516252821704659464201"};
+    for (const char *r : ref) {
+        Mpc w(BITS);
+        mpfr_set_str(w.re, r, 10, MPFR_RNDN);
+        int hits = 0;
+        for (const precise_zero &z : res.zeros)
+            hits += matches(z, w, o.digits);
+        EXPECT_EQ(hits, 1) << r;
+    }
+}
+
+// "0.1" is one tenth: the zeros of z^2 - 1/10 are +-sqrt(1/10); the double
+// 0.1 is 0.1000000000000000055511151231257827..., whose square roots differ
+// from those in the 17th digit.
+TEST(Precise, ExactDecimalAgainstRoundedDouble)
+{
+    vq::precise_options o;
+    o.digits = 30;
+    precise_result ex = vq::find_zeros_exact({{"1", ""}, {"0", ""}, {"-0.1", ""}}, o);
+    precise_result db = vq::find_zeros_precise(std::vector<std::complex<double>>{1, 0, -0.1}, o);
+    std::vector<Mpc> want_ex, want_db;
+    for (int s : {1, -1}) {
+        want_ex.emplace_back(BITS);
+        mpfr_set_ui(want_ex.back().re, 1, MPFR_RNDN);
+        mpfr_div_ui(want_ex.back().re, want_ex.back().re, 10, MPFR_RNDN);
+        mpfr_sqrt(want_ex.back().re, want_ex.back().re, MPFR_RNDN);
+        mpfr_mul_si(want_ex.back().re, want_ex.back().re, s, MPFR_RNDN);
+        want_db.emplace_back(BITS);
+        mpfr_set_d(want_db.back().re, 0.1, MPFR_RNDN); // exact
+        mpfr_sqrt(want_db.back().re, want_db.back().re, MPFR_RNDN);
+        mpfr_mul_si(want_db.back().re, want_db.back().re, s, MPFR_RNDN);
+    }
+    expect_zeros(ex, want_ex, o.digits);
+    expect_zeros(db, want_db, o.digits);
+    ASSERT_EQ(ex.zeros.size(), 2u);
+    ASSERT_EQ(db.zeros.size(), 2u);
+    EXPECT_NE(ex.zeros[1].re, db.zeros[1].re);
+    // Real zeros of a real polynomial are printed with an exact 0.
+    EXPECT_EQ(ex.zeros[1].im, "0");
+    EXPECT_EQ(ex.zeros[1].re, "0.316227766016837933199889354443");
+}
+
+// Multiple zeros, origin zeros and clusters: the entries (value, multiplicity,
+// kind) and the status.
+struct StatusCase {
+    const char *name;
+    std::vector<exact_coefficient> a;
+    long max_bits;
+    precise_status st;
+    double min_radius; // of the cluster entries: the zeros they must hold
+    // Expected entries, in the order returned (origin first, then by real
+    // part): nearest double and multiplicity and kind.
+    std::vector<std::tuple<std::complex<double>, int, zero_kind>> entries;
+};
+
+const StatusCase STATUS_CASES[] = {
+    {"(z - 1)^3 (z + 2), real: multiplicity 3 proven",
+     {{"1", ""}, {"-1", ""}, {"-3", ""}, {"5", ""}, {"-2", ""}}, 0, precise_status::multiple, 0,
+     {{{-2, 0}, 1, zero_kind::simple}, {{1, 0}, 3, zero_kind::multiple}}},
+    {"z^2 (z - 1/2): zeros at the origin",
+     {{"1", ""}, {"-1/2", ""}, {"0", ""}, {"0", ""}}, 0, precise_status::multiple, 0,
+     {{{0, 0}, 2, zero_kind::multiple}, {{0.5, 0}, 1, zero_kind::simple}}},
+    {"(z - i)^2 (z + 1), complex: a cluster of 2, not told apart",
+     {{"1", ""}, {"1", "-2"}, {"-1", "-2"}, {"-1", ""}}, 0, precise_status::cluster, 0,
+     {{{-1, 0}, 1, zero_kind::simple}, {{0, 1}, 2, zero_kind::cluster}}},
+    {"(z - 1)^2 - 10^-40, zeros 1 +- 1e-20, cap 128 bits: a cluster",
+     {{"1", ""}, {"-2", ""}, {"0.9999999999999999999999999999999999999999", ""}}, 128,
+     precise_status::cluster, 1e-20 * (1 - 1e-10), {{{1, 0}, 2, zero_kind::cluster}}},
+    {"the same with the default cap: two simple zeros",
+     {{"1", ""}, {"-2", ""}, {"0.9999999999999999999999999999999999999999", ""}}, 0,
+     precise_status::verified, 0, {{{1, 0}, 1, zero_kind::simple}, {{1, 0}, 1, zero_kind::simple}}},
+};
+
+TEST(Precise, StatusesAndMultiplicities)
+{
+    for (const StatusCase &c : STATUS_CASES) {
+        SCOPED_TRACE(c.name);
+        vq::precise_options o;
+        o.digits = 30;
+        o.max_bits = c.max_bits;
+        precise_result res = vq::find_zeros_exact(c.a, o);
+        EXPECT_EQ(res.st, c.st);
+        EXPECT_EQ(res.degree, static_cast<int>(c.a.size()) - 1);
+        ASSERT_EQ(res.zeros.size(), c.entries.size());
+        int total = 0;
+        for (std::size_t k = 0; k < c.entries.size(); k++) {
+            const precise_zero &z = res.zeros[k];
+            total += z.multiplicity;
+            EXPECT_LT(std::abs(z.value - std::get<0>(c.entries[k])), 1e-15) << k;
+            EXPECT_EQ(z.multiplicity, std::get<1>(c.entries[k])) << k;
+            EXPECT_EQ(z.kind, std::get<2>(c.entries[k])) << k;
+            // A cluster disk is wide enough to hold its zeros.
+            if (z.kind == zero_kind::cluster) {
+                EXPECT_GE(z.radius_d, c.min_radius);
+            }
+        }
+        EXPECT_EQ(total, res.degree);
+    }
+}
+
+// A double polynomial with a multiple zero: its doubles are exact, so the
+// multiplicity is proven as for exact input.
+TEST(Precise, DoubleInputMultipleZero)
+{
+    precise_result res = vq::find_zeros_precise(std::vector<std::complex<double>>{1, -3, 3, -1});
+    EXPECT_EQ(res.st, precise_status::multiple);
+    ASSERT_EQ(res.zeros.size(), 1u);
+    EXPECT_EQ(res.zeros[0].multiplicity, 3);
+    EXPECT_EQ(res.zeros[0].re, "1");
+}
+
+TEST(Precise, BadInput)
+{
+    const char *bad[] = {"1..2", "abc", "1/0", "1e", "--1", "1e9999999", "0x10", "1/2/3", "+-1", ". "};
+    for (const char *b : bad) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(vq::find_zeros_exact({{"1", ""}, {b, ""}}).st, precise_status::bad_coefficient);
+        EXPECT_EQ(vq::find_zeros_exact({{"1", b}, {"1", ""}}).st, precise_status::bad_coefficient);
+    }
+    EXPECT_EQ(vq::find_zeros_exact({}).st, precise_status::leading_zero);
+    EXPECT_EQ(vq::find_zeros_exact({{"0", "0"}, {"1", ""}}).st, precise_status::leading_zero);
+    EXPECT_EQ(vq::find_zeros_exact({{" 0.0e5 ", " "}, {"1", ""}}).st, precise_status::leading_zero);
+    std::vector<std::complex<double>> inf{1, {0, HUGE_VAL}};
+    EXPECT_EQ(vq::find_zeros_precise(inf).st, precise_status::not_finite);
+    EXPECT_EQ(vq::find_zeros_precise(nullptr, 0).st, precise_status::leading_zero);
+    // Accepted forms, each giving the zero 1/8 of 8z - 1.
+    const char *forms[] = {"-1/8", "-0.125", "-1.25e-1", "-.125", " -125E-3 ", "-2/16", "-0.125e+0"};
+    for (const char *f : forms) {
+        SCOPED_TRACE(f);
+        precise_result r = vq::find_zeros_exact({{"1", ""}, {f, ""}});
+        ASSERT_EQ(r.st, precise_status::verified);
+        ASSERT_EQ(r.zeros.size(), 1u);
+        EXPECT_EQ(r.zeros[0].re, "0.125");
+        EXPECT_EQ(r.zeros[0].im, "0");
+    }
+    // A constant has no zeros.
+    precise_result c = vq::find_zeros_exact({{"3", ""}});
+    EXPECT_EQ(c.st, precise_status::verified);
+    EXPECT_TRUE(c.zeros.empty());
+}
+
+// Digits at the edges: 1 digit still proves a disk and rounds correctly
+// (2/3 to "0.7"); 1000 digits of sqrt 2 meet the radius asked.
+TEST(Precise, DigitsEdges)
+{
+    vq::precise_options o;
+    o.digits = 1;
+    precise_result r = vq::find_zeros_exact({{"3", ""}, {"-2", ""}}, o);
+    ASSERT_EQ(r.zeros.size(), 1u);
+    EXPECT_EQ(r.zeros[0].re, "0.7");
+    o.digits = 1000;
+    r = vq::find_zeros_exact({{"1", ""}, {"0", ""}, {"-2", ""}}, o);
+    std::vector<Mpc> want;
+    for (int s : {1, -1}) {
+        want.emplace_back(4000);
+        mpfr_set_ui(want.back().re, 2, MPFR_RNDN);
+        mpfr_sqrt(want.back().re, want.back().re, MPFR_RNDN);
+        mpfr_mul_si(want.back().re, want.back().re, s, MPFR_RNDN);
+    }
+    EXPECT_EQ(r.st, precise_status::verified);
+    ASSERT_EQ(r.zeros.size(), 2u);
+    for (const precise_zero &z : r.zeros) {
+        EXPECT_TRUE(z.meets_digits);
+        EXPECT_LT(z.radius_d, 1e-300);
+    }
+    // The printed digits of +sqrt 2 against MPFR's own correctly rounded
+    // 1000 digits (the centre is within 10^-1000 of sqrt 2, so the two
+    // roundings can differ only next to a tie, which sqrt 2 is not near).
+    mpfr_exp_t e;
+    char *s = mpfr_get_str(nullptr, &e, 10, 1000, want[0].re, MPFR_RNDN);
+    std::string ref = std::string("1.") + (s + 1);
+    mpfr_free_str(s);
+    while (ref.back() == '0')
+        ref.pop_back();
+    EXPECT_EQ(r.zeros[1].re, ref);
+}
+
+// Several threads at once get what one thread gets, string for string.
+TEST(Precise, ThreadsAgreeWithOneThread)
+{
+    std::vector<std::vector<std::complex<double>>> polys;
+    for (int n : {8, 25, 40}) {
+        std::vector<std::complex<double>> a;
+        for (int k = 0; k <= n; k++)
+            a.push_back({std::cos(1.7 * k + n), k % 2 ? std::sin(0.9 * k) : 0.0});
+        polys.push_back(a);
+    }
+    vq::precise_options o;
+    o.digits = 60;
+    auto flatten = [&](const std::vector<std::complex<double>> &a) {
+        std::string s;
+        for (const precise_zero &z : vq::find_zeros_precise(a, o).zeros)
+            s += z.re + " " + z.im + " " + z.radius + ";";
+        return s;
+    };
+    std::vector<std::string> want;
+    for (const auto &a : polys)
+        want.push_back(flatten(a));
+    std::vector<std::vector<std::string>> got(4);
+    std::vector<std::thread> pool;
+    for (auto &g : got)
+        pool.emplace_back([&] {
+            for (int round = 0; round < 3; round++)
+                for (const auto &a : polys)
+                    g.push_back(flatten(a));
+        });
+    for (auto &t : pool)
+        t.join();
+    for (const auto &g : got)
+        for (std::size_t k = 0; k < g.size(); k++)
+            EXPECT_EQ(g[k], want[k % polys.size()]) << k;
+}
+
+} // namespace
