@@ -30,6 +30,15 @@ struct RefCase {
 };
 #include "zeros_reference.inc"
 
+// Zeros to about 106 bits, as hi + lo: the disks are checked against the
+// zeros themselves, not against their rounding.
+struct HardCase {
+    const char *name;
+    poly coeffs;
+    poly hi, lo;
+};
+#include "hard_reference.inc"
+
 constexpr double U = 0x1p-53;
 const double PI = std::acos(-1.0);
 
@@ -414,6 +423,86 @@ TEST(FindZeros, SameBitsFromEightThreads)
         th.join();
     for (int t = 0; t < 8; t++)
         EXPECT_EQ(bad[t], 0) << "solver on thread " << t;
+}
+
+// Every reference zero (hi + lo) lies in a disk, each component of m disks
+// holds m of them, and a disk proven alone is no wider than maxrel of its
+// zero: the radii hold wherever the zeros and coefficients lie in the range
+// of doubles.  The distances are formed as (hi - z) + lo, exact enough that
+// only a 2^-100 relative slack is needed.
+void checkhard(const vq::result &res, const HardCase &c, double maxrel)
+{
+    std::size_t n = c.hi.size();
+    ASSERT_EQ(res.zeros.size(), n);
+    std::vector<int> comp = components(res);
+    std::vector<int> disks(n, 0), held(n, 0);
+    for (std::size_t k = 0; k < n; k++)
+        disks[comp[k]]++;
+    for (std::size_t k = 0; k < n; k++)
+        EXPECT_EQ(res.cluster[k], disks[comp[k]]) << "zero " << k;
+    for (std::size_t r = 0; r < n; r++) {
+        int in = -1;
+        double best = HUGE_VAL;
+        for (std::size_t k = 0; k < n && in < 0; k++) {
+            double d = std::abs((c.hi[r] - res.zeros[k]) + c.lo[r]);
+            best = std::min(best, d / res.radius[k]);
+            if (d <= res.radius[k] + std::ldexp(std::abs(c.hi[r]), -100))
+                in = static_cast<int>(k);
+        }
+        ASSERT_GE(in, 0) << std::hexfloat << "reference zero " << c.hi[r]
+                         << " lies in no disk; nearest at " << best << " radii";
+        held[comp[in]]++;
+        if (res.cluster[in] == 1) {
+            EXPECT_LE(res.radius[in], maxrel * std::abs(c.hi[r])) << "zero " << in;
+        }
+    }
+    for (std::size_t k = 0; k < n; k++)
+        if (comp[k] == static_cast<int>(k)) {
+            EXPECT_EQ(held[k], disks[k]) << "component of zero " << k;
+        }
+}
+
+// The 14 zeros near 3.6e-22 of z^200 + 1e300 z^14 + z^5 + 1 once came back
+// verified with radius 2^-1021 while 2e-38 off: the quotient of the radius
+// underflowed before its exponent was applied.  The same polynomial scaled
+// by powers of 2 (down to subnormal coefficients) has the same zeros.
+TEST(FindZeros, FalseRadiusFromUnderflowingQuotient)
+{
+    for (int e : {0, 7, -900, -1040}) {
+        SCOPED_TRACE(testing::Message() << "scaled by 2^" << e);
+        HardCase c = hard_spike200;
+        c.coeffs = scaled(c.coeffs, e);
+        vq::result res = vq::find_zeros(c.coeffs);
+        EXPECT_EQ(res.st, vq::status::verified);
+        checkhard(res, c, 1e-12);
+    }
+}
+
+TEST(FindZeros, RadiiHoldAcrossTheDoubleRange)
+{
+    // Where the status is unverified the disks still hold and are counted
+    // right; the zeros there are not yet resolved in double precision.
+    struct Row {
+        const HardCase *c;
+        vq::status st;
+        double maxrel; // largest radius of a lone disk, relative to its zero
+    } rows[] = {
+        {&hard_unit5_tiny, vq::status::unverified, 1e-12},
+        {&hard_unit30_tiny, vq::status::verified, 1e-12},
+        {&hard_unit7_huge, vq::status::verified, 1e-12},
+        {&hard_zeros_1e300, vq::status::verified, 1e-12},
+        {&hard_zeros_1em300, vq::status::unverified, 1e-12},
+        {&hard_spread600, vq::status::unverified, 1e-12},
+        {&hard_spread600_rotated, vq::status::unverified, 1e-12},
+        {&hard_coeffs_max, vq::status::verified, 1e-12},
+        {&hard_coeffs_min, vq::status::verified, 1e-12},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.c->name);
+        vq::result res = vq::find_zeros(r.c->coeffs);
+        EXPECT_EQ(res.st, r.st);
+        checkhard(res, *r.c, r.maxrel);
+    }
 }
 
 } // namespace

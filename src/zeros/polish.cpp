@@ -359,10 +359,15 @@ void newtonstarts(int n, const double *ar, const double *ai, double *zr,
     for (std::size_t h = 0; h + 1 < hull.size(); h++) {
         int k0 = hull[h], k1 = hull[h + 1];
         int cnt = k1 - k0;
-        double lr = (lg[k0] - lg[k1]) / cnt;
-        // Keep the circle inside the range of doubles.
-        lr = std::min(std::max(lr, -690.0), 690.0);
-        double rho = std::exp(lr);
+        // The radius as 2^l2, l2 its base-2 logarithm, formed as 2^f 2^k with
+        // f in [0, 1) so that it covers the whole range of doubles; the circle
+        // is kept where its points stay normal and finite (2^-1000 to 2^1000,
+        // beyond which no zero of a polynomial with normal coefficients lies
+        // far: the coefficients span at most 2^2098).
+        double l2 = (lg[k0] - lg[k1]) / (cnt * ln2);
+        l2 = std::min(std::max(l2, -1000.0), 1000.0);
+        double k2 = std::floor(l2);
+        double rho = std::ldexp(std::exp2(l2 - k2), static_cast<int>(k2));
         for (int t = 0; t < cnt; t++) {
             double ang = twopi * t / cnt + twopi * k0 / n + STARTANGLE;
             zr[out] = rho * std::cos(ang);
@@ -496,6 +501,25 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
 // Altogether r_i <= q (1 + u)^K 2^(e - ed) with K = 13n + 41 <= 16n + 64.  As
 // (1 + u)^K <= 1 + 2Ku for Ku <= 1, the radius is q F 2^(e - ed) with
 // F = fl(1 + (2K + 4) u): the extra 4u cover the roundings of F and of q F.
+//
+// Range.  Every quantity above is carried as a fraction and a binary
+// exponent, and the exponents meet once, at the end, so that nothing
+// underflows or overflows on the way whatever the size of the zeros:
+//   - m_pv 2^ep from cmodx and b = fb 2^eb (b >= BOUNDFLOOR, a normal number)
+//     are both brought to the larger exponent E of the two; the larger then
+//     lies in [1/2, 1) and the smaller is rounded by ldexp at worst to within
+//     2^-1075 of it, which is 2^-1074 of num >= 1/2: far inside one of the
+//     roundings counted for num.  num lies in [1/2, 2].
+//   - den is kept in [2^-400, 2^400] by exact renormalisation; each factor
+//     m_j lies in [2^-481, 2^481] (cmodx scales whatever leaves
+//     [2^-480, 2^480]), so no product leaves the normal range; at the end den
+//     is brought to [1/2, 1).  A difference z_i - z_j that overflows is taken
+//     as 2 (z_i / 2 - z_j / 2), the halves exact for parts that large.
+//   - num / den then lies in (1/2, 4] and q F below 2^34 n: both normal and
+//     finite, so their roundings are relative ones.
+//   - the radius q F 2^net, net = E + e - ed, is exact when normal; above the
+//     range it is +inf, below it the smallest normal power of 2, 2^-1022,
+//     which is above q F 2^net since q F < 2^(ilogb(q F) + 1).
 void radii(int n, const double *ar, const double *ai, const double *zr,
            const double *zi, double *rad)
 {
@@ -511,57 +535,62 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
     for (int i = i4; i < n; i++)
         vbad[i] = cevalbound(n, ar, ai, zr[i], zi[i], vr[i], vi[i], vb[i], ve[i]);
     for (int i = 0; i < n; i++) {
-        double pr = vr[i], pi = vi[i], b = vb[i];
-        int e = ve[i];
+        double b = vb[i];
         rad[i] = HUGE_VAL;
-        if (vbad[i] != 0)
+        if (vbad[i] != 0 || !(b > 0 && b < HUGE_VAL) || !std::isfinite(vr[i]) ||
+            !std::isfinite(vi[i]))
             continue;
-        // num = m_pv + 4u b, m_pv replaced by an upper bound where it is
-        // below every term the floor puts into b.
-        int ep;
-        double mp = cmodx(pr, pi, ep);
-        if (ep > 0)
-            mp = std::ldexp(mp, ep);
-        else if (ep < 0)
-            mp = std::ldexp(1.0, std::max(ep + std::ilogb(mp) + 1, -1015));
-        double num = mp + 4 * UNIT * b;
-        // den 2^ed = |a_0| prod |z_i - z_j|, den kept in [2^-400, 2^400].
+        // num 2^E = m_pv 2^ep + 4u b, 4u = 2^-51.
+        int ep, eb;
+        double mp = cmodx(vr[i], vi[i], ep);
+        double fb = std::frexp(b, &eb);
+        eb -= 51;
+        int em = eb;
+        if (mp != 0) {
+            int f;
+            mp = std::frexp(mp, &f);
+            em = ep + f;
+        }
+        int E = std::max(em, eb);
+        double num = std::ldexp(mp, em - E) + std::ldexp(fb, eb - E);
+        // den 2^ed = |a_0| prod |z_i - z_j|.
         double den = ma;
-        int ed = ea;
+        long long ed = ea;
         bool bad = false;
         for (int j = 0; j < n; j++) {
             if (j == i)
                 continue;
-            int ex;
-            double m = cmodx(zr[i] - zr[j], zi[i] - zi[j], ex);
+            double dr = zr[i] - zr[j], di = zi[i] - zi[j];
+            int ex, half = 0;
+            if (!std::isfinite(dr) || !std::isfinite(di)) {
+                dr = zr[i] * 0.5 - zr[j] * 0.5;
+                di = zi[i] * 0.5 - zi[j] * 0.5;
+                half = 1;
+            }
+            double m = cmodx(dr, di, ex);
             if (m == 0) {
                 bad = true;
                 break;
             }
             den *= m;
-            ed += ex;
+            ed += ex + half;
             if (den > 0x1p400 || den < 0x1p-400) {
                 int fe;
                 den = std::frexp(den, &fe);
                 ed += fe;
             }
         }
-        if (bad || !std::isfinite(num) || !std::isfinite(den) || den == 0)
+        if (bad)
             continue;
+        int fe;
+        den = std::frexp(den, &fe);
+        ed += fe;
         double x = ((num / den) * n) * F;
-        if (!std::isfinite(x))
+        long long net = static_cast<long long>(E) + ve[i] - ed;
+        long long lx = std::ilogb(x) + net;
+        if (lx > 1023)
             continue;
-        if (x == 0) {
-            rad[i] = 0x1p-1021;
-            continue;
-        }
-        long net = static_cast<long>(e) - ed;
-        long lx = std::ilogb(x) + net;
-        if (lx > 1022)
-            continue;
-        // x 2^net < 2^(lx + 1); below the normal range the smallest normal
-        // power of 2 above it is the bound.
-        rad[i] = lx < -1022 ? 0x1p-1021 : std::ldexp(x, static_cast<int>(net));
+        rad[i] = lx < -1022 ? 0x1p-1022 : std::ldexp(x, static_cast<int>(net));
     }
 }
 
@@ -587,11 +616,24 @@ void clusters(int n, const double *zr, const double *zi, const double *rad,
             int j = ord[c];
             if (zr[j] - zr[i] > reach)
                 break;
-            int ex;
-            double m = cmodx(zr[i] - zr[j], zi[i] - zi[j], ex);
+            // The distance m 2^ex, compared once its exponent is applied:
+            // ldexp is exact for a normal result, gives +inf only for a
+            // distance beyond the largest double (then the disks meet only
+            // when a radius is +inf) and rounds only a distance below 2^-1022,
+            // to at most 2^-1022, which no sum of radii of a nonzero zero is
+            // below (radii gives at least 2^-1022, the origin zeros are
+            // exact).  A difference that overflows is formed from halves,
+            // exact for parts that large.
+            double dr = zr[i] - zr[j], di = zi[i] - zi[j];
+            int ex, half = 0;
+            if (!std::isfinite(dr) || !std::isfinite(di)) {
+                dr = zr[i] * 0.5 - zr[j] * 0.5;
+                di = zi[i] * 0.5 - zi[j] * 0.5;
+                half = 1;
+            }
+            double m = cmodx(dr, di, ex);
             double sum = rad[i] + rad[j];
-            bool meet = ex == 0 ? m <= sum * slack
-                                : std::ldexp(m, ex) <= sum * slack;
+            bool meet = std::ldexp(m, ex + half) <= sum * slack;
             if (meet) {
                 int ri = findroot(parent, i), rj = findroot(parent, j);
                 if (ri != rj)

@@ -100,8 +100,10 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
 //   [in]  ar, ai  n + 1 finite coefficients
 //   [in]  zr, zi  n finite points
 //   [out] rad     n radii: rad[i] >= n |p(z_i)| / (|a_0| prod_{j != i} |z_i - z_j|)
-//                 with every rounding bounded; +inf when a point repeats or a
-//                 quantity leaves the range of doubles
+//                 with every rounding bounded, over the whole range of
+//                 doubles; never below 2^-1022; +inf when a point repeats, the
+//                 evaluation's scale overflows or the bound exceeds the
+//                 largest double
 void radii(int n, const double *ar, const double *ai, const double *zr,
            const double *zi, double *rad);
 
