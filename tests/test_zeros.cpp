@@ -505,4 +505,89 @@ TEST(FindZeros, RadiiHoldAcrossTheDoubleRange)
     }
 }
 
+// |p(z)| / sum |a_k| |z|^k and the relative condition sum |a_k| |z|^k /
+// (|z| |p'(z)|), in long double (64 bits on x86: enough for a backward error
+// measured against 1e-13 and a condition measured against 1e15).
+void backward(const poly &p, cd zd, long double &eta, long double &cond)
+{
+    using cl = std::complex<long double>;
+    cl z(zd.real(), zd.imag()), v = 0, d = 0;
+    long double m = 0, az = std::abs(z);
+    for (const cd &a : p) {
+        d = d * z + v;
+        v = v * z + cl(a.real(), a.imag());
+        m = m * az + std::abs(cl(a.real(), a.imag()));
+    }
+    eta = std::abs(v) / m;
+    cond = m / (az * std::abs(d));
+}
+
+// Close pairs and clusters that the compensated evaluation can separate come
+// out resolved, in disks of their own, and every zero of condition below
+// 1e15 within 16 units of 2^-53 (once stopped by a correction that stopped
+// shrinking well above the rounding level, the Kameny pairs were 1e7 units
+// off).  The Mignotte pair at n = 40, a = 10 lies 1.4e-20 of its modulus
+// apart, below one unit: one component of two disks.
+TEST(FindZeros, ClosePairsToFullAccuracy)
+{
+    struct Row {
+        const HardCase *c;
+        vq::status st;
+    } rows[] = {
+        {&hard_kameny7_c1e12, vq::status::verified},
+        {&hard_kameny14_c1e100, vq::status::verified},
+        {&hard_mignotte20_a4, vq::status::verified},
+        {&hard_mignotte40_a4, vq::status::verified},
+        {&hard_mignotte40_a10, vq::status::unverified},
+        {&hard_cluster1em8x6, vq::status::verified},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.c->name);
+        vq::result res = vq::find_zeros(r.c->coeffs);
+        EXPECT_EQ(res.st, r.st);
+        checkhard(res, *r.c, 1e-6);
+        for (std::size_t k = 0; k < r.c->hi.size(); k++) {
+            long double eta, cond;
+            backward(r.c->coeffs, r.c->hi[k], eta, cond);
+            if (!(cond < 1e15L))
+                continue;
+            double best = HUGE_VAL;
+            for (const cd &z : res.zeros)
+                best = std::min(best, std::abs((r.c->hi[k] - z) + r.c->lo[k]));
+            EXPECT_LE(best, 16 * U * std::abs(r.c->hi[k]))
+                << std::hexfloat << "zero " << r.c->hi[k] << " condition " << cond;
+        }
+    }
+}
+
+// Every zero a zero of a polynomial within 1e-13 of the coefficients, on
+// families whose zeros double precision cannot all resolve (condition 1e16
+// and more): the iteration must still converge everywhere.  Mandelbrot 255
+// once left zeros with backward error 8e-14, Wilkinson 160 4e-12.
+TEST(FindZeros, BackwardStableOnHardFamilies)
+{
+    struct Row {
+        const char *name;
+        const poly *c;
+    } rows[] = {
+        {"mandelbrot255", &hardcoef_mandelbrot255},
+        {"chebyshev160", &hardcoef_chebyshev160},
+        {"hermite160", &hardcoef_hermite160},
+        {"wilkinson160", &hardcoef_wilkinson160},
+        {"expsum100", &hardcoef_expsum100},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        vq::result res = vq::find_zeros(*r.c);
+        ASSERT_EQ(res.zeros.size(), r.c->size() - 1);
+        long double worst = 0;
+        for (const cd &z : res.zeros) {
+            long double eta, cond;
+            backward(*r.c, z, eta, cond);
+            worst = std::max(worst, eta);
+        }
+        EXPECT_LE(worst, 1e-13L);
+    }
+}
+
 } // namespace

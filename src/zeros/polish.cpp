@@ -249,6 +249,36 @@ int findroot(std::vector<int> &parent, int i)
 
 } // namespace
 
+bool nearnoise(int n, const double *am, double zr, double zi, double mp, int e,
+               double f)
+{
+    // |z| itself, rounded up: an l1 norm in its place would raise ptilde by
+    // up to 2^(n/2).
+    int ez;
+    double x = cmodx(zr, zi, ez);
+    x = std::ldexp(x, ez) * (1 + 0x1p-50);
+    double s = am[0], sc = 1;
+    long long ex = 0;
+    for (int k = 1; k <= n; k++) {
+        s = s * x + am[k] * sc;
+        if (s > RESCALEAT) {
+            s *= 0x1p-500;
+            ex += 500;
+            sc = ex <= 1000 ? std::ldexp(1.0, -static_cast<int>(ex)) : 0.0;
+        }
+    }
+    if (!(s < HUGE_VAL))
+        return false;
+    // mp 2^e <= f u^2 s 2^ex, compared with the exponents apart.
+    long long d = ex - e;
+    d = std::max(std::min(d, 3000LL), -3000LL);
+    int fm, fs;
+    double m = std::frexp(mp, &fm);
+    double t = std::frexp(f * UNIT * UNIT * s, &fs);
+    long long lm = fm, ls = fs + d;
+    return lm < ls || (lm == ls && m <= t);
+}
+
 VQ_CLONES int ceval(int n, const double *ar, const double *ai, double zr,
                     double zi, double &pr, double &pi, double &dr, double &di,
                     int &e)
@@ -382,6 +412,13 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
 {
     std::vector<char> active(static_cast<std::size_t>(n), 1);
     std::vector<double> prev(static_cast<std::size_t>(n), HUGE_VAL);
+    std::vector<double> am(static_cast<std::size_t>(n) + 1);
+    for (int k = 0; k <= n; k++)
+        am[k] = std::fabs(ar[k]) + std::fabs(ai[k]);
+    // A correction that stops shrinking ends a zero whose value is within
+    // NOISESTALL u^2 ptilde: the corrections of a zero so ill-conditioned
+    // that the compensated value is all rounding are noise of any size.
+    const double noisestall = NOISESTALL * static_cast<double>(n) * n;
     int left = n;
     int sweep = 0;
     std::vector<int> list;
@@ -466,7 +503,9 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
             double mx = std::fabs(xr) + std::fabs(xi);
             // A small correction that no longer shrinks is rounding: stop
             // without taking it.
-            if (mc >= prev[i] && mc <= STALLREL * mx) {
+            if (mc >= prev[i] && mc <= STALLREL * mx &&
+                nearnoise(n, am.data(), xr, xi, std::fabs(pr) + std::fabs(pi),
+                          ve[w], noisestall)) {
                 active[i] = 0;
                 left--;
                 continue;
@@ -477,7 +516,10 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
                 continue;
             zr[i] = yr;
             zi[i] = yi;
-            if (mc <= CONVULPS * UNIT * (std::fabs(yr) + std::fabs(yi))) {
+            if (mc <= CONVULPS * UNIT * (std::fabs(yr) + std::fabs(yi)) ||
+                (mc <= NOISENEAR * mx &&
+                 nearnoise(n, am.data(), xr, xi, std::fabs(pr) + std::fabs(pi),
+                           ve[w], NOISESTOP))) {
                 active[i] = 0;
                 left--;
             }

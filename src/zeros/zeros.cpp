@@ -156,8 +156,12 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
             k = 0;
         res.solver_found = k;
         startpoints(d, ar.data(), ai.data(), qr, qi, fr.data(), fi.data(), k);
-        res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi,
-                                    std::max(opt.max_sweeps, 0));
+        int budget = std::max(opt.max_sweeps, 0);
+        res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi, budget);
+        // Zeros still moving when the budget ran out get the fall-back stage,
+        // with a derivative as accurate as the value.
+        if (res.sweeps >= budget && budget > 0)
+            res.sweeps += detail::refine(d, ar.data(), ai.data(), qr, qi, budget);
         detail::radii(d, ar.data(), ai.data(), qr, qi, rad.data() + m);
     }
     // The origin zeros: radius 0 at 0, one component of m disks (joined by

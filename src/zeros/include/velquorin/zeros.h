@@ -30,7 +30,9 @@ enum class status : int {
 };
 
 struct options {
-    // Most Aberth-Ehrlich sweeps over the unconverged zeros.
+    // Most Aberth-Ehrlich sweeps over the unconverged zeros, in each of the
+    // two stages (the second, with a more accurate derivative, runs only for
+    // zeros the first left moving).
     int max_sweeps = 100;
     // Threads of find_zeros_batch; 0 means std::thread::hardware_concurrency.
     unsigned threads = 0;
@@ -51,7 +53,7 @@ struct result {
     // zeros[k] is verified: its disk holds exactly one zero, a simple one.
     std::vector<int> cluster;
     int solver_found = 0; // starting points that came from velquorin()
-    int sweeps = 0;       // Aberth-Ehrlich sweeps made
+    int sweeps = 0;       // Aberth-Ehrlich sweeps made, both stages
 };
 
 // find_zeros: the zeros of a[0] z^n + a[1] z^(n-1) + ... + a[n], n = size - 1
