@@ -160,8 +160,11 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
         res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi, budget);
         // Zeros still moving when the budget ran out get the fall-back stage,
         // with a derivative as accurate as the value.
+        // Its budget grows with the degree: the Mandelbrot polynomial of
+        // degree 1,023 takes 124 of its sweeps.
         if (res.sweeps >= budget && budget > 0)
-            res.sweeps += detail::refine(d, ar.data(), ai.data(), qr, qi, budget);
+            res.sweeps += detail::refine(d, ar.data(), ai.data(), qr, qi,
+                                         budget + d / 4);
         detail::radii(d, ar.data(), ai.data(), qr, qi, rad.data() + m);
     }
     // The origin zeros: radius 0 at 0, one component of m disks (joined by

@@ -30,9 +30,9 @@ enum class status : int {
 };
 
 struct options {
-    // Most Aberth-Ehrlich sweeps over the unconverged zeros, in each of the
-    // two stages (the second, with a more accurate derivative, runs only for
-    // zeros the first left moving).
+    // Most Aberth-Ehrlich sweeps over the unconverged zeros: max_sweeps in
+    // the first stage and max_sweeps + n / 4 in the second (with a more
+    // accurate derivative), which runs only when the first used its budget.
     int max_sweeps = 100;
     // Threads of find_zeros_batch; 0 means std::thread::hardware_concurrency.
     unsigned threads = 0;
