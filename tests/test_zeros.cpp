@@ -481,13 +481,15 @@ TEST(FindZeros, FalseRadiusFromUnderflowingQuotient)
 TEST(FindZeros, RadiiHoldAcrossTheDoubleRange)
 {
     // Where the status is unverified the disks still hold and are counted
-    // right; the zeros there are not yet resolved in double precision.
+    // right: the coefficients of those span more than 2^1900, and the
+    // evaluation's error floor, absolute, covers their smallest terms.
+    // z^5 - 2^-1074 was unverified while its coefficients stayed unscaled.
     struct Row {
         const HardCase *c;
         vq::status st;
         double maxrel; // largest radius of a lone disk, relative to its zero
     } rows[] = {
-        {&hard_unit5_tiny, vq::status::unverified, 1e-12},
+        {&hard_unit5_tiny, vq::status::verified, 1e-12},
         {&hard_unit30_tiny, vq::status::verified, 1e-12},
         {&hard_unit7_huge, vq::status::verified, 1e-12},
         {&hard_zeros_1e300, vq::status::verified, 1e-12},

@@ -126,7 +126,7 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
     int d = n - m;
 
     // The other coefficients, scaled by a power of 2 so that the largest part
-    // is near 1 when every part stays normal (then exactly; else unscaled).
+    // is near 1 when every part stays normal (then exactly).
     std::vector<double> ar(static_cast<std::size_t>(d) + 1), ai(ar.size());
     double big = 0, small = HUGE_VAL;
     for (int k = 0; k <= d; k++) {
@@ -138,8 +138,16 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
                 small = std::min(small, v);
         }
     }
-    int sh = -std::ilogb(big);
-    if (sh != 0 && std::ilogb(small) + sh >= -1021) {
+    // When that would leave the smallest part below 2^-960, it is raised to
+    // 2^-960 as far as the largest can stay at most 2^400 (then every
+    // coefficient lies well above the evaluation's error floor, 2^-1066, and
+    // the sums stay where the evaluation rescales them in time).  Scaling up
+    // is exact even for subnormal parts.
+    int eb = std::ilogb(big), es = std::ilogb(small);
+    int sh = -eb;
+    if (es + sh < -960)
+        sh = std::max(sh, std::min(-960 - es, 400 - eb));
+    if (sh > 0 || (sh != 0 && es + sh >= -1021)) {
         for (int k = 0; k <= d; k++) {
             ar[k] = std::ldexp(ar[k], sh);
             ai[k] = std::ldexp(ai[k], sh);
