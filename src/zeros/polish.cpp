@@ -76,7 +76,9 @@ VQ_INLINE void twoprod(double a, double b, double &p, double &e)
 // by 2^-ex (exactly, ex = 0 when the larger part lies in [2^-480, 2^480]), so
 // m is within a factor (1 + u)^3 of the modulus either way; a part that
 // scaling pushes below 2^-1022 of the other changes it by under 2^-1000.
-// 0 + 0i gives m = 0, ex = 0.
+// 0 + 0i gives m = 0, ex = 0.  Range: unscaled, a^2 + b^2 <= 2^961, and a
+// smaller square that underflows loses at most 2^-1075 against a^2 >= 2^-960,
+// 2^-115 of it; scaled, the larger part lies in [1, 2), so m in [1, 1.5).
 double cmodx(double x, double y, int &ex)
 {
     double a = std::fabs(x);
@@ -325,6 +327,21 @@ VQ_CLONES void ceval4(int n, const double *ar, const double *ai,
 //   |p(z) 2^-e - (pr + i pi)| <= 2u |pr + i pi| + gamma_3 b (1 + u)^(6n + 12)
 // and, as gamma_3 <= 4u, the stated 4u b (1 + u)^(8n + 32) covers the second
 // term; the caller adds the first.
+//
+// Range.  b is a sum of non-negative terms, so it only rounds, never cancels:
+//   - underflow: every step adds BOUNDFLOOR, so b >= 2^-1015 from the first
+//     step on; an operation of the step whose result underflows loses at most
+//     2^-1075, and the ten of them at most 2^-1071, under 2^-56 of b: less than
+//     one more rounding per step, inside the 2n + 20 spare ones of the stated
+//     exponent.  The errors of p itself that underflow are what the floor
+//     covers (see BOUNDFLOOR).
+//   - m: ldexp(m, ex) rounds only below 2^-1022, and the lower limit 2^-1000
+//     then replaces it by a larger value, still at least |z|.
+//   - overflow: m, l1(z) or b past the largest double give +inf (or NaN from
+//     0 * inf in l1(c) l1(z)); radii then gives the radius +inf, so an
+//     overflow never shrinks a disk.  The sums of p are rescaled with b.
+//   - the final pr + i pi, if it underflows, is off by at most 2^-1075 per
+//     part, far below 4u b >= 2^-1066.
 VQ_CLONES int cevalbound(int n, const double *ar, const double *ai, double zr,
                          double zi, double &pr, double &pi, double &bound,
                          int &e)
