@@ -574,7 +574,7 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
 //     [2^-480, 2^480]), so no product leaves the normal range; at the end den
 //     is brought to [1/2, 1).  A difference z_i - z_j that overflows is taken
 //     as 2 (z_i / 2 - z_j / 2), the halves exact for parts that large.
-//   - num / den then lies in (1/2, 4] and q F below 2^34 n: both normal and
+//   - num / den then lies in (1/2, 4] and q F at most 5n: both normal and
 //     finite, so their roundings are relative ones.
 //   - the radius q F 2^net, net = E + e - ed, is exact when normal; above the
 //     range it is +inf, below it the smallest normal power of 2, 2^-1022,
