@@ -577,6 +577,11 @@ TEST(FindZeros, BackwardStableOnHardFamilies)
         {"hermite160", &hardcoef_hermite160},
         {"wilkinson160", &hardcoef_wilkinson160},
         {"expsum100", &hardcoef_expsum100},
+        // Zeros from 1e-300 to 1e300: the tiny ones were left where they
+        // started, the evaluation having dropped the coefficients that make
+        // them, and the huge ones beyond the range of its sums.
+        {"spread600", &hard_spread600.coeffs},
+        {"spread600_rotated", &hard_spread600_rotated.coeffs},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);

@@ -269,8 +269,10 @@ bool nearnoise(int n, const double *am, double zr, double zi, double mp, int e,
             sc = ex <= 1000 ? std::ldexp(1.0, -static_cast<int>(ex)) : 0.0;
         }
     }
-    if (!(s < HUGE_VAL))
-        return false;
+    // A sum that underflowed to 0 (terms far below an earlier partial sum,
+    // dropped by the rescaling) says nothing either.
+    if (!(s < HUGE_VAL) || s == 0)
+        return mp == 0;
     // mp 2^e <= f u^2 s 2^ex, compared with the exponents apart.
     long long d = ex - e;
     d = std::max(std::min(d, 3000LL), -3000LL);

@@ -11,6 +11,7 @@
 #include "zeros_internal.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -71,7 +72,10 @@ inline void muladd(double xr, double xi, double zr, double zi, double ar,
 //   s' + eps_s = s z + a,  c' = c z + eps_s,
 // so p' = t_n + d_n and p = s_n + c_n to about twice the working precision.
 // The sums are scaled down by 2^-RESCALEBITS past RESCALEAT, as in ceval.
-// Returns 1 when the scale exponent would pass 2^30 (outputs meaningless).
+// Returns 1 when the scale exponent would pass 2^30, or when a nonzero
+// coefficient, scaled, fell below 2^-1022 and lost digits (its polynomial
+// spans more than the range the scaling can follow: ceval2x then), or when
+// a result is not finite; the outputs are then meaningless.
 int ceval2(int n, const double *ar, const double *ai, double zr, double zi,
            double &pr, double &pi, double &dr, double &di, int &e)
 {
@@ -96,6 +100,10 @@ int ceval2(int n, const double *ar, const double *ai, double zr, double zi,
                 akr = std::ldexp(akr, -e);
                 aki = std::ldexp(aki, -e);
             }
+            if ((akr != 0 && std::fabs(akr) < 0x1p-1022) ||
+                (aki != 0 && std::fabs(aki) < 0x1p-1022) ||
+                (akr == 0 && ar[k] != 0) || (aki == 0 && ai[k] != 0))
+                return 1;
         }
         muladd(sr, si, zr, zi, akr, aki, hr, hi, er, ei);
         double ncr = (cr * zr - ci * zi) + er;
@@ -120,6 +128,86 @@ int ceval2(int n, const double *ar, const double *ai, double zr, double zi,
             if (e <= 1000)
                 sc = std::ldexp(1.0, -e);
         }
+    }
+    pr = sr + cr;
+    pi = si + ci;
+    dr = tr + dcr;
+    di = ti + dci;
+    return std::isfinite(pr) && std::isfinite(pi) && std::isfinite(dr) &&
+                   std::isfinite(di)
+               ? 0
+               : 1;
+}
+
+// ilogb of the larger part, or INT_MIN / 2 for 0 + 0i.
+int lg2(double x, double y)
+{
+    double m = std::fmax(std::fabs(x), std::fabs(y));
+    return m == 0 ? INT_MIN / 2 : std::ilogb(m);
+}
+
+// x 2^k, for k of any size.
+double sc2(double x, long long k)
+{
+    return std::ldexp(x, static_cast<int>(std::max(std::min(k, 4000LL), -4000LL)));
+}
+
+// ceval2x: ceval2 with an exponent of its own for each of p and p', brought
+// up to date at every step: before each step the sums are scaled so that the
+// larger of |s z| and |a_k| (for p; of |t z| and |s| for p') lies near 1,
+// so no step overflows and nothing that matters underflows, over the whole
+// range of doubles (|z| within [2^-1000, 2^1000]).  A part that the scaling
+// pushes below 2^-1074 of that is lost: at most a relative 2^-1070 of the
+// step, or, for the corrections, digits beyond 2^-75 of the result; enough
+// for a backward-stable zero.  About ten times slower than ceval2, so used
+// only where ceval2 fails.
+//   [out] pr, pi  p(z) 2^-ep;  dr, di  p'(z) 2^-et;  ep, et the exponents
+// Returns 1 for |z| outside the range above or an exponent past 2^40.
+int ceval2x(int n, const double *ar, const double *ai, double zr, double zi,
+            double &pr, double &pi, double &dr, double &di, long long &ep,
+            long long &et)
+{
+    int hz = lg2(zr, zi);
+    if (hz < -1000 || hz > 1000)
+        return 1;
+    double sr = ar[0], si = ai[0], cr = 0, ci = 0;
+    double tr = 0, ti = 0, dcr = 0, dci = 0;
+    ep = 0;
+    et = 0;
+    for (int k = 1; k <= n; k++) {
+        // p': t' = t z + s, at the exponent of the larger term.
+        long long gs = ep + lg2(sr, si);
+        long long g = std::max(et + lg2(tr, ti) + hz, gs);
+        double hr, hi, er, ei;
+        double ur = sc2(sr, ep - g), ui = sc2(si, ep - g);
+        double vr = sc2(cr, ep - g), vi = sc2(ci, ep - g);
+        tr = sc2(tr, et - g);
+        ti = sc2(ti, et - g);
+        dcr = sc2(dcr, et - g);
+        dci = sc2(dci, et - g);
+        et = g;
+        muladd(tr, ti, zr, zi, ur, ui, hr, hi, er, ei);
+        double ndr = (dcr * zr - dci * zi) + (er + vr);
+        dci = (dcr * zi + dci * zr) + (ei + vi);
+        dcr = ndr;
+        tr = hr;
+        ti = hi;
+        // p: s' = s z + a_k, likewise.
+        g = std::max(gs + hz, static_cast<long long>(lg2(ar[k], ai[k])));
+        sr = sc2(sr, ep - g);
+        si = sc2(si, ep - g);
+        cr = sc2(cr, ep - g);
+        ci = sc2(ci, ep - g);
+        ep = g;
+        muladd(sr, si, zr, zi, sc2(ar[k], -g), sc2(ai[k], -g), hr, hi, er, ei);
+        double ncr = (cr * zr - ci * zi) + er;
+        ci = (cr * zi + ci * zr) + ei;
+        cr = ncr;
+        sr = hr;
+        si = hi;
+        if (ep > (1LL << 40) || ep < -(1LL << 40) || et > (1LL << 40) ||
+            et < -(1LL << 40))
+            return 1;
     }
     pr = sr + cr;
     pi = si + ci;
@@ -166,8 +254,13 @@ int refine(int n, const double *ar, const double *ai, double *zr, double *zi,
             double xr = zr[i], xi = zi[i];
             double pr, pi, dr, di;
             int e;
-            if (ceval2(n, ar, ai, xr, xi, pr, pi, dr, di, e) != 0)
-                continue;
+            long long ep = 0, et = 0;
+            if (ceval2(n, ar, ai, xr, xi, pr, pi, dr, di, e) != 0) {
+                if (ceval2x(n, ar, ai, xr, xi, pr, pi, dr, di, ep, et) != 0 ||
+                    ep > INT_MAX / 2 || ep < INT_MIN / 2)
+                    continue;
+                e = static_cast<int>(ep);
+            }
             double mp = std::fabs(pr) + std::fabs(pi);
             double mx = std::fabs(xr) + std::fabs(xi);
             if (mp == 0 || nearnoise(n, am.data(), xr, xi, mp, e, NOISESTOP)) {
@@ -178,14 +271,33 @@ int refine(int n, const double *ar, const double *ai, double *zr, double *zi,
             double nr, ni;
             if (!cdiv(pr, pi, dr, di, nr, ni))
                 continue;
+            if (ep != et) {
+                // p / p' = (pr / dr) 2^(ep - et).
+                nr = sc2(nr, ep - et);
+                ni = sc2(ni, ep - et);
+                if (!std::isfinite(nr) || !std::isfinite(ni))
+                    continue;
+            }
             double sr = 0, si = 0;
             for (int j = 0; j < n; j++) {
                 if (j == i)
                     continue;
                 double ur = xr - zr[j], ui = xi - zi[j];
                 double q = ur * ur + ui * ui;
-                if (q == 0 || q > 0x1p1000)
+                if (ur == 0 && ui == 0)
                     continue;
+                if (q < 0x1p-1000 || q > 0x1p1000) {
+                    // Zeros closer than 2^-500 or farther apart than 2^500:
+                    // the square leaves the range, the term 1 / (z_i - z_j)
+                    // does not, and where every zero is that large the terms
+                    // that small are what balances the Newton quotient.
+                    double vr, vi;
+                    if (cdiv(1, 0, ur, ui, vr, vi)) {
+                        sr += vr;
+                        si += vi;
+                    }
+                    continue;
+                }
                 double inv = 1 / q;
                 sr += ur * inv;
                 si -= ui * inv;

@@ -87,7 +87,8 @@ void cevalbound4(int n, const double *ar, const double *ai, const double *zr,
 //   [in] mp, e   l1 of the computed p(z) 2^-e, and e
 //   [in] f       the factor
 // The sums of ptilde are scaled down as those of the evaluation; a sum that
-// overflows (|z| far beyond the zeros) answers false.
+// overflows (|z| far beyond the zeros) or underflows to 0 answers false
+// (true for mp = 0).
 bool nearnoise(int n, const double *am, double zr, double zi, double mp, int e,
                double f);
 
