@@ -167,9 +167,9 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
         int budget = std::max(opt.max_sweeps, 0);
         res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi, budget);
         // Zeros still moving when the budget ran out get the fall-back stage,
-        // with a derivative as accurate as the value.
-        // Its budget grows with the degree: the Mandelbrot polynomial of
-        // degree 1,023 takes 124 of its sweeps.
+        // with a derivative as accurate as the value; its budget grows with
+        // the degree (the Mandelbrot polynomial of degree 1,023 takes 124 of
+        // its sweeps).
         if (res.sweeps >= budget && budget > 0)
             res.sweeps += detail::refine(d, ar.data(), ai.data(), qr, qi,
                                          budget + d / 4);

@@ -23,7 +23,9 @@ constexpr double BOUNDFLOOR = 0x1p-1015;
 // A correction no larger than this many units of |z| ends a zero's sweeps.
 constexpr double CONVULPS = 2.0;
 // Below this relative size a correction that stops shrinking ends the
-// sweeps of its zero: it is then made of rounding, not of distance.
+// sweeps of its zero when the value there is at the level of its rounding
+// (NOISESTALL below): the correction is then made of rounding, not of
+// distance.
 constexpr double STALLREL = 0x1p-20;
 // A zero whose compensated value is at most NOISESTOP u^2 ptilde(|z|)
 // (ptilde the sum of the moduli of the terms) is as close as the evaluation
@@ -33,7 +35,8 @@ constexpr double STALLREL = 0x1p-20;
 constexpr double NOISESTOP = 4.0;
 constexpr double NOISENEAR = 0x1p-10;
 // A correction that no longer shrinks ends the sweeps of a zero whose value
-// is within NOISESTALL n^2 u^2 ptilde(|z|), whatever its size.
+// is within NOISESTALL n^2 u^2 ptilde(|z|) (in the first stage only below
+// STALLREL; in the fall-back stage whatever its size).
 constexpr double NOISESTALL = 64.0;
 // A zero of the finder is a starting point only when its Newton step on the
 // original polynomial is at most this much of its modulus (in l1 norms).
@@ -114,8 +117,9 @@ void newtonstarts(int n, const double *ar, const double *ai, double *zr,
 // Each sweep visits the unconverged zeros in index order and moves each at
 // once (the later ones of the sweep see the moved ones).  A zero stops when
 // its correction falls to CONVULPS units of its modulus, when p is exactly 0
-// there, when below STALLREL its correction no longer shrinks, or when its
-// value is at the level of its rounding (NOISESTOP, NOISESTALL).
+// there, when its value is within NOISESTOP u^2 ptilde once its correction is
+// below NOISENEAR, or when below STALLREL its correction no longer shrinks
+// while its value is within NOISESTALL n^2 u^2 ptilde.
 // Returns the number of sweeps made.
 int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
            int maxsweeps);
@@ -126,8 +130,11 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
 //   [in,out] zr, zi     n distinct finite approximations, updated in place
 //   [in]     maxsweeps  most sweeps
 // A zero whose correction is already at most CONVULPS units, or whose value
-// is at the level of its rounding (NOISESTOP), is left as it is; the others
-// move until they meet aberth's stopping rules.  Returns the sweeps made.
+// is within NOISESTOP u^2 ptilde, is left as it is; the others move until
+// one of these holds or their correction stops shrinking with the value
+// within NOISESTALL n^2 u^2 ptilde.  Where the scaled evaluation cannot follow
+// the coefficients (it drops some, or its sums overflow) the values come
+// from an evaluation with exponents of its own.  Returns the sweeps made.
 int refine(int n, const double *ar, const double *ai, double *zr, double *zi,
            int maxsweeps);
 
