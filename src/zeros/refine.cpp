@@ -8,6 +8,11 @@
 // about its zero without reaching it (the rounded Mandelbrot polynomial of
 // degree 511 has such zeros out to |z| = 13).  Carrying the derivative with
 // its own correction gives it about 106 bits as well.
+//
+// Where the coefficients span more than the scaled evaluation can follow (a
+// partial sum of 1e300 scaled down, then a coefficient of 1e-300 lost under
+// it; or sums that overflow beyond |z| = 2^400), the values come from
+// ceval2x, which keeps an exponent of its own for p and for p'.
 #include "zeros_internal.h"
 
 #include <algorithm>
