@@ -5,10 +5,19 @@
 // (Debian) and a built tree:
 //
 //   cmake -S . -B build && cmake --build build --parallel
-//   g++ -O2 -ffp-contract=off -Isrc/zeros/include -Ibuild/include tools/hard_measure.cpp \
-//       build/src/zeros/libzeros.a build/src/zerofinder/libzerofinder.a \
-//       -lmps -lgmp -lpthread -o build/hard_measure
+//   g++ -O2 -ffp-contract=off -Isrc/zeros/include -Ibuild/include
+//       tools/hard_measure.cpp build/src/zeros/libzeros.a
+//       build/src/zerofinder/libzerofinder.a -lmps -lgmp -lpthread
+//       -o build/hard_measure                            (one command)
 //   /usr/bin/python3 tools/hard_families.py | build/hard_measure [max_sweeps]
+//   build/hard_measure random SEED COUNT
+//
+// The second form is a radius check on COUNT random polynomials of degree 1
+// to 25 whose coefficient parts range over the doubles (some 0, some
+// subnormal); it prints every polynomial with a reference zero in no disk,
+// with the returned zeros and radii.  Confirm such a report with an
+// independent reference: on a polynomial of degree 1, MPSolve's zero at 1,024
+// bits was seen 2.7e-20 (relative) off the exact -a_1 / a_0.
 //
 // Reference zeros: MPSolve at 1024 bits with goal approximate, each part kept
 // as hi + lo, so that errors are measured well below one unit.
@@ -32,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,6 +91,17 @@ std::vector<ref> mpsolve(const poly &p, long bits)
         mpf_t t;
         mpf_init2(t, 2048);
         for (int k = 0; k < n; k++) {
+            // A part beyond the range of doubles: NaN (GMP traps on
+            // converting the infinite double back).
+            long x1, x2;
+            mpf_get_d_2exp(&x1, mpc_Re(r[k]));
+            mpf_get_d_2exp(&x2, mpc_Im(r[k]));
+            if ((mpf_sgn(mpc_Re(r[k])) != 0 && (x1 > 1000 || x1 < -1000)) ||
+                (mpf_sgn(mpc_Im(r[k])) != 0 && (x2 > 1000 || x2 < -1000))) {
+                out[k] = {cd(NAN, NAN), 0};
+                mpc_clear(r[k]);
+                continue;
+            }
             double hr = mpf_get_d(mpc_Re(r[k])), hi = mpf_get_d(mpc_Im(r[k]));
             mpf_set_d(t, hr);
             mpf_sub(t, mpc_Re(r[k]), t);
@@ -172,8 +193,72 @@ row measure(const poly &p, const vq::result &res, const std::vector<ref> &refs)
 
 } // namespace
 
+// The radius check on random polynomials (see the top of the file).
+int randomcheck(unsigned long seed, int count)
+{
+    std::mt19937_64 g(seed);
+    int checked = 0, verified = 0, outside = 0;
+    for (int it = 0; it < count; it++) {
+        int n = 1 + static_cast<int>(g() % 25);
+        int mode = static_cast<int>(g() % 3);
+        // Exponents over the whole range, over [-60, 60], or over
+        // [-1000, 1000]; a quarter of the parts 0.
+        int lo = mode == 0 ? -1074 : mode == 1 ? -60 : -1000;
+        int span = mode == 0 ? 2097 : mode == 1 ? 120 : 2000;
+        auto part = [&]() {
+            if (g() % 4 == 0)
+                return 0.0;
+            double m = std::ldexp(1.0 + static_cast<double>(g() >> 12) * 0x1p-52,
+                                  static_cast<int>(g() % static_cast<unsigned>(span)) + lo);
+            return g() % 2 ? m : -m;
+        };
+        poly c(static_cast<std::size_t>(n) + 1);
+        for (cd &x : c) {
+            double re = part();
+            x = cd(re, g() % 2 ? part() : 0.0);
+        }
+        if (c[0] == cd(0, 0))
+            c[0] = 1;
+        // MPSolve takes no zero constant term: the origin zeros are exact.
+        int m = 0;
+        while (m < n && c[n - m] == cd(0, 0))
+            m++;
+        if (m == n)
+            continue;
+        poly q(c.begin(), c.end() - m);
+        std::vector<ref> refs = mpsolve(q, 1024);
+        bool finite = true;
+        for (const ref &r : refs)
+            finite = finite && std::isfinite(r.hi.real()) && std::isfinite(r.hi.imag()) &&
+                     std::abs(r.hi) < 0x1p1000 && (r.hi == cd(0, 0) || std::abs(r.hi) > 0x1p-1000);
+        if (!finite)
+            continue; // zeros beyond the range of doubles
+        for (int k = 0; k < m; k++)
+            refs.push_back({0, 0});
+        vq::result res = vq::find_zeros(c);
+        row w = measure(c, res, refs);
+        checked++;
+        verified += res.st == vq::status::verified;
+        if (w.miss) {
+            outside++;
+            std::printf("outside: polynomial %d, degree %d, status %s, %d reference zeros in no disk\n",
+                        it, n, stname(res.st), w.miss);
+            for (const cd &x : c)
+                std::printf("  coefficient %a %a\n", x.real(), x.imag());
+            for (std::size_t k = 0; k < res.zeros.size(); k++)
+                std::printf("  zero %a %a radius %a\n", res.zeros[k].real(),
+                            res.zeros[k].imag(), res.radius[k]);
+        }
+    }
+    std::printf("checked %d, verified %d, with a reference zero outside: %d\n", checked,
+                verified, outside);
+    return outside != 0;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "random")
+        return randomcheck(std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]));
     vq::options opt;
     if (argc > 1)
         opt.max_sweeps = std::atoi(argv[1]);
