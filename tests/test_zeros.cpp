@@ -31,6 +31,15 @@ struct RefCase {
 };
 #include "zeros_reference.inc"
 
+// Zeros to about 106 bits, as hi + lo: the disks are checked against the
+// zeros themselves, not against their rounding.
+struct HardCase {
+    const char *name;
+    poly coeffs;
+    poly hi, lo;
+};
+#include "hard_reference.inc"
+
 constexpr double U = 0x1p-53;
 const double PI = std::acos(-1.0);
 
@@ -473,6 +482,178 @@ TEST(FindZeros, SameBitsFromEightThreads)
         th.join();
     for (int t = 0; t < 8; t++)
         EXPECT_EQ(bad[t], 0) << "solver on thread " << t;
+}
+
+// Every reference zero (hi + lo) lies in a disk, each component of m disks
+// holds m of them, and a disk proven alone is no wider than maxrel of its
+// zero: the radii hold wherever the zeros and coefficients lie in the range
+// of doubles.  The distances are formed as (hi - z) + lo, exact enough that
+// only a 2^-100 relative slack is needed.
+void checkhard(const vq::result &res, const HardCase &c, double maxrel)
+{
+    std::size_t n = c.hi.size();
+    ASSERT_EQ(res.zeros.size(), n);
+    std::vector<int> comp = components(res);
+    std::vector<int> disks(n, 0), held(n, 0);
+    for (std::size_t k = 0; k < n; k++)
+        disks[comp[k]]++;
+    for (std::size_t k = 0; k < n; k++)
+        EXPECT_EQ(res.cluster[k], disks[comp[k]]) << "zero " << k;
+    for (std::size_t r = 0; r < n; r++) {
+        int in = -1;
+        double best = HUGE_VAL;
+        for (std::size_t k = 0; k < n && in < 0; k++) {
+            double d = std::abs((c.hi[r] - res.zeros[k]) + c.lo[r]);
+            best = std::min(best, d / res.radius[k]);
+            if (d <= res.radius[k] + std::ldexp(std::abs(c.hi[r]), -100))
+                in = static_cast<int>(k);
+        }
+        ASSERT_GE(in, 0) << std::hexfloat << "reference zero " << c.hi[r]
+                         << " lies in no disk; nearest at " << best << " radii";
+        held[comp[in]]++;
+        if (res.cluster[in] == 1) {
+            EXPECT_LE(res.radius[in], maxrel * std::abs(c.hi[r])) << "zero " << in;
+        }
+    }
+    for (std::size_t k = 0; k < n; k++)
+        if (comp[k] == static_cast<int>(k)) {
+            EXPECT_EQ(held[k], disks[k]) << "component of zero " << k;
+        }
+}
+
+// The 14 zeros near 3.6e-22 of z^200 + 1e300 z^14 + z^5 + 1 once came back
+// verified with radius 2^-1021 while 2e-38 off: the quotient of the radius
+// underflowed before its exponent was applied.  The same polynomial scaled
+// by powers of 2 (down to subnormal coefficients) has the same zeros.
+TEST(FindZeros, FalseRadiusFromUnderflowingQuotient)
+{
+    for (int e : {0, 7, -900, -1040}) {
+        SCOPED_TRACE(testing::Message() << "scaled by 2^" << e);
+        HardCase c = hard_spike200;
+        c.coeffs = scaled(c.coeffs, e);
+        vq::result res = vq::find_zeros(c.coeffs);
+        EXPECT_EQ(res.st, vq::status::verified);
+        checkhard(res, c, 1e-12);
+    }
+}
+
+TEST(FindZeros, RadiiHoldAcrossTheDoubleRange)
+{
+    // Where the status is unverified the disks still hold and are counted
+    // right: the coefficients of those span more than 2^1900, and the
+    // evaluation's error floor, absolute, covers their smallest terms.
+    // z^5 - 2^-1074 was unverified while its coefficients stayed unscaled.
+    struct Row {
+        const HardCase *c;
+        vq::status st;
+        double maxrel; // largest radius of a lone disk, relative to its zero
+    } rows[] = {
+        {&hard_unit5_tiny, vq::status::verified, 1e-12},
+        {&hard_unit30_tiny, vq::status::verified, 1e-12},
+        {&hard_unit7_huge, vq::status::verified, 1e-12},
+        {&hard_zeros_1e300, vq::status::verified, 1e-12},
+        {&hard_zeros_1em300, vq::status::unverified, 1e-12},
+        {&hard_spread600, vq::status::unverified, 1e-12},
+        {&hard_spread600_rotated, vq::status::unverified, 1e-12},
+        {&hard_coeffs_max, vq::status::verified, 1e-12},
+        {&hard_coeffs_min, vq::status::verified, 1e-12},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.c->name);
+        vq::result res = vq::find_zeros(r.c->coeffs);
+        EXPECT_EQ(res.st, r.st);
+        checkhard(res, *r.c, r.maxrel);
+    }
+}
+
+// |p(z)| / sum |a_k| |z|^k and the relative condition sum |a_k| |z|^k /
+// (|z| |p'(z)|), in long double (64 bits on x86: enough for a backward error
+// measured against 1e-13 and a condition measured against 1e15).
+void backward(const poly &p, cd zd, long double &eta, long double &cond)
+{
+    using cl = std::complex<long double>;
+    cl z(zd.real(), zd.imag()), v = 0, d = 0;
+    long double m = 0, az = std::abs(z);
+    for (const cd &a : p) {
+        d = d * z + v;
+        v = v * z + cl(a.real(), a.imag());
+        m = m * az + std::abs(cl(a.real(), a.imag()));
+    }
+    eta = std::abs(v) / m;
+    cond = m / (az * std::abs(d));
+}
+
+// Close pairs and clusters that the compensated evaluation can separate come
+// out resolved, in disks of their own, and every zero of condition below
+// 1e15 within 16 units of 2^-53 (once stopped by a correction that stopped
+// shrinking well above the rounding level, the Kameny pairs were 1e7 units
+// off).  The Mignotte pair at n = 40, a = 10 lies 1.4e-20 of its modulus
+// apart, below one unit: one component of two disks.
+TEST(FindZeros, ClosePairsToFullAccuracy)
+{
+    struct Row {
+        const HardCase *c;
+        vq::status st;
+    } rows[] = {
+        {&hard_kameny7_c1e12, vq::status::verified},
+        {&hard_kameny14_c1e100, vq::status::verified},
+        {&hard_mignotte20_a4, vq::status::verified},
+        {&hard_mignotte40_a4, vq::status::verified},
+        {&hard_mignotte40_a10, vq::status::unverified},
+        {&hard_cluster1em8x6, vq::status::verified},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.c->name);
+        vq::result res = vq::find_zeros(r.c->coeffs);
+        EXPECT_EQ(res.st, r.st);
+        checkhard(res, *r.c, 1e-6);
+        for (std::size_t k = 0; k < r.c->hi.size(); k++) {
+            long double eta, cond;
+            backward(r.c->coeffs, r.c->hi[k], eta, cond);
+            if (!(cond < 1e15L))
+                continue;
+            double best = HUGE_VAL;
+            for (const cd &z : res.zeros)
+                best = std::min(best, std::abs((r.c->hi[k] - z) + r.c->lo[k]));
+            EXPECT_LE(best, 16 * U * std::abs(r.c->hi[k]))
+                << std::hexfloat << "zero " << r.c->hi[k] << " condition " << cond;
+        }
+    }
+}
+
+// Every zero a zero of a polynomial within 1e-13 of the coefficients, on
+// families whose zeros double precision cannot all resolve (condition 1e16
+// and more): the iteration must still converge everywhere.  Mandelbrot 255
+// once left zeros with backward error 8e-14, Wilkinson 160 4e-12.
+TEST(FindZeros, BackwardStableOnHardFamilies)
+{
+    struct Row {
+        const char *name;
+        const poly *c;
+    } rows[] = {
+        {"mandelbrot255", &hardcoef_mandelbrot255},
+        {"chebyshev160", &hardcoef_chebyshev160},
+        {"hermite160", &hardcoef_hermite160},
+        {"wilkinson160", &hardcoef_wilkinson160},
+        {"expsum100", &hardcoef_expsum100},
+        // Zeros from 1e-300 to 1e300: the tiny ones were left where they
+        // started, the evaluation having dropped the coefficients that make
+        // them, and the huge ones beyond the range of its sums.
+        {"spread600", &hard_spread600.coeffs},
+        {"spread600_rotated", &hard_spread600_rotated.coeffs},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        vq::result res = vq::find_zeros(*r.c);
+        ASSERT_EQ(res.zeros.size(), r.c->size() - 1);
+        long double worst = 0;
+        for (const cd &z : res.zeros) {
+            long double eta, cond;
+            backward(*r.c, z, eta, cond);
+            worst = std::max(worst, eta);
+        }
+        EXPECT_LE(worst, 1e-13L);
+    }
 }
 
 } // namespace

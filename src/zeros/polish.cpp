@@ -78,6 +78,9 @@ VQ_INLINE void twoprod(double a, double b, double &p, double &e)
 // scaling pushes below 2^-1022 of the other changes it by under 2^-1000.
 // 0 + 0i gives m = 0, ex = 0; a part that is infinite or NaN gives
 // m = |x| + |y| (+inf or NaN), ex = 0, never ilogb's INT_MAX or INT_MIN.
+// Range: unscaled, a^2 + b^2 <= 2^961, and a smaller square that underflows
+// loses at most 2^-1075 against a^2 >= 2^-960, 2^-115 of it; scaled, the
+// larger part lies in [1, 2), so m in [1, 1.5).
 double cmodx(double x, double y, int &ex)
 {
     double a = std::fabs(x);
@@ -250,6 +253,38 @@ int findroot(std::vector<int> &parent, int i)
 
 } // namespace
 
+bool nearnoise(int n, const double *am, double zr, double zi, double mp, int e,
+               double f)
+{
+    // |z| itself, rounded up: an l1 norm in its place would raise ptilde by
+    // up to 2^(n/2).
+    int ez;
+    double x = cmodx(zr, zi, ez);
+    x = std::ldexp(x, ez) * (1 + 0x1p-50);
+    double s = am[0], sc = 1;
+    long long ex = 0;
+    for (int k = 1; k <= n; k++) {
+        s = s * x + am[k] * sc;
+        if (s > RESCALEAT) {
+            s *= 0x1p-500;
+            ex += 500;
+            sc = ex <= 1000 ? std::ldexp(1.0, -static_cast<int>(ex)) : 0.0;
+        }
+    }
+    // A sum that underflowed to 0 (terms far below an earlier partial sum,
+    // dropped by the rescaling) says nothing either.
+    if (!(s < HUGE_VAL) || s == 0)
+        return mp == 0;
+    // mp 2^e <= f u^2 s 2^ex, compared with the exponents apart.
+    long long d = ex - e;
+    d = std::max(std::min(d, 3000LL), -3000LL);
+    int fm, fs;
+    double m = std::frexp(mp, &fm);
+    double t = std::frexp(f * UNIT * UNIT * s, &fs);
+    long long lm = fm, ls = fs + d;
+    return lm < ls || (lm == ls && m <= t);
+}
+
 VQ_CLONES int ceval(int n, const double *ar, const double *ai, double zr,
                     double zi, double &pr, double &pi, double &dr, double &di,
                     int &e)
@@ -296,6 +331,21 @@ VQ_CLONES void ceval4(int n, const double *ar, const double *ai,
 //   |p(z) 2^-e - (pr + i pi)| <= 2u |pr + i pi| + gamma_3 b (1 + u)^(6n + 12)
 // and, as gamma_3 <= 4u, the stated 4u b (1 + u)^(8n + 32) covers the second
 // term; the caller adds the first.
+//
+// Range.  b is a sum of non-negative terms, so it only rounds, never cancels:
+//   - underflow: every step adds BOUNDFLOOR, so b >= 2^-1015 from the first
+//     step on; an operation of the step whose result underflows loses at most
+//     2^-1075, and the ten of them at most 2^-1071, under 2^-56 of b: less than
+//     one more rounding per step, inside the 2n + 20 spare ones of the stated
+//     exponent.  The errors of p itself that underflow are what the floor
+//     covers (see BOUNDFLOOR).
+//   - m: ldexp(m, ex) rounds only below 2^-1022, and the lower limit 2^-1000
+//     then replaces it by a larger value, still at least |z|.
+//   - overflow: m, l1(z) or b past the largest double give +inf (or NaN from
+//     0 * inf in l1(c) l1(z)); radii then gives the radius +inf, so an
+//     overflow never shrinks a disk.  The sums of p are rescaled with b.
+//   - the final pr + i pi, if it underflows, is off by at most 2^-1075 per
+//     part, far below 4u b >= 2^-1066.
 VQ_CLONES int cevalbound(int n, const double *ar, const double *ai, double zr,
                          double zi, double &pr, double &pi, double &bound,
                          int &e)
@@ -360,10 +410,15 @@ void newtonstarts(int n, const double *ar, const double *ai, double *zr,
     for (std::size_t h = 0; h + 1 < hull.size(); h++) {
         int k0 = hull[h], k1 = hull[h + 1];
         int cnt = k1 - k0;
-        double lr = (lg[k0] - lg[k1]) / cnt;
-        // Keep the circle inside the range of doubles.
-        lr = std::min(std::max(lr, -690.0), 690.0);
-        double rho = std::exp(lr);
+        // The radius as 2^l2, l2 its base-2 logarithm, formed as 2^f 2^k with
+        // f in [0, 1) so that it covers the whole range of doubles; the circle
+        // is kept where its points stay normal and finite (2^-1000 to 2^1000,
+        // beyond which no zero of a polynomial with normal coefficients lies
+        // far: the coefficients span at most 2^2098).
+        double l2 = (lg[k0] - lg[k1]) / (cnt * ln2);
+        l2 = std::min(std::max(l2, -1000.0), 1000.0);
+        double k2 = std::floor(l2);
+        double rho = std::ldexp(std::exp2(l2 - k2), static_cast<int>(k2));
         for (int t = 0; t < cnt; t++) {
             double ang = twopi * t / cnt + twopi * k0 / n + STARTANGLE;
             zr[out] = rho * std::cos(ang);
@@ -378,6 +433,13 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
 {
     std::vector<char> active(static_cast<std::size_t>(n), 1);
     std::vector<double> prev(static_cast<std::size_t>(n), HUGE_VAL);
+    std::vector<double> am(static_cast<std::size_t>(n) + 1);
+    for (int k = 0; k <= n; k++)
+        am[k] = std::fabs(ar[k]) + std::fabs(ai[k]);
+    // A correction that stops shrinking ends a zero whose value is within
+    // NOISESTALL u^2 ptilde: the corrections of a zero so ill-conditioned
+    // that the compensated value is all rounding are noise of any size.
+    const double noisestall = NOISESTALL * static_cast<double>(n) * n;
     int left = n;
     int sweep = 0;
     std::vector<int> list;
@@ -462,7 +524,9 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
             double mx = std::fabs(xr) + std::fabs(xi);
             // A small correction that no longer shrinks is rounding: stop
             // without taking it.
-            if (mc >= prev[i] && mc <= STALLREL * mx) {
+            if (mc >= prev[i] && mc <= STALLREL * mx &&
+                nearnoise(n, am.data(), xr, xi, std::fabs(pr) + std::fabs(pi),
+                          ve[w], noisestall)) {
                 active[i] = 0;
                 left--;
                 continue;
@@ -473,7 +537,10 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
                 continue;
             zr[i] = yr;
             zi[i] = yi;
-            if (mc <= CONVULPS * UNIT * (std::fabs(yr) + std::fabs(yi))) {
+            if (mc <= CONVULPS * UNIT * (std::fabs(yr) + std::fabs(yi)) ||
+                (mc <= NOISENEAR * mx &&
+                 nearnoise(n, am.data(), xr, xi, std::fabs(pr) + std::fabs(pi),
+                           ve[w], NOISESTOP))) {
                 active[i] = 0;
                 left--;
             }
@@ -497,6 +564,25 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
 // Altogether r_i <= q (1 + u)^K 2^(e - ed) with K = 13n + 41 <= 16n + 64.  As
 // (1 + u)^K <= 1 + 2Ku for Ku <= 1, the radius is q F 2^(e - ed) with
 // F = fl(1 + (2K + 4) u): the extra 4u cover the roundings of F and of q F.
+//
+// Range.  Every quantity above is carried as a fraction and a binary
+// exponent, and the exponents meet once, at the end, so that nothing
+// underflows or overflows on the way whatever the size of the zeros:
+//   - m_pv 2^ep from cmodx and b = fb 2^eb (b >= BOUNDFLOOR, a normal number)
+//     are both brought to the larger exponent E of the two; the larger then
+//     lies in [1/2, 1) and the smaller is rounded by ldexp at worst to within
+//     2^-1075 of it, which is 2^-1074 of num >= 1/2: far inside one of the
+//     roundings counted for num.  num lies in [1/2, 2].
+//   - den is kept in [2^-400, 2^400] by exact renormalisation; each factor
+//     m_j lies in [2^-481, 2^481] (cmodx scales whatever leaves
+//     [2^-480, 2^480]), so no product leaves the normal range; at the end den
+//     is brought to [1/2, 1).  A difference z_i - z_j that overflows is taken
+//     as 2 (z_i / 2 - z_j / 2), the halves exact for parts that large.
+//   - num / den then lies in (1/2, 4] and q F at most 5n: both normal and
+//     finite, so their roundings are relative ones.
+//   - the radius q F 2^net, net = E + e - ed, is exact when normal; above the
+//     range it is +inf, below it the smallest normal power of 2, 2^-1022,
+//     which is above q F 2^net since q F < 2^(ilogb(q F) + 1).
 void radii(int n, const double *ar, const double *ai, const double *zr,
            const double *zi, double *rad)
 {
@@ -512,64 +598,67 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
     for (int i = i4; i < n; i++)
         vbad[i] = cevalbound(n, ar, ai, zr[i], zi[i], vr[i], vi[i], vb[i], ve[i]);
     for (int i = 0; i < n; i++) {
-        double pr = vr[i], pi = vi[i], b = vb[i];
-        int e = ve[i];
+        double b = vb[i];
         rad[i] = HUGE_VAL;
         // A Horner step with |z| past 2^400 can leave the range of doubles
         // before its rescaling (the points of the sweeps may lie anywhere
         // below 2^1024, and so may the zeros of coefficients too far apart to
         // be scaled): an overflow there turns p or b into inf or NaN, and
         // then no bound is formed.
-        if (vbad[i] != 0 || !std::isfinite(pr) || !std::isfinite(pi) ||
-            !std::isfinite(b))
+        if (vbad[i] != 0 || !(b > 0 && b < HUGE_VAL) || !std::isfinite(vr[i]) ||
+            !std::isfinite(vi[i]))
             continue;
-        // num = m_pv + 4u b, m_pv replaced by an upper bound where it is
-        // below every term the floor puts into b.
-        int ep;
-        double mp = cmodx(pr, pi, ep);
-        if (ep > 0)
-            mp = std::ldexp(mp, ep);
-        else if (ep < 0)
-            mp = std::ldexp(1.0, std::max(ep + std::ilogb(mp) + 1, -1015));
-        double num = mp + 4 * UNIT * b;
-        // den 2^ed = |a_0| prod |z_i - z_j|, den kept in [2^-400, 2^400].
+        // num 2^E = m_pv 2^ep + 4u b, 4u = 2^-51.
+        int ep, eb;
+        double mp = cmodx(vr[i], vi[i], ep);
+        double fb = std::frexp(b, &eb);
+        eb -= 51;
+        int em = eb;
+        if (mp != 0) {
+            int f;
+            mp = std::frexp(mp, &f);
+            em = ep + f;
+        }
+        int E = std::max(em, eb);
+        double num = std::ldexp(mp, em - E) + std::ldexp(fb, eb - E);
+        // den 2^ed = |a_0| prod |z_i - z_j|.
         double den = ma;
-        int ed = ea;
+        long long ed = ea;
         bool bad = false;
         for (int j = 0; j < n; j++) {
             if (j == i)
                 continue;
-            int ex;
-            double m = cmodx(zr[i] - zr[j], zi[i] - zi[j], ex);
-            // 0: a repeated point; +inf: a difference past the range.
-            if (m == 0 || m == HUGE_VAL) {
+            double dr = zr[i] - zr[j], di = zi[i] - zi[j];
+            int ex, half = 0;
+            if (!std::isfinite(dr) || !std::isfinite(di)) {
+                dr = zr[i] * 0.5 - zr[j] * 0.5;
+                di = zi[i] * 0.5 - zi[j] * 0.5;
+                half = 1;
+            }
+            double m = cmodx(dr, di, ex);
+            if (m == 0) {
                 bad = true;
                 break;
             }
             den *= m;
-            ed += ex;
+            ed += ex + half;
             if (den > 0x1p400 || den < 0x1p-400) {
                 int fe;
                 den = std::frexp(den, &fe);
                 ed += fe;
             }
         }
-        if (bad || !std::isfinite(num) || !std::isfinite(den) || den == 0)
+        if (bad)
             continue;
+        int fe;
+        den = std::frexp(den, &fe);
+        ed += fe;
         double x = ((num / den) * n) * F;
-        if (!std::isfinite(x))
+        long long net = static_cast<long long>(E) + ve[i] - ed;
+        long long lx = std::ilogb(x) + net;
+        if (lx > 1023)
             continue;
-        if (x == 0) {
-            rad[i] = 0x1p-1021;
-            continue;
-        }
-        long net = static_cast<long>(e) - ed;
-        long lx = std::ilogb(x) + net;
-        if (lx > 1022)
-            continue;
-        // x 2^net < 2^(lx + 1); below the normal range the smallest normal
-        // power of 2 above it is the bound.
-        rad[i] = lx < -1022 ? 0x1p-1021 : std::ldexp(x, static_cast<int>(net));
+        rad[i] = lx < -1022 ? 0x1p-1022 : std::ldexp(x, static_cast<int>(net));
     }
 }
 
@@ -595,11 +684,24 @@ void clusters(int n, const double *zr, const double *zi, const double *rad,
             int j = ord[c];
             if (zr[j] - zr[i] > reach)
                 break;
-            int ex;
-            double m = cmodx(zr[i] - zr[j], zi[i] - zi[j], ex);
+            // The distance m 2^ex, compared once its exponent is applied:
+            // ldexp is exact for a normal result, gives +inf only for a
+            // distance beyond the largest double (then the disks meet only
+            // when a radius is +inf) and rounds only a distance below 2^-1022,
+            // to at most 2^-1022, which no sum of radii of a nonzero zero is
+            // below (radii gives at least 2^-1022, the origin zeros are
+            // exact).  A difference that overflows is formed from halves,
+            // exact for parts that large.
+            double dr = zr[i] - zr[j], di = zi[i] - zi[j];
+            int ex, half = 0;
+            if (!std::isfinite(dr) || !std::isfinite(di)) {
+                dr = zr[i] * 0.5 - zr[j] * 0.5;
+                di = zi[i] * 0.5 - zi[j] * 0.5;
+                half = 1;
+            }
+            double m = cmodx(dr, di, ex);
             double sum = rad[i] + rad[j];
-            bool meet = ex == 0 ? m <= sum * slack
-                                : std::ldexp(m, ex) <= sum * slack;
+            bool meet = std::ldexp(m, ex + half) <= sum * slack;
             if (meet) {
                 int ri = findroot(parent, i), rj = findroot(parent, j);
                 if (ri != rj)

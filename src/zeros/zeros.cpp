@@ -135,7 +135,7 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
             realcoeffs = false;
 
     // The other coefficients, scaled by a power of 2 so that the largest part
-    // is near 1 when every part stays normal (then exactly; else unscaled).
+    // is near 1 when every part stays normal (then exactly).
     std::vector<double> ar(static_cast<std::size_t>(d) + 1), ai(ar.size());
     double big = 0, small = HUGE_VAL;
     for (int k = 0; k <= d; k++) {
@@ -147,8 +147,16 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
                 small = std::min(small, v);
         }
     }
-    int sh = -std::ilogb(big);
-    if (sh != 0 && std::ilogb(small) + sh >= -1021) {
+    // When that would leave the smallest part below 2^-960, it is raised to
+    // 2^-960 as far as the largest can stay at most 2^400 (then every
+    // coefficient lies well above the evaluation's error floor, 2^-1066, and
+    // the sums stay where the evaluation rescales them in time).  Scaling up
+    // is exact even for subnormal parts.
+    int eb = std::ilogb(big), es = std::ilogb(small);
+    int sh = -eb;
+    if (es + sh < -960)
+        sh = std::max(sh, std::min(-960 - es, 400 - eb));
+    if (sh > 0 || (sh != 0 && es + sh >= -1021)) {
         for (int k = 0; k <= d; k++) {
             ar[k] = std::ldexp(ar[k], sh);
             ai[k] = std::ldexp(ai[k], sh);
@@ -170,8 +178,15 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
             k = 0;
         res.solver_found = k;
         startpoints(d, ar.data(), ai.data(), qr, qi, fr.data(), fi.data(), k);
-        res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi,
-                                    std::max(opt.max_sweeps, 0));
+        int budget = std::max(opt.max_sweeps, 0);
+        res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi, budget);
+        // Zeros still moving when the budget ran out get the fall-back stage,
+        // with a derivative as accurate as the value; its budget grows with
+        // the degree (the Mandelbrot polynomial of degree 1,023 takes 124 of
+        // its sweeps).
+        if (res.sweeps >= budget && budget > 0)
+            res.sweeps += detail::refine(d, ar.data(), ai.data(), qr, qi,
+                                         budget + d / 4);
         detail::radii(d, ar.data(), ai.data(), qr, qi, rad.data() + m);
     }
     // The origin zeros: radius 0 at 0, one component of m disks (joined by

@@ -51,8 +51,21 @@ constexpr int STAGNANT = 4;
 // A correction no larger than this many units of |z| ends a zero's sweeps.
 constexpr double CONVULPS = 2.0;
 // Below this relative size a correction that stops shrinking ends the
-// sweeps of its zero: it is then made of rounding, not of distance.
+// sweeps of its zero when the value there is at the level of its rounding
+// (NOISESTALL below): the correction is then made of rounding, not of
+// distance.
 constexpr double STALLREL = 0x1p-20;
+// A zero whose compensated value is at most NOISESTOP u^2 ptilde(|z|)
+// (ptilde the sum of the moduli of the terms) is as close as the evaluation
+// can tell once its correction is below NOISENEAR of its modulus: its sweeps
+// end.  Chosen so that a zero of condition below 1e15 is then within one
+// unit (the correction is at most NOISESTOP u^2 cond |z|).
+constexpr double NOISESTOP = 4.0;
+constexpr double NOISENEAR = 0x1p-10;
+// A correction that no longer shrinks ends the sweeps of a zero whose value
+// is within NOISESTALL n^2 u^2 ptilde(|z|) (in the first stage only below
+// STALLREL; in the fall-back stage whatever its size).
+constexpr double NOISESTALL = 64.0;
 // A zero of the finder is a starting point only when its Newton step on the
 // original polynomial is at most this much of its modulus (in l1 norms).
 constexpr double STARTNEWTON = 0x1p-20;
@@ -96,6 +109,20 @@ void cevalbound4(int n, const double *ar, const double *ai, const double *zr,
                  const double *zi, double *pr, double *pi, double *bound,
                  int *e, int *bad);
 
+// nearnoise: whether |p(z)| is within f u^2 ptilde(|z|), ptilde(x) = sum
+// l1(a_k) x^(n-k), l1 the sum of the moduli of the parts: below that the
+// compensated value is of the size of its own rounding, and z a zero of a
+// polynomial within a few f u^2 of the coefficients (relative).
+//   [in] am      n + 1 values l1(a_k)
+//   [in] zr, zi  the point
+//   [in] mp, e   l1 of the computed p(z) 2^-e, and e
+//   [in] f       the factor
+// The sums of ptilde are scaled down as those of the evaluation; a sum that
+// overflows (|z| far beyond the zeros) or underflows to 0 answers false
+// (true for mp = 0).
+bool nearnoise(int n, const double *am, double zr, double zi, double mp, int e,
+               double f);
+
 // ---------------------------------------------------------------------------
 // Starting points, polishing, radii and clusters (polish.cpp).
 // ---------------------------------------------------------------------------
@@ -118,9 +145,25 @@ void newtonstarts(int n, const double *ar, const double *ai, double *zr,
 // Each sweep visits the unconverged zeros in index order and moves each at
 // once (the later ones of the sweep see the moved ones).  A zero stops when
 // its correction falls to CONVULPS units of its modulus, when p is exactly 0
-// there, or when below STALLREL its correction no longer shrinks.
+// there, when its value is within NOISESTOP u^2 ptilde once its correction is
+// below NOISENEAR, or when below STALLREL its correction no longer shrinks
+// while its value is within NOISESTALL n^2 u^2 ptilde.
 // Returns the number of sweeps made.
 int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
+           int maxsweeps);
+
+// refine: the fall-back stage (refine.cpp), Aberth-Ehrlich sweeps with p and
+// p' both compensated, on the zeros that are still moving.
+//   [in]     n, ar, ai  as for aberth
+//   [in,out] zr, zi     n distinct finite approximations, updated in place
+//   [in]     maxsweeps  most sweeps
+// A zero whose correction is already at most CONVULPS units, or whose value
+// is within NOISESTOP u^2 ptilde, is left as it is; the others move until
+// one of these holds or their correction stops shrinking with the value
+// within NOISESTALL n^2 u^2 ptilde.  Where the scaled evaluation cannot follow
+// the coefficients (it drops some, or its sums overflow) the values come
+// from an evaluation with exponents of its own.  Returns the sweeps made.
+int refine(int n, const double *ar, const double *ai, double *zr, double *zi,
            int maxsweeps);
 
 // radii: proven radii from the Weierstrass corrections.
@@ -128,8 +171,10 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
 //   [in]  ar, ai  n + 1 finite coefficients
 //   [in]  zr, zi  n finite points
 //   [out] rad     n radii: rad[i] >= n |p(z_i)| / (|a_0| prod_{j != i} |z_i - z_j|)
-//                 with every rounding bounded; +inf when a point repeats or a
-//                 quantity leaves the range of doubles
+//                 with every rounding bounded, over the whole range of
+//                 doubles; never below 2^-1022; +inf when a point repeats, the
+//                 evaluation's scale overflows or the bound exceeds the
+//                 largest double
 void radii(int n, const double *ar, const double *ai, const double *zr,
            const double *zi, double *rad);
 

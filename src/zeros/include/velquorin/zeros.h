@@ -110,9 +110,11 @@ enum class ordering : unsigned char {
 // build; radius, cluster, real and in_region are permuted with the zeros.
 
 struct options {
-    // Most Aberth-Ehrlich sweeps over the unconverged zeros (for real
-    // coefficients, of each of the phases of their path: result::sweeps
-    // counts them all).
+    // Most Aberth-Ehrlich sweeps over the unconverged zeros: max_sweeps in
+    // the first stage and max_sweeps + n / 4 in the second (with a more
+    // accurate derivative), which runs only when the first used its budget.
+    // For real coefficients the bound holds for each of the phases of their
+    // path; result::sweeps counts them all.
     int max_sweeps = 100;
     // Threads of find_zeros_batch; 0 means std::thread::hardware_concurrency.
     unsigned threads = 0;
@@ -151,7 +153,7 @@ struct result {
     int region_inside = 0;
     int region_undecided = 0;
     int solver_found = 0; // zeros velquorin() found (0 when not called)
-    int sweeps = 0;       // Aberth-Ehrlich sweeps made
+    int sweeps = 0;       // Aberth-Ehrlich sweeps made, all stages
 };
 // With a region other than the whole plane, zeros, radius, cluster, real and
 // in_region hold the returned zeros only; cluster[k] still counts every disk
