@@ -1,6 +1,6 @@
 // Polishing on the original polynomial: the compensated Horner evaluation,
-// the starting circles of the Newton polygon, the Aberth-Ehrlich sweeps, the
-// proven radii and the clusters of their disks.
+// the starting circles of the Newton polygon, the proven radii and the
+// clusters of their disks.
 #include "zeros_internal.h"
 
 #include <algorithm>
@@ -8,20 +8,6 @@
 #include <cmath>
 #include <numeric>
 #include <vector>
-
-// On x86-64 Linux the two evaluations are also built for processors with
-// FMA instructions and chosen at load time: std::fma is then one instruction
-// instead of a library call.  The error-free transformations are exact either
-// way and every other operation is the same, so both builds give the same
-// bits.  VQ_NO_CLONES builds the plain version only (CI compares the two).
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && \
-    !defined(VQ_NO_CLONES)
-#define VQ_CLONES __attribute__((target_clones("fma", "default")))
-#define VQ_INLINE inline __attribute__((always_inline))
-#else
-#define VQ_CLONES
-#define VQ_INLINE inline
-#endif
 
 namespace vq {
 namespace detail {
@@ -370,115 +356,6 @@ void newtonstarts(int n, const double *ar, const double *ai, double *zr,
             out++;
         }
     }
-}
-
-int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
-           int maxsweeps)
-{
-    std::vector<char> active(static_cast<std::size_t>(n), 1);
-    std::vector<double> prev(static_cast<std::size_t>(n), HUGE_VAL);
-    int left = n;
-    int sweep = 0;
-    std::vector<int> list;
-    while (left > 0 && sweep < maxsweeps) {
-        sweep++;
-        list.clear();
-        for (int i = 0; i < n; i++)
-            if (active[i])
-                list.push_back(i);
-        // The values at four zeros are taken together: a zero's value does
-        // not depend on the others, which move only in the sums below.
-        double vr[4], vi[4], wr[4], wi[4], yr4[4], yi4[4];
-        int ve[4], vbad[4];
-        for (std::size_t t = 0; t < list.size(); t++) {
-            int i = list[t];
-            std::size_t w = t % 4;
-            if (w == 0) {
-                if (t + 4 <= list.size()) {
-                    for (int u = 0; u < 4; u++) {
-                        yr4[u] = zr[list[t + u]];
-                        yi4[u] = zi[list[t + u]];
-                    }
-                    ceval4(n, ar, ai, yr4, yi4, vr, vi, wr, wi, ve, vbad);
-                } else {
-                    for (std::size_t u = 0; t + u < list.size(); u++)
-                        vbad[u] = ceval(n, ar, ai, zr[list[t + u]], zi[list[t + u]],
-                                        vr[u], vi[u], wr[u], wi[u], ve[u]);
-                }
-            }
-            double xr = zr[i], xi = zi[i];
-            if (vbad[w] != 0)
-                continue;
-            double pr = vr[w], pi = vi[w], dr = wr[w], di = wi[w];
-            if (pr == 0 && pi == 0) {
-                active[i] = 0;
-                left--;
-                continue;
-            }
-            // Newton quotient p/p' (the scale 2^-e cancels), by Smith's
-            // division; a zero derivative leaves the zero for this sweep.
-            if (dr == 0 && di == 0)
-                continue;
-            double nr, ni;
-            if (std::fabs(dr) >= std::fabs(di)) {
-                double r = di / dr, den = dr + di * r;
-                nr = (pr + pi * r) / den;
-                ni = (pi - pr * r) / den;
-            } else {
-                double r = dr / di, den = di + dr * r;
-                nr = (pr * r + pi) / den;
-                ni = (pi * r - pr) / den;
-            }
-            // Aberth sum: sum over j != i of 1 / (z_i - z_j).
-            double sr = 0, si = 0;
-            for (int j = 0; j < n; j++) {
-                if (j == i)
-                    continue;
-                double ur = xr - zr[j], ui = xi - zi[j];
-                double q = ur * ur + ui * ui;
-                if (q == 0 || q > 0x1p1000)
-                    continue;
-                double inv = 1 / q;
-                sr += ur * inv;
-                si -= ui * inv;
-            }
-            // Correction N / (1 - N S).
-            double gr = 1 - (nr * sr - ni * si);
-            double gi = -(nr * si + ni * sr);
-            double cr, ci;
-            if (std::fabs(gr) >= std::fabs(gi)) {
-                double r = gi / gr, den = gr + gi * r;
-                cr = (nr + ni * r) / den;
-                ci = (ni - nr * r) / den;
-            } else {
-                double r = gr / gi, den = gi + gr * r;
-                cr = (nr * r + ni) / den;
-                ci = (ni * r - nr) / den;
-            }
-            if (!std::isfinite(cr) || !std::isfinite(ci))
-                continue;
-            double mc = std::fabs(cr) + std::fabs(ci);
-            double mx = std::fabs(xr) + std::fabs(xi);
-            // A small correction that no longer shrinks is rounding: stop
-            // without taking it.
-            if (mc >= prev[i] && mc <= STALLREL * mx) {
-                active[i] = 0;
-                left--;
-                continue;
-            }
-            prev[i] = mc;
-            double yr = xr - cr, yi = xi - ci;
-            if (!std::isfinite(yr) || !std::isfinite(yi))
-                continue;
-            zr[i] = yr;
-            zi[i] = yi;
-            if (mc <= CONVULPS * UNIT * (std::fabs(yr) + std::fabs(yi))) {
-                active[i] = 0;
-                left--;
-            }
-        }
-    }
-    return sweep;
 }
 
 // The radius of zero i.  With the same notation as for cevalbound, the exact

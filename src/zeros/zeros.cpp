@@ -99,10 +99,19 @@ void startpoints(int n, const double *ar, const double *ai, double *zr,
     }
 }
 
+// The threads asked for, 0 meaning one per core.
+unsigned threadcount(unsigned asked)
+{
+    unsigned nt = asked ? asked : std::thread::hardware_concurrency();
+    return nt ? nt : 1;
+}
+
 } // namespace
 
-result find_zeros(const std::complex<double> *a, std::size_t size,
-                  const options &opt)
+namespace detail {
+
+result find_zeros_route(const std::complex<double> *a, std::size_t size,
+                        const options &opt, route how)
 {
     result res;
     // Input checks: finite first, then the leading coefficient.
@@ -150,14 +159,18 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
     std::vector<double> rad(zr.size(), 0.0);
     if (d > 0) {
         double *qr = zr.data() + m, *qi = zi.data() + m;
-        std::vector<double> fr(static_cast<std::size_t>(d)), fi(fr.size());
-        int k = vqsolve(ar.data(), ai.data(), d, fr.data(), fi.data(), nullptr);
-        if (k < 0)
-            k = 0;
+        std::vector<double> fr, fi;
+        int k = 0;
+        if (how == route::solver) {
+            fr.resize(static_cast<std::size_t>(d));
+            fi.resize(fr.size());
+            k = std::max(vqsolve(ar.data(), ai.data(), d, fr.data(), fi.data(), nullptr), 0);
+        }
         res.solver_found = k;
         startpoints(d, ar.data(), ai.data(), qr, qi, fr.data(), fi.data(), k);
         res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi,
-                                    std::max(opt.max_sweeps, 0));
+                                    std::max(opt.max_sweeps, 0),
+                                    threadcount(opt.threads));
         detail::radii(d, ar.data(), ai.data(), qr, qi, rad.data() + m);
     }
     // The origin zeros: radius 0 at 0, one component of m disks (joined by
@@ -177,14 +190,20 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
     return res;
 }
 
+} // namespace detail
+
+result find_zeros(const std::complex<double> *a, std::size_t size,
+                  const options &opt)
+{
+    return detail::find_zeros_route(a, size, opt, detail::route::automatic);
+}
+
 std::vector<result> find_zeros_batch(
     const std::vector<std::vector<std::complex<double>>> &polys,
     const options &opt)
 {
     std::vector<result> out(polys.size());
-    unsigned nt = opt.threads ? opt.threads : std::thread::hardware_concurrency();
-    if (nt == 0)
-        nt = 1;
+    unsigned nt = threadcount(opt.threads);
     if (nt > polys.size())
         nt = static_cast<unsigned>(std::max<std::size_t>(polys.size(), 1));
 

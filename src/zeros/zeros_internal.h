@@ -4,8 +4,38 @@
 #ifndef VQ_ZEROS_INTERNAL_H
 #define VQ_ZEROS_INTERNAL_H
 
+// On x86-64 Linux the evaluation and sweep kernels are also built for
+// processors with FMA (and so AVX) instructions and chosen at load time:
+// std::fma is then one instruction instead of a library call, and four
+// doubles fill one register.  The error-free transformations are exact
+// either way and every other operation is the same, so every build gives the
+// same bits.  VQ_NO_CLONES builds the plain version only (CI compares them).
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && \
+    !defined(VQ_NO_CLONES)
+#define VQ_CLONES __attribute__((target_clones("fma", "default")))
+#define VQ_INLINE inline __attribute__((always_inline))
+#else
+#define VQ_CLONES
+#define VQ_INLINE inline
+#endif
+
+#include <velquorin/zeros.h>
+
+#include <complex>
+#include <cstddef>
+
 namespace vq {
 namespace detail {
+
+// Where find_zeros takes its starting points: automatic is what find_zeros
+// does; solver runs the zero finder first and fills in from the circles of
+// the Newton polygon; circles takes those circles alone.
+enum class route { automatic, solver, circles };
+
+// find_zeros_route: find_zeros with the route of its starting points chosen
+// (for measuring them against each other).
+result find_zeros_route(const std::complex<double> *a, std::size_t size,
+                        const options &opt, route how);
 
 // ---------------------------------------------------------------------------
 // Constants.
@@ -25,6 +55,16 @@ constexpr double CONVULPS = 2.0;
 // Below this relative size a correction that stops shrinking ends the
 // sweeps of its zero: it is then made of rounding, not of distance.
 constexpr double STALLREL = 0x1p-20;
+// The plain sweeps of a zero end, and the compensated ones begin, once its
+// correction is at most PLAINREL of its modulus; or once a correction below
+// PLAINSTALL of its modulus stops shrinking; or once |p| is at most
+// PLAINNOISE n u times the sum of |a_k| |z|^k, the reach of the rounding of
+// plain Horner.
+constexpr double PLAINREL = 0x1p-26;
+constexpr double PLAINSTALL = 0x1p-10;
+constexpr double PLAINNOISE = 16.0;
+// From this degree on the sweeps are split over options::threads.
+constexpr int THREADMIN = 1000;
 // A zero of the finder is a starting point only when its Newton step on the
 // original polynomial is at most this much of its modulus (in l1 norms).
 constexpr double STARTNEWTON = 0x1p-20;
@@ -82,18 +122,23 @@ void cevalbound4(int n, const double *ar, const double *ai, const double *zr,
 void newtonstarts(int n, const double *ar, const double *ai, double *zr,
                   double *zi);
 
-// aberth: simultaneous Aberth-Ehrlich sweeps on all n approximations.
+// aberth: simultaneous Aberth-Ehrlich sweeps on all n approximations
+// (sweeps.cpp).
 //   [in]     n          degree, 1 or more
 //   [in]     ar, ai     n + 1 finite coefficients
 //   [in,out] zr, zi     n distinct finite approximations, updated in place
 //   [in]     maxsweeps  most sweeps
-// Each sweep visits the unconverged zeros in index order and moves each at
-// once (the later ones of the sweep see the moved ones).  A zero stops when
-// its correction falls to CONVULPS units of its modulus, when p is exactly 0
+//   [in]     threads    threads for a sweep from degree THREADMIN on
+// Each sweep moves every unconverged zero by its correction computed from
+// the zeros as they were at the start of the sweep, so that the result is
+// the same for any number of threads.  A zero is evaluated in plain double
+// (on the reversed polynomial outside the unit disk) until the PLAIN rules
+// above hand it to the compensated evaluation; it then stops when its
+// correction falls to CONVULPS units of its modulus, when p is exactly 0
 // there, or when below STALLREL its correction no longer shrinks.
 // Returns the number of sweeps made.
 int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
-           int maxsweeps);
+           int maxsweeps, unsigned threads);
 
 // radii: proven radii from the Weierstrass corrections.
 //   [in]  n       degree, 1 or more; ar[0] + i ai[0] nonzero

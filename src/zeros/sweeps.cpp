@@ -1,0 +1,359 @@
+// The Aberth-Ehrlich sweeps: plain double evaluations while the corrections
+// are large, the compensated evaluation for the last sweeps; the Aberth sums
+// four differences at a time; the zeros of a sweep split over threads.
+#include "zeros_internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace vq {
+namespace detail {
+
+namespace {
+
+// Four doubles processed together.  Every operation on them is the IEEE
+// operation on each element, so that a build with 256-bit registers, one
+// with 128-bit ones and one that splits them into scalars give the same bits.
+typedef double v4 __attribute__((vector_size(32)));
+typedef long long v4i __attribute__((vector_size(32)));
+// (No helpers take or return these: a call that is not inlined would pass
+// them differently in the two builds.)
+
+// Smith's division (ar + i ai) / (br + i bi), br + i bi nonzero.
+VQ_INLINE void cdiv(double ar, double ai, double br, double bi, double &qr,
+                    double &qi)
+{
+    if (std::fabs(br) >= std::fabs(bi)) {
+        double r = bi / br, den = br + bi * r;
+        qr = (ar + ai * r) / den;
+        qi = (ai - ar * r) / den;
+    } else {
+        double r = br / bi, den = bi + br * r;
+        qr = (ar * r + ai) / den;
+        qi = (ai * r - ar) / den;
+    }
+}
+
+// A sweep's view of the zeros and what it writes back.
+struct sweepdata {
+    int n;
+    const double *ar, *ai;   // coefficients, highest power first
+    const double *rr, *ri;   // reversed: rr[k] = ar[n - k]
+    const double *am, *rm;   // |a_k| (l1 of the parts), forward and reversed
+    const double *yr, *yi;   // the zeros at the start of the sweep, padded
+                             // to a multiple of 4 with far points
+    int np;                  // padded length
+    const int *list;         // the zeros of this sweep
+    char *phase;             // per zero: PLAIN, COMPENSATED or DONE
+    double *prev;            // per zero: size of its last correction
+    double *zr, *zi;         // the zeros, written for the listed ones
+};
+
+enum : char { PLAIN = 0, COMPENSATED = 1, DONE = 2 };
+
+// plain4: plain Horner at four points of modulus at most about 1.
+//   [in]  n, cr, ci  degree and n + 1 coefficients, highest power first
+//   [in]  cm         n + 1 moduli |c_k| (any consistent measure)
+//   [in]  xr, xi     four points; mx their moduli
+//   [out] p, d       p(x) and p'(x); e the sum of |c_k| |x|^k, the scale of
+//                    the rounding error of p(x)
+// Each of the four lanes sees the operations of a scalar Horner loop.
+VQ_CLONES void plain4(int n, const double *cr, const double *ci,
+                      const double *cm, const double *xr, const double *xi,
+                      const double *mx, double *pr, double *pi, double *dr,
+                      double *di, double *e)
+{
+    v4 zr, zi, mz;
+    std::memcpy(&zr, xr, sizeof zr);
+    std::memcpy(&zi, xi, sizeof zi);
+    std::memcpy(&mz, mx, sizeof mz);
+    v4 sr = {cr[0], cr[0], cr[0], cr[0]}, si = {ci[0], ci[0], ci[0], ci[0]};
+    v4 b = {cm[0], cm[0], cm[0], cm[0]};
+    v4 qr = {0, 0, 0, 0}, qi = qr;
+    for (int k = 1; k <= n; k++) {
+        v4 nqr = (qr * zr - qi * zi) + sr;
+        qi = (qr * zi + qi * zr) + si;
+        qr = nqr;
+        v4 akr = {cr[k], cr[k], cr[k], cr[k]}, aki = {ci[k], ci[k], ci[k], ci[k]};
+        v4 akm = {cm[k], cm[k], cm[k], cm[k]};
+        v4 nsr = (sr * zr - si * zi) + akr;
+        si = (sr * zi + si * zr) + aki;
+        sr = nsr;
+        b = b * mz + akm;
+    }
+    std::memcpy(pr, &sr, sizeof sr);
+    std::memcpy(pi, &si, sizeof si);
+    std::memcpy(dr, &qr, sizeof qr);
+    std::memcpy(di, &qi, sizeof qi);
+    std::memcpy(e, &b, sizeof b);
+}
+
+// aberthsum: S = sum over j of 1 / (x - y_j), leaving out every y_j equal to
+// x and every one so far away that |x - y_j|^2 > 2^1000 (the padding).
+//   [in]  yr, yi  np points, np a multiple of 4
+// Element w of the accumulators takes j = w mod 4; they are added as
+// (s0 + s1) + (s2 + s3), the same order in every build.
+VQ_CLONES void aberthsum(int np, const double *yr, const double *yi, double xr,
+                         double xi, double &sr, double &si)
+{
+    const v4 x = {xr, xr, xr, xr}, y = {xi, xi, xi, xi}, zero = {0, 0, 0, 0};
+    const v4 one = {1, 1, 1, 1};
+    const v4 far = {0x1p1000, 0x1p1000, 0x1p1000, 0x1p1000};
+    v4 ar = zero, ai = zero;
+    for (int j = 0; j < np; j += 4) {
+        v4 pr, pi;
+        std::memcpy(&pr, yr + j, sizeof pr);
+        std::memcpy(&pi, yi + j, sizeof pi);
+        v4 ur = x - pr, ui = y - pi;
+        v4 q = ur * ur + ui * ui;
+        // The terms kept are those with 0 < q <= 2^1000; the others add +0.
+        v4i use = (v4i)(q != zero) & (v4i)(q <= far);
+        v4 inv = one / q;
+        ar = ar + (v4)((v4i)(ur * inv) & use);
+        ai = ai - (v4)((v4i)(ui * inv) & use);
+    }
+    sr = (ar[0] + ar[1]) + (ar[2] + ar[3]);
+    si = (ai[0] + ai[1]) + (ai[2] + ai[3]);
+}
+
+// Applies the Aberth correction of zero i from its Newton quotient (nr, ni)
+// and the rules of aberth's contract; writes zr/zi[i], phase[i], prev[i].
+void correct(const sweepdata &s, int i, double nr, double ni)
+{
+    double xr = s.yr[i], xi = s.yi[i];
+    double sr, si;
+    aberthsum(s.np, s.yr, s.yi, xr, xi, sr, si);
+    // Correction N / (1 - N S).
+    double gr = 1 - (nr * sr - ni * si);
+    double gi = -(nr * si + ni * sr);
+    if (gr == 0 && gi == 0)
+        return;
+    double cr, ci;
+    cdiv(nr, ni, gr, gi, cr, ci);
+    if (!std::isfinite(cr) || !std::isfinite(ci))
+        return;
+    double mc = std::fabs(cr) + std::fabs(ci);
+    double mx = std::fabs(xr) + std::fabs(xi);
+    if (s.phase[i] == PLAIN) {
+        // A plain correction that has stopped shrinking while it is small is
+        // made of rounding: the compensated evaluation takes over.
+        if (mc >= s.prev[i] && mc <= PLAINSTALL * mx) {
+            s.phase[i] = COMPENSATED;
+            s.prev[i] = HUGE_VAL;
+            return;
+        }
+    } else if (mc >= s.prev[i] && mc <= STALLREL * mx) {
+        // A small correction that no longer shrinks is rounding: stop
+        // without taking it.
+        s.phase[i] = DONE;
+        return;
+    }
+    double yr = xr - cr, yi = xi - ci;
+    if (!std::isfinite(yr) || !std::isfinite(yi))
+        return;
+    s.prev[i] = mc;
+    s.zr[i] = yr;
+    s.zi[i] = yi;
+    if (s.phase[i] == PLAIN) {
+        if (mc <= PLAINREL * (std::fabs(yr) + std::fabs(yi))) {
+            s.phase[i] = COMPENSATED;
+            s.prev[i] = HUGE_VAL;
+        }
+    } else if (mc <= CONVULPS * UNIT * (std::fabs(yr) + std::fabs(yi))) {
+        s.phase[i] = DONE;
+    }
+}
+
+// One sweep over list[lo..hi-1]: first the plain evaluations (a zero whose
+// value is within the reach of rounding goes on to the compensated one),
+// then the compensated evaluations, four points at a time; then the
+// corrections.
+void sweeprange(const sweepdata &s, int lo, int hi)
+{
+    const int n = s.n;
+    std::vector<int> plain[2], comp;
+    for (int t = lo; t < hi; t++) {
+        int i = s.list[t];
+        if (s.phase[i] == PLAIN) {
+            double m = s.yr[i] * s.yr[i] + s.yi[i] * s.yi[i];
+            plain[m > 1 ? 1 : 0].push_back(i);
+        } else {
+            comp.push_back(i);
+        }
+    }
+    // Plain: inside the unit disk Horner on p; outside it Horner on the
+    // reversed polynomial q(w) = w^n p(1/w) at w = 1/z, and
+    //   p / p' = z q(w) / (n q(w) - w q'(w)).
+    for (int side = 0; side < 2; side++) {
+        const std::vector<int> &l = plain[side];
+        for (std::size_t t = 0; t < l.size(); t += 4) {
+            double xr[4], xi[4], mx[4], pr[4], pi[4], dr[4], di[4], e[4];
+            std::size_t cnt = std::min<std::size_t>(4, l.size() - t);
+            for (std::size_t w = 0; w < 4; w++) {
+                int i = l[t + std::min(w, cnt - 1)];
+                double zr = s.yr[i], zi = s.yi[i];
+                if (side == 1)
+                    cdiv(1.0, 0.0, zr, zi, zr, zi);
+                xr[w] = zr;
+                xi[w] = zi;
+                mx[w] = std::sqrt(zr * zr + zi * zi);
+            }
+            if (side == 0)
+                plain4(n, s.ar, s.ai, s.am, xr, xi, mx, pr, pi, dr, di, e);
+            else
+                plain4(n, s.rr, s.ri, s.rm, xr, xi, mx, pr, pi, dr, di, e);
+            for (std::size_t w = 0; w < cnt; w++) {
+                int i = l[t + w];
+                double mp = std::fabs(pr[w]) + std::fabs(pi[w]);
+                double nr, ni;
+                if (side == 0) {
+                    nr = pr[w];
+                    ni = pi[w];
+                } else {
+                    // numerator z q(w), denominator n q(w) - w q'(w)
+                    nr = s.yr[i] * pr[w] - s.yi[i] * pi[w];
+                    ni = s.yr[i] * pi[w] + s.yi[i] * pr[w];
+                    double wdr = xr[w] * dr[w] - xi[w] * di[w];
+                    double wdi = xr[w] * di[w] + xi[w] * dr[w];
+                    dr[w] = n * pr[w] - wdr;
+                    di[w] = n * pi[w] - wdi;
+                }
+                // The rounding error of plain Horner is at most about
+                // 2 gamma_(2n) e; a value below PLAINNOISE times that says
+                // nothing more about the zero.
+                if (!(mp > PLAINNOISE * n * UNIT * e[w]) ||
+                    (dr[w] == 0 && di[w] == 0)) {
+                    s.phase[i] = COMPENSATED;
+                    s.prev[i] = HUGE_VAL;
+                    comp.push_back(i);
+                    continue;
+                }
+                double qr, qi;
+                cdiv(nr, ni, dr[w], di[w], qr, qi);
+                correct(s, i, qr, qi);
+            }
+        }
+    }
+    for (std::size_t t = 0; t < comp.size(); t += 4) {
+        double xr[4], xi[4], vr[4], vi[4], wr[4], wi[4];
+        int ve[4], vbad[4];
+        std::size_t cnt = std::min<std::size_t>(4, comp.size() - t);
+        if (cnt == 4) {
+            for (std::size_t w = 0; w < 4; w++) {
+                xr[w] = s.yr[comp[t + w]];
+                xi[w] = s.yi[comp[t + w]];
+            }
+            ceval4(n, s.ar, s.ai, xr, xi, vr, vi, wr, wi, ve, vbad);
+        } else {
+            for (std::size_t w = 0; w < cnt; w++) {
+                int i = comp[t + w];
+                vbad[w] = ceval(n, s.ar, s.ai, s.yr[i], s.yi[i], vr[w], vi[w],
+                                wr[w], wi[w], ve[w]);
+            }
+        }
+        for (std::size_t w = 0; w < cnt; w++) {
+            int i = comp[t + w];
+            if (vbad[w] != 0)
+                continue;
+            if (vr[w] == 0 && vi[w] == 0) {
+                s.phase[i] = DONE;
+                continue;
+            }
+            // Newton quotient p/p' (the scale 2^-e cancels); a zero
+            // derivative leaves the zero for this sweep.
+            if (wr[w] == 0 && wi[w] == 0)
+                continue;
+            double qr, qi;
+            cdiv(vr[w], vi[w], wr[w], wi[w], qr, qi);
+            correct(s, i, qr, qi);
+        }
+    }
+}
+
+} // namespace
+
+int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
+           int maxsweeps, unsigned threads)
+{
+    const std::size_t sz = static_cast<std::size_t>(n);
+    std::vector<double> rr(sz + 1), ri(sz + 1), am(sz + 1), rm(sz + 1);
+    for (int k = 0; k <= n; k++) {
+        rr[k] = ar[n - k];
+        ri[k] = ai[n - k];
+        am[k] = std::fabs(ar[k]) + std::fabs(ai[k]);
+    }
+    for (int k = 0; k <= n; k++)
+        rm[k] = am[n - k];
+    const int np = (n + 3) / 4 * 4;
+    // Padding far beyond every zero (their moduli are below 2^1000).
+    std::vector<double> yr(static_cast<std::size_t>(np), 0x1p1020);
+    std::vector<double> yi(yr.size(), 0x1p1020);
+    std::vector<char> phase(sz, PLAIN);
+    std::vector<double> prev(sz, HUGE_VAL);
+    std::vector<int> list;
+
+    sweepdata s;
+    s.n = n;
+    s.ar = ar;
+    s.ai = ai;
+    s.rr = rr.data();
+    s.ri = ri.data();
+    s.am = am.data();
+    s.rm = rm.data();
+    s.yr = yr.data();
+    s.yi = yi.data();
+    s.np = np;
+    s.phase = phase.data();
+    s.prev = prev.data();
+    s.zr = zr;
+    s.zi = zi;
+
+    // Threads only pay for themselves on long sweeps.
+    unsigned nt = n >= THREADMIN ? std::max(threads, 1u) : 1u;
+    int sweep = 0;
+    for (; sweep < maxsweeps; sweep++) {
+        list.clear();
+        for (int i = 0; i < n; i++)
+            if (phase[i] != DONE)
+                list.push_back(i);
+        if (list.empty())
+            break;
+        std::copy(zr, zr + n, yr.begin());
+        std::copy(zi, zi + n, yi.begin());
+        s.list = list.data();
+        int m = static_cast<int>(list.size());
+        unsigned use = std::min<unsigned>(nt, static_cast<unsigned>(m + 63) / 64);
+        if (use <= 1) {
+            sweeprange(s, 0, m);
+            continue;
+        }
+        // Every correction depends on the zeros at the start of the sweep
+        // only, so the split does not change a bit.
+        // A thread that cannot be started leaves its share to this one.
+        auto bound = [&](unsigned t) {
+            return static_cast<int>(static_cast<long>(m) * t / use);
+        };
+        std::vector<std::thread> pool;
+        unsigned t = 1;
+        for (; t < use; t++) {
+            try {
+                pool.emplace_back(sweeprange, std::cref(s), bound(t), bound(t + 1));
+            } catch (const std::system_error &) {
+                break;
+            }
+        }
+        sweeprange(s, 0, bound(1));
+        if (t < use)
+            sweeprange(s, bound(t), m);
+        for (auto &th : pool)
+            th.join();
+    }
+    return sweep;
+}
+
+} // namespace detail
+} // namespace vq
