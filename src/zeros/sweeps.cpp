@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -44,8 +45,9 @@ struct sweepdata {
     const double *ar, *ai;   // coefficients, highest power first
     const double *rr, *ri;   // reversed: rr[k] = ar[n - k]
     const double *am, *rm;   // |a_k| (l1 of the parts), forward and reversed
-    const double *yr, *yi;   // the zeros at the start of the sweep, padded
+    double *yr, *yi;         // the zeros at the start of the sweep, padded
                              // to a multiple of 4 with far points
+    bool seidel;             // write each move into yr/yi at once
     int np;                  // padded length
     const int *list;         // the zeros of this sweep
     char *phase;             // per zero: PLAIN, COMPENSATED or DONE
@@ -158,6 +160,10 @@ void correct(const sweepdata &s, int i, double nr, double ni)
     s.prev[i] = mc;
     s.zr[i] = yr;
     s.zi[i] = yi;
+    if (s.seidel) {
+        s.yr[i] = yr;
+        s.yi[i] = yi;
+    }
     if (s.phase[i] == PLAIN) {
         if (mc <= PLAINREL * (std::fabs(yr) + std::fabs(yi))) {
             s.phase[i] = COMPENSATED;
@@ -172,10 +178,18 @@ void correct(const sweepdata &s, int i, double nr, double ni)
 // value is within the reach of rounding goes on to the compensated one),
 // then the compensated evaluations, four points at a time; then the
 // corrections.
-void sweeprange(const sweepdata &s, int lo, int hi)
+struct scratch {
+    std::vector<int> plain[2], comp;
+};
+
+void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
 {
     const int n = s.n;
-    std::vector<int> plain[2], comp;
+    std::vector<int>(&plain)[2] = w.plain;
+    std::vector<int> &comp = w.comp;
+    plain[0].clear();
+    plain[1].clear();
+    comp.clear();
     for (int t = lo; t < hi; t++) {
         int i = s.list[t];
         if (s.phase[i] == PLAIN) {
@@ -241,20 +255,15 @@ void sweeprange(const sweepdata &s, int lo, int hi)
     for (std::size_t t = 0; t < comp.size(); t += 4) {
         double xr[4], xi[4], vr[4], vi[4], wr[4], wi[4];
         int ve[4], vbad[4];
+        // A short last group repeats its last point: the lanes do not
+        // mix, and four cost little more than one.
         std::size_t cnt = std::min<std::size_t>(4, comp.size() - t);
-        if (cnt == 4) {
-            for (std::size_t w = 0; w < 4; w++) {
-                xr[w] = s.yr[comp[t + w]];
-                xi[w] = s.yi[comp[t + w]];
-            }
-            ceval4(n, s.ar, s.ai, xr, xi, vr, vi, wr, wi, ve, vbad);
-        } else {
-            for (std::size_t w = 0; w < cnt; w++) {
-                int i = comp[t + w];
-                vbad[w] = ceval(n, s.ar, s.ai, s.yr[i], s.yi[i], vr[w], vi[w],
-                                wr[w], wi[w], ve[w]);
-            }
+        for (std::size_t w = 0; w < 4; w++) {
+            int i = comp[t + std::min(w, cnt - 1)];
+            xr[w] = s.yr[i];
+            xi[w] = s.yi[i];
         }
+        ceval4(n, s.ar, s.ai, xr, xi, vr, vi, wr, wi, ve, vbad);
         for (std::size_t w = 0; w < cnt; w++) {
             int i = comp[t + w];
             if (vbad[w] != 0)
@@ -312,8 +321,12 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
     s.zr = zr;
     s.zi = zi;
 
-    // Threads only pay for themselves on long sweeps.
+    // Threads only pay for themselves on long sweeps; below THREADMIN the
+    // sweeps are Gauss-Seidel, each zero seeing the ones already moved,
+    // which takes fewer sweeps.
     unsigned nt = n >= THREADMIN ? std::max(threads, 1u) : 1u;
+    s.seidel = n < THREADMIN && !std::getenv("VQ_JACOBI");
+    std::vector<scratch> work(nt);
     int sweep = 0;
     for (; sweep < maxsweeps; sweep++) {
         list.clear();
@@ -328,7 +341,7 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
         int m = static_cast<int>(list.size());
         unsigned use = std::min<unsigned>(nt, static_cast<unsigned>(m + 63) / 64);
         if (use <= 1) {
-            sweeprange(s, 0, m);
+            sweeprange(s, 0, m, work[0]);
             continue;
         }
         // Every correction depends on the zeros at the start of the sweep
@@ -341,14 +354,15 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
         unsigned t = 1;
         for (; t < use; t++) {
             try {
-                pool.emplace_back(sweeprange, std::cref(s), bound(t), bound(t + 1));
+                pool.emplace_back(sweeprange, std::cref(s), bound(t), bound(t + 1),
+                                  std::ref(work[t]));
             } catch (const std::system_error &) {
                 break;
             }
         }
-        sweeprange(s, 0, bound(1));
+        sweeprange(s, 0, bound(1), work[0]);
         if (t < use)
-            sweeprange(s, bound(t), m);
+            sweeprange(s, bound(t), m, work[0]);
         for (auto &th : pool)
             th.join();
     }

@@ -9,10 +9,13 @@
 // std::fma is then one instruction instead of a library call, and four
 // doubles fill one register.  The error-free transformations are exact
 // either way and every other operation is the same, so every build gives the
-// same bits.  VQ_NO_CLONES builds the plain version only (CI compares them).
+// same bits.  VQ_VECTOR: the compensated evaluation at four points also has
+// an AVX version chosen at run time, elementwise the same operations.
+// VQ_NO_CLONES builds the plain versions only (CI compares them).
 #if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && \
     !defined(VQ_NO_CLONES)
 #define VQ_CLONES __attribute__((target_clones("fma", "default")))
+#define VQ_VECTOR 1
 #define VQ_INLINE inline __attribute__((always_inline))
 #else
 #define VQ_CLONES
