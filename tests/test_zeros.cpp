@@ -341,6 +341,25 @@ bool samebits(const vq::result &a, const vq::result &b)
            a.cluster == b.cluster;
 }
 
+// From the degree where the sweeps are split over threads, any number of
+// them gives the bits of one; a split that let a thread see another's moves
+// would not.
+TEST(FindZeros, SameBitsForAnyThreadCount)
+{
+    for (bool real : {false, true}) {
+        SCOPED_TRACE(real ? "real" : "complex");
+        poly p = randompoly(1301, real, 40);
+        vq::options opt;
+        opt.threads = 1;
+        vq::result one = vq::find_zeros(p, opt);
+        EXPECT_EQ(one.st, vq::status::verified);
+        for (unsigned t : {2u, 3u, 8u, 0u}) {
+            opt.threads = t;
+            EXPECT_TRUE(samebits(vq::find_zeros(p, opt), one)) << t << " threads";
+        }
+    }
+}
+
 std::vector<poly> threadset()
 {
     std::vector<poly> set;

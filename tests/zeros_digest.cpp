@@ -1,13 +1,15 @@
 // zeros_digest: one line that fingerprints, bit for bit, what the zero
 // finder and vq::find_zeros return on a fixed corpus.  CI prints it from
 // several builds (Debug, Release, g++, clang++, without the FMA clones) and
-// requires the same line from all.
+// with several thread counts (zeros_digest T sets options::threads to T,
+// default 1), and requires the same line from all.
 #include "solver_internal.h"
 #include <velquorin/zeros.h>
 
 #include <complex>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -44,10 +46,13 @@ std::vector<cd> randompoly(int n, bool real, std::uint64_t seed)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    vq::options opt;
+    opt.threads = argc > 1 ? static_cast<unsigned>(std::atoi(argv[1])) : 1;
     std::vector<std::vector<cd>> corpus;
-    for (int n : {2, 5, 20, 100, 300})
+    // 1100: past the degree from which the sweeps are split over threads.
+    for (int n : {2, 5, 20, 100, 300, 1100})
         corpus.push_back(randompoly(n, false, 7 + n));
     corpus.push_back(randompoly(200, true, 3));
     std::vector<cd> unity(513);
@@ -72,7 +77,7 @@ int main()
             solver.add(zr.data(), sizeof(double) * k);
             solver.add(zi.data(), sizeof(double) * k);
         }
-        vq::result r = vq::find_zeros(p);
+        vq::result r = vq::find_zeros(p, opt);
         int st = static_cast<int>(r.st);
         front.add(&st, sizeof st);
         front.add(&r.sweeps, sizeof r.sweeps);

@@ -504,7 +504,7 @@ void newtonstarts(int n, const double *ar, const double *ai, double *zr,
 // (1 + u)^K <= 1 + 2Ku for Ku <= 1, the radius is q F 2^(e - ed) with
 // F = fl(1 + (2K + 4) u): the extra 4u cover the roundings of F and of q F.
 void radii(int n, const double *ar, const double *ai, const double *zr,
-           const double *zi, double *rad)
+           const double *zi, double *rad, int lo, int hi)
 {
     const double K = 16.0 * n + 64.0;
     const double F = 1 + (2 * K + 4) * UNIT;
@@ -512,12 +512,12 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
     double ma = cmodx(ar[0], ai[0], ea);
     std::vector<double> vr(static_cast<std::size_t>(n)), vi(vr.size()), vb(vr.size());
     std::vector<int> ve(vr.size()), vbad(vr.size());
-    int i4 = n - n % 4;
-    for (int i = 0; i < i4; i += 4)
+    int i4 = hi - (hi - lo) % 4;
+    for (int i = lo; i < i4; i += 4)
         cevalbound4(n, ar, ai, zr + i, zi + i, &vr[i], &vi[i], &vb[i], &ve[i], &vbad[i]);
-    for (int i = i4; i < n; i++)
+    for (int i = i4; i < hi; i++)
         vbad[i] = cevalbound(n, ar, ai, zr[i], zi[i], vr[i], vi[i], vb[i], ve[i]);
-    for (int i = 0; i < n; i++) {
+    for (int i = lo; i < hi; i++) {
         double pr = vr[i], pi = vi[i], b = vb[i];
         int e = ve[i];
         rad[i] = HUGE_VAL;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdlib>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -285,6 +284,28 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
 
 } // namespace
 
+void parallelfor(unsigned threads, int m, const std::function<void(int, int)> &fn)
+{
+    unsigned use = std::max(1u, std::min(threads, static_cast<unsigned>(std::max(m, 1))));
+    auto bound = [&](unsigned t) {
+        return static_cast<int>(static_cast<long long>(m) * t / use);
+    };
+    std::vector<std::thread> pool;
+    unsigned t = 1;
+    for (; t < use; t++) {
+        try {
+            pool.emplace_back(fn, bound(t), bound(t + 1));
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+    fn(0, bound(1));
+    if (t < use)
+        fn(bound(t), m);
+    for (auto &th : pool)
+        th.join();
+}
+
 int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
            int maxsweeps, unsigned threads)
 {
@@ -325,8 +346,8 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
     // sweeps are Gauss-Seidel, each zero seeing the ones already moved,
     // which takes fewer sweeps.
     unsigned nt = n >= THREADMIN ? std::max(threads, 1u) : 1u;
-    s.seidel = n < THREADMIN && !std::getenv("VQ_JACOBI");
-    std::vector<scratch> work(nt);
+    s.seidel = n < THREADMIN;
+    scratch work;
     int sweep = 0;
     for (; sweep < maxsweeps; sweep++) {
         list.clear();
@@ -341,30 +362,15 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
         int m = static_cast<int>(list.size());
         unsigned use = std::min<unsigned>(nt, static_cast<unsigned>(m + 63) / 64);
         if (use <= 1) {
-            sweeprange(s, 0, m, work[0]);
+            sweeprange(s, 0, m, work);
             continue;
         }
         // Every correction depends on the zeros at the start of the sweep
         // only, so the split does not change a bit.
-        // A thread that cannot be started leaves its share to this one.
-        auto bound = [&](unsigned t) {
-            return static_cast<int>(static_cast<long>(m) * t / use);
-        };
-        std::vector<std::thread> pool;
-        unsigned t = 1;
-        for (; t < use; t++) {
-            try {
-                pool.emplace_back(sweeprange, std::cref(s), bound(t), bound(t + 1),
-                                  std::ref(work[t]));
-            } catch (const std::system_error &) {
-                break;
-            }
-        }
-        sweeprange(s, 0, bound(1), work[0]);
-        if (t < use)
-            sweeprange(s, bound(t), m, work[0]);
-        for (auto &th : pool)
-            th.join();
+        parallelfor(use, m, [&](int lo, int hi) {
+            scratch own;
+            sweeprange(s, lo, hi, own);
+        });
     }
     return sweep;
 }

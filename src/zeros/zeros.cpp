@@ -168,10 +168,13 @@ result find_zeros_route(const std::complex<double> *a, std::size_t size,
         }
         res.solver_found = k;
         startpoints(d, ar.data(), ai.data(), qr, qi, fr.data(), fi.data(), k);
+        unsigned nt = threadcount(opt.threads);
         res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi,
-                                    std::max(opt.max_sweeps, 0),
-                                    threadcount(opt.threads));
-        detail::radii(d, ar.data(), ai.data(), qr, qi, rad.data() + m);
+                                    std::max(opt.max_sweeps, 0), nt);
+        double *rq = rad.data() + m;
+        detail::parallelfor(d >= detail::THREADMIN ? nt : 1, d, [&](int lo, int hi) {
+            detail::radii(d, ar.data(), ai.data(), qr, qi, rq, lo, hi);
+        });
     }
     // The origin zeros: radius 0 at 0, one component of m disks (joined by
     // any other disk that holds the origin).

@@ -26,6 +26,7 @@
 
 #include <complex>
 #include <cstddef>
+#include <functional>
 
 namespace vq {
 namespace detail {
@@ -66,7 +67,8 @@ constexpr double STALLREL = 0x1p-20;
 constexpr double PLAINREL = 0x1p-26;
 constexpr double PLAINSTALL = 0x1p-10;
 constexpr double PLAINNOISE = 16.0;
-// From this degree on the sweeps are split over options::threads.
+// From this degree on the sweeps and the radii are split over
+// options::threads.
 constexpr int THREADMIN = 1000;
 // A zero of the finder is a starting point only when its Newton step on the
 // original polynomial is at most this much of its modulus (in l1 norms).
@@ -143,15 +145,21 @@ void newtonstarts(int n, const double *ar, const double *ai, double *zr,
 int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
            int maxsweeps, unsigned threads);
 
+// parallelfor: fn(lo, hi) on contiguous ranges that cover [0, m), on up to
+// `threads` threads (this one among them; a thread that cannot be started
+// leaves its range to this one).  Ranges of one call never overlap.
+void parallelfor(unsigned threads, int m, const std::function<void(int, int)> &fn);
+
 // radii: proven radii from the Weierstrass corrections.
 //   [in]  n       degree, 1 or more; ar[0] + i ai[0] nonzero
 //   [in]  ar, ai  n + 1 finite coefficients
 //   [in]  zr, zi  n finite points
-//   [out] rad     n radii: rad[i] >= n |p(z_i)| / (|a_0| prod_{j != i} |z_i - z_j|)
+//   [in]  lo, hi  the radii to form, 0 <= lo <= hi <= n
+//   [out] rad     rad[lo..hi-1]: rad[i] >= n |p(z_i)| / (|a_0| prod_{j != i} |z_i - z_j|)
 //                 with every rounding bounded; +inf when a point repeats or a
 //                 quantity leaves the range of doubles
 void radii(int n, const double *ar, const double *ai, const double *zr,
-           const double *zi, double *rad);
+           const double *zi, double *rad, int lo, int hi);
 
 // clusters: sizes of the connected components of the union of the disks.
 //   [in]  n        number of disks, 0 or more
