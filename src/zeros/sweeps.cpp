@@ -96,15 +96,18 @@ VQ_CLONES void plain4(int n, const double *cr, const double *ci,
 // aberthsum: S = sum over j of 1 / (x - y_j), leaving out every y_j equal to
 // x and every one so far away that |x - y_j|^2 > 2^1000 (the padding).
 //   [in]  yr, yi  np points, np a multiple of 4
+//   [out] sr, si  S
+//   [out] near    the least |x - y_j|^2 of the terms kept (+inf if none)
 // Element w of the accumulators takes j = w mod 4; they are added as
 // (s0 + s1) + (s2 + s3), the same order in every build.
 VQ_CLONES void aberthsum(int np, const double *yr, const double *yi, double xr,
-                         double xi, double &sr, double &si)
+                         double xi, double &sr, double &si, double &near)
 {
     const v4 x = {xr, xr, xr, xr}, y = {xi, xi, xi, xi}, zero = {0, 0, 0, 0};
     const v4 one = {1, 1, 1, 1};
     const v4 far = {0x1p1000, 0x1p1000, 0x1p1000, 0x1p1000};
-    v4 ar = zero, ai = zero;
+    const v4 inf = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    v4 ar = zero, ai = zero, qmin = inf;
     for (int j = 0; j < np; j += 4) {
         v4 pr, pi;
         std::memcpy(&pr, yr + j, sizeof pr);
@@ -116,9 +119,12 @@ VQ_CLONES void aberthsum(int np, const double *yr, const double *yi, double xr,
         v4 inv = one / q;
         ar = ar + (v4)((v4i)(ur * inv) & use);
         ai = ai - (v4)((v4i)(ui * inv) & use);
+        v4 qk = (v4)(((v4i)q & use) | ((v4i)inf & ~use));
+        qmin = (v4)(((v4i)qk & (v4i)(qk < qmin)) | ((v4i)qmin & ~(v4i)(qk < qmin)));
     }
     sr = (ar[0] + ar[1]) + (ar[2] + ar[3]);
     si = (ai[0] + ai[1]) + (ai[2] + ai[3]);
+    near = std::min(std::min(qmin[0], qmin[1]), std::min(qmin[2], qmin[3]));
 }
 
 // Applies the Aberth correction of zero i from its Newton quotient (nr, ni)
@@ -126,8 +132,8 @@ VQ_CLONES void aberthsum(int np, const double *yr, const double *yi, double xr,
 void correct(const sweepdata &s, int i, double nr, double ni)
 {
     double xr = s.yr[i], xi = s.yi[i];
-    double sr, si;
-    aberthsum(s.np, s.yr, s.yi, xr, xi, sr, si);
+    double sr, si, near;
+    aberthsum(s.np, s.yr, s.yi, xr, xi, sr, si, near);
     // Correction N / (1 - N S).
     double gr = 1 - (nr * sr - ni * si);
     double gi = -(nr * si + ni * sr);
@@ -147,9 +153,12 @@ void correct(const sweepdata &s, int i, double nr, double ni)
             s.prev[i] = HUGE_VAL;
             return;
         }
-    } else if (mc >= s.prev[i] && mc <= STALLREL * mx) {
+    } else if (mc >= s.prev[i] && mc <= STALLREL * mx && mc * mc <= STALLNEAR * near) {
         // A small correction that no longer shrinks is rounding: stop
-        // without taking it.
+        // without taking it.  Not so when it is not small beside the
+        // distance to the nearest other zero: two approximations that
+        // have come upon the same zero push each other off at this pace,
+        // and one of them still has its way to go.
         s.phase[i] = DONE;
         return;
     }
@@ -348,6 +357,10 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
     unsigned nt = n >= THREADMIN ? std::max(threads, 1u) : 1u;
     s.seidel = n < THREADMIN;
     scratch work;
+    list.reserve(sz);
+    for (std::vector<int> &v : work.plain)
+        v.reserve(sz);
+    work.comp.reserve(sz);
     int sweep = 0;
     for (; sweep < maxsweeps; sweep++) {
         list.clear();

@@ -59,6 +59,9 @@ constexpr double CONVULPS = 2.0;
 // Below this relative size a correction that stops shrinking ends the
 // sweeps of its zero: it is then made of rounding, not of distance.
 constexpr double STALLREL = 0x1p-20;
+// ... and only when the square of the correction is at most STALLNEAR times
+// the squared distance to the nearest other approximation.
+constexpr double STALLNEAR = 0x1p-20;
 // The plain sweeps of a zero end, and the compensated ones begin, once its
 // correction is at most PLAINREL of its modulus; or once a correction below
 // PLAINSTALL of its modulus stops shrinking; or once |p| is at most
