@@ -168,7 +168,8 @@ result find_zeros_route(const std::complex<double> *a, std::size_t size,
         }
         res.solver_found = k;
         startpoints(d, ar.data(), ai.data(), qr, qi, fr.data(), fi.data(), k);
-        unsigned nt = threadcount(opt.threads);
+        // (Asking for the number of cores reads a file: only where used.)
+        unsigned nt = d >= detail::THREADMIN ? threadcount(opt.threads) : 1;
         res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi,
                                     std::max(opt.max_sweeps, 0), nt);
         double *rq = rad.data() + m;
