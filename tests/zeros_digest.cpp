@@ -62,6 +62,12 @@ int main(int argc, char **argv)
     corpus.push_back({1, -6, 15, -20, 15, -6, 1}); // (z - 1)^6
     std::vector<cd> small{1, cd(0, -3), 0x1p-300, 0, 0};
     corpus.push_back(small);
+    // z^8 = 2^1000: the partial sums of Horner's scheme pass 2^500 and are
+    // rescaled, where the vector evaluation hands over to the scalar one.
+    std::vector<cd> big(9);
+    big[0] = 1;
+    big[8] = cd(-0x1p1000, 0x1p999);
+    corpus.push_back(big);
 
     digest solver, front;
     for (const auto &p : corpus) {

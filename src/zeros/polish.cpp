@@ -336,9 +336,11 @@ bool havevector()
     return have;
 }
 
-// hornerlanes<4, Bound> by way of hornervec where the processor has it.
+// hornerlanes<4, Bound> by way of hornervec where the processor has it
+// (inlined, so that the scalar steps after a rescale are those of the
+// calling clone).
 template <bool Bound>
-void horner4(int n, const double *ar, const double *ai, lane *l)
+VQ_INLINE void horner4(int n, const double *ar, const double *ai, lane *l)
 {
     int k0 = 1;
     if (havevector())
