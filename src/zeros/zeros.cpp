@@ -1,5 +1,5 @@
-// vq::find_zeros and vq::find_zeros_batch: input checks, the starting points
-// from the zero finder, polishing, radii and clusters; the thread pool.
+// vq::find_zeros and vq::find_zeros_batch: input checks, the starting points,
+// polishing, radii and clusters; the thread pool.
 #include <velquorin/zeros.h>
 #include "zeros_internal.h"
 
@@ -159,6 +159,12 @@ result find_zeros_route(const std::complex<double> *a, std::size_t size,
     std::vector<double> rad(zr.size(), 0.0);
     if (d > 0) {
         double *qr = zr.data() + m, *qi = zi.data() + m;
+        // The starting points.  Measured side by side (docs/speed.md), the
+        // circles of the Newton polygon alone beat the finder's zeros at
+        // every degree: the finder's run costs more than the sweeps it
+        // saves (at degree 100 it alone takes four times what the whole
+        // polishing from the circles takes), and from degree 500 on it
+        // gives up after a few zeros.  So automatic takes the circles.
         std::vector<double> fr, fi;
         int k = 0;
         if (how == route::solver) {
@@ -211,8 +217,11 @@ std::vector<result> find_zeros_batch(
     if (nt > polys.size())
         nt = static_cast<unsigned>(std::max<std::size_t>(polys.size(), 1));
 
-    // Each worker takes the next polynomial until none is left; the first
-    // exception of any worker (a failed allocation) is passed on.
+    // Each worker takes the next polynomial until none is left and solves
+    // it on its own thread; the first exception of any worker (a failed
+    // allocation) is passed on.
+    options one = opt;
+    one.threads = 1;
     std::atomic<std::size_t> next(0);
     std::exception_ptr failure;
     std::mutex lock;
@@ -222,7 +231,7 @@ std::vector<result> find_zeros_batch(
                 std::size_t k = next.fetch_add(1);
                 if (k >= polys.size())
                     break;
-                out[k] = find_zeros(polys[k], opt);
+                out[k] = find_zeros(polys[k], one);
             }
         } catch (...) {
             std::lock_guard<std::mutex> g(lock);

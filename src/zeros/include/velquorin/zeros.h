@@ -1,10 +1,11 @@
 // vq::find_zeros: every zero of a complex polynomial, polished on the
 // polynomial as given, each with a proven error radius.
 //
-// The zero finder velquorin() supplies the starting points; simultaneous
-// Aberth-Ehrlich iterations with a compensated Horner evaluation polish all of
-// them together on the original coefficients; the Weierstrass corrections,
-// with every rounding bounded, give a disk around each zero.  Nothing is
+// Starting points on the circles of the Newton polygon; simultaneous
+// Aberth-Ehrlich iterations on the original coefficients, in plain double
+// while the corrections are large and with a compensated Horner evaluation
+// for the last ones; the Weierstrass corrections, with every rounding
+// bounded, give a disk around each zero.  Nothing is
 // written to any stream and nothing is thrown for bad input (a failed
 // allocation still throws std::bad_alloc).
 #ifndef VQ_ZEROS_H
@@ -32,7 +33,9 @@ enum class status : int {
 struct options {
     // Most Aberth-Ehrlich sweeps over the unconverged zeros.
     int max_sweeps = 100;
-    // Threads of find_zeros_batch; 0 means std::thread::hardware_concurrency.
+    // Threads of find_zeros_batch, and of find_zeros on one polynomial of
+    // degree 1000 or more; 0 means std::thread::hardware_concurrency.  The
+    // results are the same bits for any number.
     unsigned threads = 0;
 };
 
@@ -50,7 +53,8 @@ struct result {
     // cluster[k]: the number of disks in the component of disk k; 1 means
     // zeros[k] is verified: its disk holds exactly one zero, a simple one.
     std::vector<int> cluster;
-    int solver_found = 0; // starting points that came from velquorin()
+    int solver_found = 0; // starting points that came from velquorin() (0:
+                          // find_zeros starts from the Newton polygon)
     int sweeps = 0;       // Aberth-Ehrlich sweeps made
 };
 
@@ -59,7 +63,8 @@ struct result {
 //   [in] a     size coefficients, read only; size 1 (a nonzero constant) has
 //              no zeros and status verified; more than INT_MAX / 2 + 1 of
 //              them (far beyond memory for this method) give leading_zero
-//   [in] opt   options; threads is not used here
+//   [in] opt   options; from degree 1000 on the sweeps and the radii are
+//              split over opt.threads threads
 // Safe to call from several threads at once; the result depends on the
 // coefficients and max_sweeps only, to the bit.
 result find_zeros(const std::complex<double> *a, std::size_t size,
@@ -77,8 +82,9 @@ auto find_zeros(const Range &a, const options &opt = options())
 }
 
 // find_zeros_batch: find_zeros for each polynomial, over a pool of
-// opt.threads threads (the calling thread among them).  out[k] is the result
-// for polys[k], the same bits as a call of find_zeros on one thread.
+// opt.threads threads (the calling thread among them; each polynomial on one
+// of them).  out[k] is the result for polys[k], the same bits as a call of
+// find_zeros on one thread.
 std::vector<result> find_zeros_batch(
     const std::vector<std::vector<std::complex<double>>> &polys,
     const options &opt = options());
