@@ -3,10 +3,12 @@
 #include <velquorin/zeros.h>
 
 #include "solver_internal.h"
+#include "zeros_internal.h"
 #include <velquorin/velquorin.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -339,6 +341,26 @@ bool samebits(const vq::result &a, const vq::result &b)
            std::memcmp(a.zeros.data(), b.zeros.data(), a.zeros.size() * sizeof(cd)) == 0 &&
            std::memcmp(a.radius.data(), b.radius.data(), a.radius.size() * sizeof(double)) == 0 &&
            a.cluster == b.cluster;
+}
+
+// Two approximations started on the same zero push each other off with
+// corrections that grow while they are still far below 2^-20 of the
+// modulus: a stall there is no stall, and one of them must go on to the
+// zero that has none (at degree 100,000 the sweeps once stopped such pairs).
+TEST(Aberth, PairOnOneZeroIsNotAStall)
+{
+    // (z - 1)(z - 2)(z - 3), two starts 2^-21 apart around 1, one near 3.
+    double ar[] = {1, -6, 11, -6}, ai[] = {0, 0, 0, 0};
+    double zr[] = {1 + 0x1p-22, 1 - 0x1p-22, 3.1}, zi[] = {0x1p-30, -0x1p-30, 0.01};
+    vq::detail::aberth(3, ar, ai, zr, zi, 100, 1);
+    std::vector<double> got;
+    for (int k = 0; k < 3; k++) {
+        EXPECT_LE(std::fabs(zi[k]), 1e-15) << k;
+        got.push_back(zr[k]);
+    }
+    std::sort(got.begin(), got.end());
+    for (int k = 0; k < 3; k++)
+        EXPECT_NEAR(got[k], k + 1.0, 4 * U * (k + 1)) << k;
 }
 
 // From the degree where the sweeps are split over threads, any number of
