@@ -4,6 +4,7 @@
 #include "zeros_internal.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <system_error>
@@ -246,9 +247,11 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                 }
                 // The rounding error of plain Horner is at most about
                 // 2 gamma_(2n) e; a value below PLAINNOISE times that says
-                // nothing more about the zero.
-                if (!(mp > PLAINNOISE * n * UNIT * e[w]) ||
-                    (dr[w] == 0 && di[w] == 0)) {
+                // nothing more about the zero.  A value that overflowed
+                // (coefficients left unscaled, see find_zeros) goes to the
+                // compensated evaluation too, which rescales.
+                if (!(mp > PLAINNOISE * n * UNIT * e[w]) || !(e[w] <= DBL_MAX) ||
+                    (dr[w] == 0 && di[w] == 0) || !std::isfinite(dr[w] + di[w])) {
                     s.phase[i] = COMPENSATED;
                     s.prev[i] = HUGE_VAL;
                     comp.push_back(i);
