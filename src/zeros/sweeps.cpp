@@ -98,9 +98,11 @@ VQ_CLONES void plain4(int n, const double *cr, const double *ci,
 // x and every one so far away that |x - y_j|^2 > 2^1000 (the padding).
 //   [in]  yr, yi  np points, np a multiple of 4
 //   [out] sr, si  S
-//   [out] near    the least |x - y_j|^2 of the terms kept (+inf if none)
+//   [out] near    with Near, the least |x - y_j|^2 of the terms kept (+inf
+//                 if none); else untouched
 // Element w of the accumulators takes j = w mod 4; they are added as
 // (s0 + s1) + (s2 + s3), the same order in every build.
+template <bool Near>
 VQ_CLONES void aberthsum(int np, const double *yr, const double *yi, double xr,
                          double xi, double &sr, double &si, double &near)
 {
@@ -120,12 +122,16 @@ VQ_CLONES void aberthsum(int np, const double *yr, const double *yi, double xr,
         v4 inv = one / q;
         ar = ar + (v4)((v4i)(ur * inv) & use);
         ai = ai - (v4)((v4i)(ui * inv) & use);
-        v4 qk = (v4)(((v4i)q & use) | ((v4i)inf & ~use));
-        qmin = (v4)(((v4i)qk & (v4i)(qk < qmin)) | ((v4i)qmin & ~(v4i)(qk < qmin)));
+        if (Near) {
+            v4 qk = (v4)(((v4i)q & use) | ((v4i)inf & ~use));
+            v4i less = (v4i)(qk < qmin);
+            qmin = (v4)(((v4i)qk & less) | ((v4i)qmin & ~less));
+        }
     }
     sr = (ar[0] + ar[1]) + (ar[2] + ar[3]);
     si = (ai[0] + ai[1]) + (ai[2] + ai[3]);
-    near = std::min(std::min(qmin[0], qmin[1]), std::min(qmin[2], qmin[3]));
+    if (Near)
+        near = std::min(std::min(qmin[0], qmin[1]), std::min(qmin[2], qmin[3]));
 }
 
 // Applies the Aberth correction of zero i from its Newton quotient (nr, ni)
@@ -133,8 +139,13 @@ VQ_CLONES void aberthsum(int np, const double *yr, const double *yi, double xr,
 void correct(const sweepdata &s, int i, double nr, double ni)
 {
     double xr = s.yr[i], xi = s.yi[i];
-    double sr, si, near;
-    aberthsum(s.np, s.yr, s.yi, xr, xi, sr, si, near);
+    // The distance to the nearest other zero is needed by the stall rule
+    // of the compensated sweeps only.
+    double sr, si, near = HUGE_VAL;
+    if (s.phase[i] == PLAIN)
+        aberthsum<false>(s.np, s.yr, s.yi, xr, xi, sr, si, near);
+    else
+        aberthsum<true>(s.np, s.yr, s.yi, xr, xi, sr, si, near);
     // Correction N / (1 - N S).
     double gr = 1 - (nr * sr - ni * si);
     double gi = -(nr * si + ni * sr);
@@ -322,7 +333,13 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
            int maxsweeps, unsigned threads)
 {
     const std::size_t sz = static_cast<std::size_t>(n);
-    std::vector<double> rr(sz + 1), ri(sz + 1), am(sz + 1), rm(sz + 1);
+    const int np = (n + 3) / 4 * 4;
+    const std::size_t snp = static_cast<std::size_t>(np);
+    // One block for the reversed coefficients, the moduli, the zeros of the
+    // sweep and the last corrections.
+    std::vector<double> block(4 * (sz + 1) + 2 * snp + sz);
+    double *rr = block.data(), *ri = rr + sz + 1, *am = ri + sz + 1, *rm = am + sz + 1;
+    double *yr = rm + sz + 1, *yi = yr + snp, *prev = yi + snp;
     for (int k = 0; k <= n; k++) {
         rr[k] = ar[n - k];
         ri[k] = ai[n - k];
@@ -330,27 +347,26 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
     }
     for (int k = 0; k <= n; k++)
         rm[k] = am[n - k];
-    const int np = (n + 3) / 4 * 4;
     // Padding far beyond every zero (their moduli are below 2^1000).
-    std::vector<double> yr(static_cast<std::size_t>(np), 0x1p1020);
-    std::vector<double> yi(yr.size(), 0x1p1020);
+    std::fill(yr + n, yr + np, 0x1p1020);
+    std::fill(yi + n, yi + np, 0x1p1020);
+    std::fill(prev, prev + n, HUGE_VAL);
     std::vector<char> phase(sz, PLAIN);
-    std::vector<double> prev(sz, HUGE_VAL);
     std::vector<int> list;
 
     sweepdata s;
     s.n = n;
     s.ar = ar;
     s.ai = ai;
-    s.rr = rr.data();
-    s.ri = ri.data();
-    s.am = am.data();
-    s.rm = rm.data();
-    s.yr = yr.data();
-    s.yi = yi.data();
+    s.rr = rr;
+    s.ri = ri;
+    s.am = am;
+    s.rm = rm;
+    s.yr = yr;
+    s.yi = yi;
     s.np = np;
     s.phase = phase.data();
-    s.prev = prev.data();
+    s.prev = prev;
     s.zr = zr;
     s.zi = zi;
 
@@ -372,8 +388,8 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
                 list.push_back(i);
         if (list.empty())
             break;
-        std::copy(zr, zr + n, yr.begin());
-        std::copy(zi, zi + n, yi.begin());
+        std::copy(zr, zr + n, yr);
+        std::copy(zi, zi + n, yi);
         s.list = list.data();
         int m = static_cast<int>(list.size());
         unsigned use = std::min<unsigned>(nt, static_cast<unsigned>(m + 63) / 64);

@@ -179,9 +179,12 @@ result find_zeros_route(const std::complex<double> *a, std::size_t size,
         res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi,
                                     std::max(opt.max_sweeps, 0), nt);
         double *rq = rad.data() + m;
-        detail::parallelfor(d >= detail::THREADMIN ? nt : 1, d, [&](int lo, int hi) {
-            detail::radii(d, ar.data(), ai.data(), qr, qi, rq, lo, hi);
-        });
+        if (nt > 1)
+            detail::parallelfor(nt, d, [&](int lo, int hi) {
+                detail::radii(d, ar.data(), ai.data(), qr, qi, rq, lo, hi);
+            });
+        else
+            detail::radii(d, ar.data(), ai.data(), qr, qi, rq, 0, d);
     }
     // The origin zeros: radius 0 at 0, one component of m disks (joined by
     // any other disk that holds the origin).
