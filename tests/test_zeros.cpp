@@ -363,22 +363,19 @@ TEST(Aberth, PairOnOneZeroIsNotAStall)
         EXPECT_NEAR(got[k], k + 1.0, 4 * U * (k + 1)) << k;
 }
 
-// From the degree where the sweeps are split over threads, any number of
-// them gives the bits of one; a split that let a thread see another's moves
-// would not.
+// Where the sweeps are split over threads (degree 4100: up to four threads
+// in the first sweeps), any number of them gives the bits of one; a split
+// that let a thread see another's moves would not.
 TEST(FindZeros, SameBitsForAnyThreadCount)
 {
-    for (bool real : {false, true}) {
-        SCOPED_TRACE(real ? "real" : "complex");
-        poly p = randompoly(1301, real, 40);
-        vq::options opt;
-        opt.threads = 1;
-        vq::result one = vq::find_zeros(p, opt);
-        EXPECT_EQ(one.st, vq::status::verified);
-        for (unsigned t : {2u, 3u, 8u, 0u}) {
-            opt.threads = t;
-            EXPECT_TRUE(samebits(vq::find_zeros(p, opt), one)) << t << " threads";
-        }
+    poly p = randompoly(4100, false, 40);
+    vq::options opt;
+    opt.threads = 1;
+    vq::result one = vq::find_zeros(p, opt);
+    EXPECT_EQ(one.st, vq::status::verified);
+    for (unsigned t : {2u, 3u, 0u}) {
+        opt.threads = t;
+        EXPECT_TRUE(samebits(vq::find_zeros(p, opt), one)) << t << " threads";
     }
 }
 

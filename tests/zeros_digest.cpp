@@ -51,8 +51,8 @@ int main(int argc, char **argv)
     vq::options opt;
     opt.threads = argc > 1 ? static_cast<unsigned>(std::atoi(argv[1])) : 1;
     std::vector<std::vector<cd>> corpus;
-    // 1100: past the degree from which the sweeps are split over threads.
-    for (int n : {2, 5, 20, 100, 300, 1100})
+    // 1100: Jacobi sweeps; 4100: split over up to four threads.
+    for (int n : {2, 5, 20, 100, 300, 1100, 4100})
         corpus.push_back(randompoly(n, false, 7 + n));
     corpus.push_back(randompoly(200, true, 3));
     std::vector<cd> unity(513);

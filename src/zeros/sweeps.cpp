@@ -370,9 +370,8 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
     s.zr = zr;
     s.zi = zi;
 
-    // Threads only pay for themselves on long sweeps; below THREADMIN the
-    // sweeps are Gauss-Seidel, each zero seeing the ones already moved,
-    // which takes fewer sweeps.
+    // Below THREADMIN the sweeps are Gauss-Seidel, each zero seeing the ones
+    // already moved, which takes fewer sweeps.
     unsigned nt = n >= THREADMIN ? std::max(threads, 1u) : 1u;
     s.seidel = n < THREADMIN;
     scratch work;
@@ -392,7 +391,8 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
         std::copy(zi, zi + n, yi);
         s.list = list.data();
         int m = static_cast<int>(list.size());
-        unsigned use = std::min<unsigned>(nt, static_cast<unsigned>(m + 63) / 64);
+        double pairs = static_cast<double>(m) * n / THREADWORK;
+        unsigned use = pairs < nt ? static_cast<unsigned>(pairs) : nt;
         if (use <= 1) {
             sweeprange(s, 0, m, work);
             continue;

@@ -179,6 +179,8 @@ result find_zeros_route(const std::complex<double> *a, std::size_t size,
         res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi,
                                     std::max(opt.max_sweeps, 0), nt);
         double *rq = rad.data() + m;
+        double work = static_cast<double>(d) * d / detail::THREADWORK;
+        nt = work < nt ? static_cast<unsigned>(work) : nt;
         if (nt > 1)
             detail::parallelfor(nt, d, [&](int lo, int hi) {
                 detail::radii(d, ar.data(), ai.data(), qr, qi, rq, lo, hi);

@@ -70,9 +70,14 @@ constexpr double STALLNEAR = 0x1p-20;
 constexpr double PLAINREL = 0x1p-26;
 constexpr double PLAINSTALL = 0x1p-10;
 constexpr double PLAINNOISE = 16.0;
-// From this degree on the sweeps and the radii are split over
-// options::threads.
+// From this degree on the sweeps are Jacobi sweeps, whose result does not
+// depend on how they are split, and may be split over options::threads.
 constexpr int THREADMIN = 1000;
+// A sweep or the radii take one thread per THREADWORK pair terms (active
+// zeros times degree), up to options::threads: below that the start and
+// the scheduling of a thread cost more than its share (measured at degree
+// 1,000 on a loaded machine: 20 ms on one thread, 48 ms on four).
+constexpr double THREADWORK = 0x1p22;
 // A zero of the finder is a starting point only when its Newton step on the
 // original polynomial is at most this much of its modulus (in l1 norms).
 constexpr double STARTNEWTON = 0x1p-20;
@@ -136,7 +141,7 @@ void newtonstarts(int n, const double *ar, const double *ai, double *zr,
 //   [in]     ar, ai     n + 1 finite coefficients
 //   [in,out] zr, zi     n distinct finite approximations, updated in place
 //   [in]     maxsweeps  most sweeps
-//   [in]     threads    threads for a sweep from degree THREADMIN on
+//   [in]     threads    most threads for a sweep (from degree THREADMIN on)
 // Each sweep moves every unconverged zero by its correction computed from
 // the zeros as they were at the start of the sweep, so that the result is
 // the same for any number of threads.  A zero is evaluated in plain double
