@@ -94,7 +94,7 @@ VQ_CLONES void plain4(int n, const double *cr, const double *ci,
     std::memcpy(e, &b, sizeof b);
 }
 
-// aberthsum: S = sum over j of 1 / (x - y_j), leaving out every y_j equal to
+// aberthsumt: S = sum over j of 1 / (x - y_j), leaving out every y_j equal to
 // x and every one so far away that |x - y_j|^2 > 2^1000 (the padding).
 //   [in]  yr, yi  np points, np a multiple of 4
 //   [out] sr, si  S
@@ -103,8 +103,8 @@ VQ_CLONES void plain4(int n, const double *cr, const double *ci,
 // Element w of the accumulators takes j = w mod 4; they are added as
 // (s0 + s1) + (s2 + s3), the same order in every build.
 template <bool Near>
-VQ_CLONES void aberthsum(int np, const double *yr, const double *yi, double xr,
-                         double xi, double &sr, double &si, double &near)
+VQ_INLINE void aberthsumt(int np, const double *yr, const double *yi, double xr,
+                          double xi, double &sr, double &si, double &near)
 {
     const v4 x = {xr, xr, xr, xr}, y = {xi, xi, xi, xi}, zero = {0, 0, 0, 0};
     const v4 one = {1, 1, 1, 1};
@@ -134,6 +134,22 @@ VQ_CLONES void aberthsum(int np, const double *yr, const double *yi, double xr,
         near = std::min(std::min(qmin[0], qmin[1]), std::min(qmin[2], qmin[3]));
 }
 
+// aberthsumt without and with the nearest distance, one clone set each
+// (clang++ makes no clones of a template).
+VQ_CLONES void aberthsum(int np, const double *yr, const double *yi, double xr,
+                         double xi, double &sr, double &si)
+{
+    double unused;
+    aberthsumt<false>(np, yr, yi, xr, xi, sr, si, unused);
+}
+
+VQ_CLONES void aberthsumnear(int np, const double *yr, const double *yi,
+                             double xr, double xi, double &sr, double &si,
+                             double &near)
+{
+    aberthsumt<true>(np, yr, yi, xr, xi, sr, si, near);
+}
+
 // Applies the Aberth correction of zero i from its Newton quotient (nr, ni)
 // and the rules of aberth's contract; writes zr/zi[i], phase[i], prev[i].
 void correct(const sweepdata &s, int i, double nr, double ni)
@@ -143,9 +159,9 @@ void correct(const sweepdata &s, int i, double nr, double ni)
     // of the compensated sweeps only.
     double sr, si, near = HUGE_VAL;
     if (s.phase[i] == PLAIN)
-        aberthsum<false>(s.np, s.yr, s.yi, xr, xi, sr, si, near);
+        aberthsum(s.np, s.yr, s.yi, xr, xi, sr, si);
     else
-        aberthsum<true>(s.np, s.yr, s.yi, xr, xi, sr, si, near);
+        aberthsumnear(s.np, s.yr, s.yi, xr, xi, sr, si, near);
     // Correction N / (1 - N S).
     double gr = 1 - (nr * sr - ni * si);
     double gi = -(nr * si + ni * sr);
