@@ -7,6 +7,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -329,20 +331,35 @@ void parallelfor(unsigned threads, int m, const std::function<void(int, int)> &f
     auto bound = [&](unsigned t) {
         return static_cast<int>(static_cast<long long>(m) * t / use);
     };
+    // An exception (a failed allocation) in any range is passed on once
+    // every thread has ended; the first one wins.
+    std::exception_ptr failure;
+    std::mutex lock;
+    auto run = [&](int lo, int hi) {
+        try {
+            fn(lo, hi);
+        } catch (...) {
+            std::lock_guard<std::mutex> g(lock);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
     std::vector<std::thread> pool;
     unsigned t = 1;
     for (; t < use; t++) {
         try {
-            pool.emplace_back(fn, bound(t), bound(t + 1));
+            pool.emplace_back(run, bound(t), bound(t + 1));
         } catch (const std::system_error &) {
             break;
         }
     }
-    fn(0, bound(1));
+    run(0, bound(1));
     if (t < use)
-        fn(bound(t), m);
+        run(bound(t), m);
     for (auto &th : pool)
         th.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,

@@ -155,7 +155,8 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
 
 // parallelfor: fn(lo, hi) on contiguous ranges that cover [0, m), on up to
 // `threads` threads (this one among them; a thread that cannot be started
-// leaves its range to this one).  Ranges of one call never overlap.
+// leaves its range to this one).  Ranges of one call never overlap.  The
+// first exception thrown by fn is rethrown once every range has ended.
 void parallelfor(unsigned threads, int m, const std::function<void(int, int)> &fn);
 
 // radii: proven radii from the Weierstrass corrections.
