@@ -280,6 +280,23 @@ TEST(FindZeros, RandomDegree1000)
     }
 }
 
+// Zeros near 4e-150 and 6e201: every pair term of the Aberth sum between
+// them has |z_i - z_j|^2 beyond the range of doubles.  Left out of the sum,
+// the far zero's Newton steps led it to the near one, where it crept back
+// by a factor 1e16 a sweep and ran out of sweeps; scaled, the repulsion
+// stays and both are found.
+TEST(FindZeros, ZerosTooFarApartToSquare)
+{
+    poly p{cd(-0x1.15aef1fdfb5ap-328, -0x1.6b4cb5aa843ap-325),
+           cd(-0x1.0269660b45018p-88, 0x1.b2773a6d580a6p+345),
+           cd(-0x1.9deeffea2284ap-217, 0x1.7da1650b757cap-151)};
+    // The zeros: -a2 / a1 (to 2^-100 relative) and -a1 / a0 (likewise).
+    poly ref{-p[2] / p[1], -p[1] / p[0]};
+    vq::result res = vq::find_zeros(p);
+    EXPECT_EQ(res.st, vq::status::verified);
+    checkpromise(res, ref, 4 * U);
+}
+
 TEST(FindZeros, Statuses)
 {
     const double nan = std::nan(""), inf = HUGE_VAL;

@@ -48,7 +48,7 @@ struct sweepdata {
     const double *rr, *ri;   // reversed: rr[k] = ar[n - k]
     const double *am, *rm;   // |a_k| (l1 of the parts), forward and reversed
     double *yr, *yi;         // the zeros at the start of the sweep, padded
-                             // to a multiple of 4 with far points
+                             // to a multiple of 4
     bool seidel;             // write each move into yr/yi at once
     int np;                  // padded length
     const int *list;         // the zeros of this sweep
@@ -96,60 +96,112 @@ VQ_CLONES void plain4(int n, const double *cr, const double *ci,
     std::memcpy(e, &b, sizeof b);
 }
 
-// aberthsumt: S = sum over j of 1 / (x - y_j), leaving out every y_j equal to
-// x and every one so far away that |x - y_j|^2 > 2^1000 (the padding).
-//   [in]  yr, yi  np points, np a multiple of 4
+// aberthsumt: S = sum over j < n of 1 / (x - y_j), leaving out every y_j
+// equal to x.
+//   [in]  n       the points; yr, yi hold np of them, np a multiple of 4, the
+//                 ones past n padding
 //   [out] sr, si  S
 //   [out] near    with Near, the least |x - y_j|^2 of the terms kept (+inf
-//                 if none); else untouched
+//                 if none, 0 below 2^-1000); else untouched
+// Each term is conj(u) / |u|^2, u = x - y_j.  When some |u|^2 leaves
+// [2^-1000, 2^1000], the sum is formed again with every u whose larger part
+// is above 2^500 or below 2^-500 first scaled by 2^-600 or 2^600, exactly,
+// and its term scaled back, so that no approximation, however far or near,
+// drops out of the sums or makes them overflow.
 // Element w of the accumulators takes j = w mod 4; they are added as
 // (s0 + s1) + (s2 + s3), the same order in every build.
-template <bool Near>
-VQ_INLINE void aberthsumt(int np, const double *yr, const double *yi, double xr,
-                          double xi, double &sr, double &si, double &near)
+template <bool Near, bool Scaled>
+VQ_INLINE bool aberthloop(int n, int np, const double *yr, const double *yi,
+                          double xr, double xi, double &sr, double &si,
+                          double &near)
 {
     const v4 x = {xr, xr, xr, xr}, y = {xi, xi, xi, xi}, zero = {0, 0, 0, 0};
     const v4 one = {1, 1, 1, 1};
+    const v4 hi = {0x1p500, 0x1p500, 0x1p500, 0x1p500};
+    const v4 lo = {0x1p-500, 0x1p-500, 0x1p-500, 0x1p-500};
     const v4 far = {0x1p1000, 0x1p1000, 0x1p1000, 0x1p1000};
+    const v4 close = {0x1p-1000, 0x1p-1000, 0x1p-1000, 0x1p-1000};
+    const v4 down = {0x1p-600, 0x1p-600, 0x1p-600, 0x1p-600};
+    const v4 up = {0x1p600, 0x1p600, 0x1p600, 0x1p600};
     const v4 inf = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    const v4 last = {static_cast<double>(n), static_cast<double>(n),
+                     static_cast<double>(n), static_cast<double>(n)};
+    const v4 four = {4, 4, 4, 4};
+    const v4i sign = (v4i)(v4){-0.0, -0.0, -0.0, -0.0};
+    v4 jv = {0, 1, 2, 3};
     v4 ar = zero, ai = zero, qmin = inf;
-    for (int j = 0; j < np; j += 4) {
+    v4i out = (v4i)zero;
+    for (int j = 0; j < np; j += 4, jv = jv + four) {
         v4 pr, pi;
         std::memcpy(&pr, yr + j, sizeof pr);
         std::memcpy(&pi, yi + j, sizeof pi);
         v4 ur = x - pr, ui = y - pi;
+        v4 sc = one;
+        if (Scaled) {
+            v4 au = (v4)((v4i)ur & ~sign), av = (v4)((v4i)ui & ~sign);
+            v4i ularger = (v4i)(au > av);
+            v4 t = (v4)(((v4i)au & ularger) | ((v4i)av & ~ularger));
+            v4i isbig = (v4i)(t > hi), issmall = (v4i)(t < lo);
+            sc = (v4)(((v4i)down & isbig) | ((v4i)up & issmall) |
+                      ((v4i)one & ~(isbig | issmall)));
+            // Exact: a power of 2 that brings the larger part into range.
+            ur = ur * sc;
+            ui = ui * sc;
+        }
         v4 q = ur * ur + ui * ui;
-        // The terms kept are those with 0 < q <= 2^1000; the others add +0.
-        v4i use = (v4i)(q != zero) & (v4i)(q <= far);
+        v4i use = (v4i)(q != zero) & (v4i)(jv < last);
+        if (!Scaled)
+            out = out | (use & ((v4i)(q > far) | (v4i)(q < close)));
         v4 inv = one / q;
-        ar = ar + (v4)((v4i)(ur * inv) & use);
-        ai = ai - (v4)((v4i)(ui * inv) & use);
+        if (Scaled) {
+            ar = ar + (v4)((v4i)((ur * inv) * sc) & use);
+            ai = ai - (v4)((v4i)((ui * inv) * sc) & use);
+        } else {
+            ar = ar + (v4)((v4i)(ur * inv) & use);
+            ai = ai - (v4)((v4i)(ui * inv) & use);
+        }
         if (Near) {
-            v4 qk = (v4)(((v4i)q & use) | ((v4i)inf & ~use));
+            // |u|^2 = q / sc^2: +inf for the far ones, 0 for the near ones.
+            v4 qt = Scaled ? (q / sc) / sc : q;
+            v4 qk = (v4)(((v4i)qt & use) | ((v4i)inf & ~use));
             v4i less = (v4i)(qk < qmin);
             qmin = (v4)(((v4i)qk & less) | ((v4i)qmin & ~less));
         }
     }
+    if (!Scaled && (out[0] | out[1] | out[2] | out[3]) != 0)
+        return false;
     sr = (ar[0] + ar[1]) + (ar[2] + ar[3]);
     si = (ai[0] + ai[1]) + (ai[2] + ai[3]);
     if (Near)
         near = std::min(std::min(qmin[0], qmin[1]), std::min(qmin[2], qmin[3]));
+    return true;
+}
+
+template <bool Near>
+VQ_INLINE void aberthsumt(int n, int np, const double *yr, const double *yi,
+                          double xr, double xi, double &sr, double &si,
+                          double &near)
+{
+    // Almost always every |u|^2 lies in [2^-1000, 2^1000] and the plain
+    // loop is the answer; else the scaled one is.
+    if (!aberthloop<Near, false>(n, np, yr, yi, xr, xi, sr, si, near))
+        aberthloop<Near, true>(n, np, yr, yi, xr, xi, sr, si, near);
 }
 
 // aberthsumt without and with the nearest distance, one clone set each
 // (clang++ makes no clones of a template).
-VQ_CLONES void aberthsum(int np, const double *yr, const double *yi, double xr,
-                         double xi, double &sr, double &si)
+VQ_CLONES void aberthsum(int n, int np, const double *yr, const double *yi,
+                         double xr, double xi, double &sr, double &si)
 {
     double unused;
-    aberthsumt<false>(np, yr, yi, xr, xi, sr, si, unused);
+    aberthsumt<false>(n, np, yr, yi, xr, xi, sr, si, unused);
 }
 
-VQ_CLONES void aberthsumnear(int np, const double *yr, const double *yi,
+VQ_CLONES void aberthsumnear(int n, int np, const double *yr, const double *yi,
                              double xr, double xi, double &sr, double &si,
                              double &near)
 {
-    aberthsumt<true>(np, yr, yi, xr, xi, sr, si, near);
+    aberthsumt<true>(n, np, yr, yi, xr, xi, sr, si, near);
 }
 
 // Applies the Aberth correction of zero i from its Newton quotient (nr, ni)
@@ -161,9 +213,9 @@ void correct(const sweepdata &s, int i, double nr, double ni)
     // of the compensated sweeps only.
     double sr, si, near = HUGE_VAL;
     if (s.phase[i] == PLAIN)
-        aberthsum(s.np, s.yr, s.yi, xr, xi, sr, si);
+        aberthsum(s.n, s.np, s.yr, s.yi, xr, xi, sr, si);
     else
-        aberthsumnear(s.np, s.yr, s.yi, xr, xi, sr, si, near);
+        aberthsumnear(s.n, s.np, s.yr, s.yi, xr, xi, sr, si, near);
     // Correction N / (1 - N S).
     double gr = 1 - (nr * sr - ni * si);
     double gi = -(nr * si + ni * sr);
@@ -380,9 +432,9 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
     }
     for (int k = 0; k <= n; k++)
         rm[k] = am[n - k];
-    // Padding far beyond every zero (their moduli are below 2^1000).
-    std::fill(yr + n, yr + np, 0x1p1020);
-    std::fill(yi + n, yi + np, 0x1p1020);
+    // Padding (left out of the sums by its index).
+    std::fill(yr + n, yr + np, 0.0);
+    std::fill(yi + n, yi + np, 0.0);
     std::fill(prev, prev + n, HUGE_VAL);
     std::vector<char> phase(sz, PLAIN);
     std::vector<int> list;
