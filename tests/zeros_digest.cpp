@@ -68,6 +68,10 @@ int main(int argc, char **argv)
     big[0] = 1;
     big[8] = cd(-0x1p1000, 0x1p999);
     corpus.push_back(big);
+    // Zeros near 4e-150 and 6e201: the scaled pair terms of the Aberth sum.
+    corpus.push_back({cd(-0x1.15aef1fdfb5ap-328, -0x1.6b4cb5aa843ap-325),
+                      cd(-0x1.0269660b45018p-88, 0x1.b2773a6d580a6p+345),
+                      cd(-0x1.9deeffea2284ap-217, 0x1.7da1650b757cap-151)});
 
     digest solver, front;
     for (const auto &p : corpus) {
