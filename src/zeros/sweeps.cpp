@@ -264,13 +264,16 @@ void correct(const sweepdata &s, int i, double nr, double ni)
     }
 }
 
-// One sweep over list[lo..hi-1]: first the plain evaluations (a zero whose
-// value is within the reach of rounding goes on to the compensated one),
-// then the compensated evaluations, four points at a time; then the
-// corrections.
+// The lists of one range of a sweep: plain inside and outside the unit
+// disk, compensated.
 struct scratch {
     std::vector<int> plain[2], comp;
 };
+
+// One sweep over list[lo..hi-1]: first the plain evaluations (a zero whose
+// value is within the reach of rounding goes on to the compensated one),
+// then the compensated evaluations, four points at a time; each followed by
+// the zero's correction.
 
 void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
 {
