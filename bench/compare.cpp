@@ -64,6 +64,7 @@ namespace {
 const solverentry SOLVERS[] = {
     {"velquorin", solvevelquorin, true},
     {"find_zeros", solvefrontend, true},  // the front end, polished zeros
+    {"plain Aberth", solveplainaberth, true}, // yardstick: plain double, no radii
 #ifdef VQBENCH_HAVE_EIGEN
     {"Eigen", solveeigen, true},
 #endif

@@ -22,6 +22,7 @@ struct solverentry {
 
 int solvevelquorin(const double *cr, const double *ci, int n, double *zr, double *zi);
 int solvefrontend(const double *cr, const double *ci, int n, double *zr, double *zi);
+int solveplainaberth(const double *cr, const double *ci, int n, double *zr, double *zi);
 int solveeigen(const double *cr, const double *ci, int n, double *zr, double *zi);
 int solvegsl(const double *cr, const double *ci, int n, double *zr, double *zi);
 int solvempsolve(const double *cr, const double *ci, int n, double *zr, double *zi);

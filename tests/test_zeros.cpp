@@ -3,6 +3,7 @@
 #include <velquorin/zeros.h>
 
 #include "solver_internal.h"
+#include "zeros_internal.h"
 #include <velquorin/velquorin.h>
 
 #include <gtest/gtest.h>
@@ -288,6 +289,23 @@ TEST(FindZeros, RandomDegree1000)
     }
 }
 
+// Zeros near 4e-150 and 6e201: every pair term of the Aberth sum between
+// them has |z_i - z_j|^2 beyond the range of doubles.  Left out of the sum,
+// the far zero's Newton steps led it to the near one, where it crept back
+// by a factor 1e16 a sweep and ran out of sweeps; scaled, the repulsion
+// stays and both are found.
+TEST(FindZeros, ZerosTooFarApartToSquare)
+{
+    poly p{cd(-0x1.15aef1fdfb5ap-328, -0x1.6b4cb5aa843ap-325),
+           cd(-0x1.0269660b45018p-88, 0x1.b2773a6d580a6p+345),
+           cd(-0x1.9deeffea2284ap-217, 0x1.7da1650b757cap-151)};
+    // The zeros: -a2 / a1 (to 2^-100 relative) and -a1 / a0 (likewise).
+    poly ref{-p[2] / p[1], -p[1] / p[0]};
+    vq::result res = vq::find_zeros(p);
+    EXPECT_EQ(res.st, vq::status::verified);
+    checkpromise(res, ref, 4 * U);
+}
+
 TEST(FindZeros, Statuses)
 {
     const double nan = std::nan(""), inf = HUGE_VAL;
@@ -407,6 +425,42 @@ bool samebits(const vq::result &a, const vq::result &b)
            std::memcmp(a.zeros.data(), b.zeros.data(), a.zeros.size() * sizeof(cd)) == 0 &&
            std::memcmp(a.radius.data(), b.radius.data(), a.radius.size() * sizeof(double)) == 0 &&
            a.cluster == b.cluster;
+}
+
+// Two approximations started on the same zero push each other off with
+// corrections that grow while they are still far below 2^-20 of the
+// modulus: a stall there is no stall, and one of them must go on to the
+// zero that has none (at degree 100,000 the sweeps once stopped such pairs).
+TEST(Aberth, PairOnOneZeroIsNotAStall)
+{
+    // (z - 1)(z - 2)(z - 3), two starts 2^-21 apart around 1, one near 3.
+    double ar[] = {1, -6, 11, -6}, ai[] = {0, 0, 0, 0};
+    double zr[] = {1 + 0x1p-22, 1 - 0x1p-22, 3.1}, zi[] = {0x1p-30, -0x1p-30, 0.01};
+    vq::detail::aberth(3, ar, ai, zr, zi, 100, 1);
+    std::vector<double> got;
+    for (int k = 0; k < 3; k++) {
+        EXPECT_LE(std::fabs(zi[k]), 1e-15) << k;
+        got.push_back(zr[k]);
+    }
+    std::sort(got.begin(), got.end());
+    for (int k = 0; k < 3; k++)
+        EXPECT_NEAR(got[k], k + 1.0, 4 * U * (k + 1)) << k;
+}
+
+// Where the sweeps are split over threads (degree 4100: up to four threads
+// in the first sweeps), any number of them gives the bits of one; a split
+// that let a thread see another's moves would not.
+TEST(FindZeros, SameBitsForAnyThreadCount)
+{
+    poly p = randompoly(4100, false, 40);
+    vq::options opt;
+    opt.threads = 1;
+    vq::result one = vq::find_zeros(p, opt);
+    EXPECT_EQ(one.st, vq::status::verified);
+    for (unsigned t : {2u, 3u, 0u}) {
+        opt.threads = t;
+        EXPECT_TRUE(samebits(vq::find_zeros(p, opt), one)) << t << " threads";
+    }
 }
 
 std::vector<poly> threadset()

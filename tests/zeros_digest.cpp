@@ -1,13 +1,15 @@
 // zeros_digest: one line that fingerprints, bit for bit, what the zero
 // finder and vq::find_zeros return on a fixed corpus.  CI prints it from
 // several builds (Debug, Release, g++, clang++, without the FMA clones) and
-// requires the same line from all.
+// with several thread counts (zeros_digest T sets options::threads to T,
+// default 1), and requires the same line from all.
 #include "solver_internal.h"
 #include <velquorin/zeros.h>
 
 #include <complex>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -44,10 +46,13 @@ std::vector<cd> randompoly(int n, bool real, std::uint64_t seed)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    vq::options opt;
+    opt.threads = argc > 1 ? static_cast<unsigned>(std::atoi(argv[1])) : 1;
     std::vector<std::vector<cd>> corpus;
-    for (int n : {2, 5, 20, 100, 300})
+    // 1100: Jacobi sweeps; 4100: split over up to four threads.
+    for (int n : {2, 5, 20, 100, 300, 1100, 4100})
         corpus.push_back(randompoly(n, false, 7 + n));
     corpus.push_back(randompoly(200, true, 3));
     for (int n : {7, 60, 1000})
@@ -59,6 +64,16 @@ int main()
     corpus.push_back({1, -6, 15, -20, 15, -6, 1}); // (z - 1)^6
     std::vector<cd> small{1, cd(0, -3), 0x1p-300, 0, 0};
     corpus.push_back(small);
+    // z^8 = 2^1000: the partial sums of Horner's scheme pass 2^500 and are
+    // rescaled, where the vector evaluation hands over to the scalar one.
+    std::vector<cd> big(9);
+    big[0] = 1;
+    big[8] = cd(-0x1p1000, 0x1p999);
+    corpus.push_back(big);
+    // Zeros near 4e-150 and 6e201: the scaled pair terms of the Aberth sum.
+    corpus.push_back({cd(-0x1.15aef1fdfb5ap-328, -0x1.6b4cb5aa843ap-325),
+                      cd(-0x1.0269660b45018p-88, 0x1.b2773a6d580a6p+345),
+                      cd(-0x1.9deeffea2284ap-217, 0x1.7da1650b757cap-151)});
 
     digest solver, front;
     for (const auto &p : corpus) {
@@ -74,7 +89,7 @@ int main()
             solver.add(zr.data(), sizeof(double) * k);
             solver.add(zi.data(), sizeof(double) * k);
         }
-        vq::result r = vq::find_zeros(p);
+        vq::result r = vq::find_zeros(p, opt);
         int st = static_cast<int>(r.st);
         front.add(&st, sizeof st);
         front.add(&r.sweeps, sizeof r.sweeps);

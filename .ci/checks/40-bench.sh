@@ -11,3 +11,8 @@ need_packages cmake g++ python3 libbenchmark-dev \
 
 bench/report.sh --quick build-report-quick/docs
 test -s build-report-quick/docs/performance.md
+# The speed tool of docs/speed.md, once at small sizes (it checks nothing of
+# the times; it must run and say every batch polynomial verified).
+build-report-quick/bench/speed degrees 10,50,1200 --polys 2 --rounds 1 --threads 2
+build-report-quick/bench/speed batch 2000 --threads 2 | tee build-report-quick/batch.txt
+grep -q '2000 verified' build-report-quick/batch.txt

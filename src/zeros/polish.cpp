@@ -1,27 +1,17 @@
 // Polishing on the original polynomial: the compensated Horner evaluation,
-// the starting circles of the Newton polygon, the Aberth-Ehrlich sweeps, the
-// proven radii and the clusters of their disks.
+// the starting circles of the Newton polygon, the proven radii and the
+// clusters of their disks.
 #include "zeros_internal.h"
+
+#if defined(VQ_VECTOR)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <numeric>
 #include <vector>
-
-// On x86-64 Linux the two evaluations are also built for processors with
-// FMA instructions and chosen at load time: std::fma is then one instruction
-// instead of a library call.  The error-free transformations are exact either
-// way and every other operation is the same, so both builds give the same
-// bits.  VQ_NO_CLONES builds the plain version only (CI compares the two).
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && \
-    !defined(VQ_NO_CLONES)
-#define VQ_CLONES __attribute__((target_clones("fma", "default")))
-#define VQ_INLINE inline __attribute__((always_inline))
-#else
-#define VQ_CLONES
-#define VQ_INLINE inline
-#endif
 
 namespace vq {
 namespace detail {
@@ -142,6 +132,32 @@ VQ_INLINE void lanestart(lane &l, double zr, double zi, double a0r, double a0i)
     }
 }
 
+// The end of a step: partial sums past RESCALEAT are scaled down.
+template <bool Bound>
+VQ_INLINE void lanerescale(lane &l)
+{
+    if (std::fabs(l.sr) + std::fabs(l.si) > RESCALEAT ||
+        std::fabs(l.qr) + std::fabs(l.qi) > RESCALEAT) {
+        // Scaling by a power of 2 is exact but for parts that become
+        // subnormal; their error is covered by BOUNDFLOOR, which is added
+        // again so that b stays a normal number.
+        constexpr double down = 0x1p-500;
+        l.sr *= down;
+        l.si *= down;
+        l.cr *= down;
+        l.ci *= down;
+        l.qr *= down;
+        l.qi *= down;
+        if (Bound)
+            l.b = l.b * down + BOUNDFLOOR;
+        if (l.e > INT_MAX - 2 * RESCALEBITS)
+            l.bad = 1;
+        l.e += RESCALEBITS;
+        if (l.e <= 1000)
+            l.sc = std::ldexp(1.0, -l.e);
+    }
+}
+
 // One Horner step of the compensated scheme, with the next coefficient
 // (akr, aki).  With s the high part, c the correction, z the point and a the
 // coefficient:
@@ -201,45 +217,147 @@ VQ_INLINE void lanestep(lane &l, double akr, double aki)
     double ncr = (cr * zr - ci * zi) + ((e1 - e2) + (e5 + e7));
     ci = (cr * zi + ci * zr) + ((e3 + e4) + (e6 + e8));
     cr = ncr;
-
-    if (std::fabs(sr) + std::fabs(si) > RESCALEAT ||
-        std::fabs(l.qr) + std::fabs(l.qi) > RESCALEAT) {
-        // Scaling by a power of 2 is exact but for parts that become
-        // subnormal; their error is covered by BOUNDFLOOR, which is added
-        // again so that b stays a normal number.
-        constexpr double down = 0x1p-500;
-        sr *= down;
-        si *= down;
-        cr *= down;
-        ci *= down;
-        l.qr *= down;
-        l.qi *= down;
-        if (Bound)
-            l.b = l.b * down + BOUNDFLOOR;
-        if (l.e > INT_MAX - 2 * RESCALEBITS)
-            l.bad = 1;
-        l.e += RESCALEBITS;
-        if (l.e <= 1000)
-            l.sc = std::ldexp(1.0, -l.e);
-    }
     l.sr = sr;
     l.si = si;
     l.cr = cr;
     l.ci = ci;
+    lanerescale<Bound>(l);
 }
 
 // The Horner loop over W points at once: the points are independent, so
 // their steps interleave and the processor overlaps their latencies; each
-// point sees exactly the operations it would see alone.
+// point sees exactly the operations it would see alone.  Starts with the
+// coefficient k0.
 template <int W, bool Bound>
-VQ_INLINE void hornerlanes(int n, const double *ar, const double *ai, lane *l)
+VQ_INLINE void hornerlanes(int n, const double *ar, const double *ai, lane *l,
+                           int k0 = 1)
 {
-    for (int k = 1; k <= n; k++) {
+    for (int k = k0; k <= n; k++) {
         const double akr = ar[k], aki = ai[k];
         for (int w = 0; w < W; w++)
             lanestep<Bound>(l[w], akr, aki);
     }
 }
+
+#if defined(VQ_VECTOR)
+// The four lanes of hornerlanes<4, Bound> in the four elements of AVX
+// registers, with the fused multiply-subtract for the error of each product
+// (it rounds once, as std::fma does): each element sees the operations of
+// lanestep, in the same order, while no partial sum has needed rescaling.
+// Runs the steps k = 1, 2, ... and stops after the first whose partial sums
+// call for a rescale (done then by lanerescale, in scalar); returns the
+// last step made, n when none did.
+template <bool Bound>
+__attribute__((target("avx,fma"))) int hornervec(int n, const double *ar,
+                                                 const double *ai, lane *l)
+{
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d at = _mm256_set1_pd(RESCALEAT);
+    const __m256d fl = _mm256_set1_pd(BOUNDFLOOR);
+    // (Macros, not functions: a function of these types that is not
+    // inlined would take them differently in the two builds.)
+#define VQ_VABS(x) _mm256_andnot_pd(sign, x)
+    // twosum(a, b, s, e) as written above, elementwise; a and b variables.
+#define VQ_VTWOSUM(a, b, s, e)                                                 \
+    do {                                                                       \
+        s = _mm256_add_pd(a, b);                                               \
+        __m256d bb_ = _mm256_sub_pd(s, a);                                     \
+        e = _mm256_add_pd(_mm256_sub_pd(a, _mm256_sub_pd(s, bb_)),             \
+                          _mm256_sub_pd(b, bb_));                              \
+    } while (0)
+    __m256d zr = _mm256_setr_pd(l[0].zr, l[1].zr, l[2].zr, l[3].zr);
+    __m256d zi = _mm256_setr_pd(l[0].zi, l[1].zi, l[2].zi, l[3].zi);
+    __m256d mz = _mm256_setr_pd(l[0].mz, l[1].mz, l[2].mz, l[3].mz);
+    __m256d lz = _mm256_setr_pd(l[0].lz, l[1].lz, l[2].lz, l[3].lz);
+    __m256d sr = _mm256_setr_pd(l[0].sr, l[1].sr, l[2].sr, l[3].sr);
+    __m256d si = _mm256_setr_pd(l[0].si, l[1].si, l[2].si, l[3].si);
+    __m256d cr = _mm256_setzero_pd(), ci = cr, qr = cr, qi = cr, b = cr;
+    int k = 1;
+    for (; k <= n; k++) {
+        __m256d nqr = _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(qr, zr), _mm256_mul_pd(qi, zi)), sr);
+        qi = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(qr, zi), _mm256_mul_pd(qi, zr)), si);
+        qr = nqr;
+        __m256d p1 = _mm256_mul_pd(sr, zr), e1 = _mm256_fmsub_pd(sr, zr, p1);
+        __m256d p2 = _mm256_mul_pd(si, zi), e2 = _mm256_fmsub_pd(si, zi, p2);
+        __m256d p3 = _mm256_mul_pd(sr, zi), e3 = _mm256_fmsub_pd(sr, zi, p3);
+        __m256d p4 = _mm256_mul_pd(si, zr), e4 = _mm256_fmsub_pd(si, zr, p4);
+        __m256d t1, e5, t2, e6, e7, e8;
+        __m256d np2 = _mm256_xor_pd(p2, sign);
+        __m256d akr = _mm256_set1_pd(ar[k]), aki = _mm256_set1_pd(ai[k]);
+        VQ_VTWOSUM(p1, np2, t1, e5);
+        VQ_VTWOSUM(p3, p4, t2, e6);
+        VQ_VTWOSUM(t1, akr, sr, e7);
+        VQ_VTWOSUM(t2, aki, si, e8);
+        if (Bound) {
+            __m256d lc = _mm256_add_pd(VQ_VABS(cr), VQ_VABS(ci));
+            __m256d sig = _mm256_add_pd(
+                _mm256_add_pd(_mm256_add_pd(VQ_VABS(e1), VQ_VABS(e2)), _mm256_add_pd(VQ_VABS(e3), VQ_VABS(e4))),
+                _mm256_add_pd(VQ_VABS(e5), VQ_VABS(e6)));
+            sig = _mm256_add_pd(sig, _mm256_add_pd(VQ_VABS(e7), VQ_VABS(e8)));
+            b = _mm256_add_pd(_mm256_mul_pd(b, mz),
+                              _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(lc, lz), sig), fl));
+        }
+        __m256d ncr = _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(cr, zr), _mm256_mul_pd(ci, zi)),
+                                    _mm256_add_pd(_mm256_sub_pd(e1, e2), _mm256_add_pd(e5, e7)));
+        ci = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(cr, zi), _mm256_mul_pd(ci, zr)),
+                           _mm256_add_pd(_mm256_add_pd(e3, e4), _mm256_add_pd(e6, e8)));
+        cr = ncr;
+        __m256d big = _mm256_or_pd(
+            _mm256_cmp_pd(_mm256_add_pd(VQ_VABS(sr), VQ_VABS(si)), at, _CMP_GT_OQ),
+            _mm256_cmp_pd(_mm256_add_pd(VQ_VABS(qr), VQ_VABS(qi)), at, _CMP_GT_OQ));
+        if (_mm256_movemask_pd(big) != 0)
+            break;
+    }
+#undef VQ_VABS
+#undef VQ_VTWOSUM
+    alignas(32) double v[9][4];
+    _mm256_store_pd(v[0], sr);
+    _mm256_store_pd(v[1], si);
+    _mm256_store_pd(v[2], cr);
+    _mm256_store_pd(v[3], ci);
+    _mm256_store_pd(v[4], qr);
+    _mm256_store_pd(v[5], qi);
+    _mm256_store_pd(v[6], b);
+    for (int w = 0; w < 4; w++) {
+        l[w].sr = v[0][w];
+        l[w].si = v[1][w];
+        l[w].cr = v[2][w];
+        l[w].ci = v[3][w];
+        l[w].qr = v[4][w];
+        l[w].qi = v[5][w];
+        if (Bound)
+            l[w].b = v[6][w];
+        if (k <= n)
+            lanerescale<Bound>(l[w]);
+    }
+    return k > n ? n : k;
+}
+
+// Whether the processor runs hornervec.
+bool havevector()
+{
+    static const bool have = __builtin_cpu_supports("avx") && __builtin_cpu_supports("fma");
+    return have;
+}
+
+// hornerlanes<4, Bound> by way of hornervec where the processor has it
+// (inlined, so that the scalar steps after a rescale are those of the
+// calling clone).
+template <bool Bound>
+VQ_INLINE void horner4(int n, const double *ar, const double *ai, lane *l)
+{
+    int k0 = 1;
+    if (havevector())
+        k0 = hornervec<Bound>(n, ar, ai, l) + 1;
+    hornerlanes<4, Bound>(n, ar, ai, l, k0);
+}
+#else
+template <bool Bound>
+VQ_INLINE void horner4(int n, const double *ar, const double *ai, lane *l)
+{
+    hornerlanes<4, Bound>(n, ar, ai, l);
+}
+#endif
 
 // Union-find root with path halving.
 int findroot(std::vector<int> &parent, int i)
@@ -307,7 +425,7 @@ VQ_CLONES void ceval4(int n, const double *ar, const double *ai,
     lane l[4];
     for (int w = 0; w < 4; w++)
         lanestart<false>(l[w], zr[w], zi[w], ar[0], ai[0]);
-    hornerlanes<4, false>(n, ar, ai, l);
+    horner4<false>(n, ar, ai, l);
     for (int w = 0; w < 4; w++) {
         pr[w] = l[w].sr + l[w].cr;
         pi[w] = l[w].si + l[w].ci;
@@ -367,7 +485,7 @@ VQ_CLONES void cevalbound4(int n, const double *ar, const double *ai,
     lane l[4];
     for (int w = 0; w < 4; w++)
         lanestart<true>(l[w], zr[w], zi[w], ar[0], ai[0]);
-    hornerlanes<4, true>(n, ar, ai, l);
+    horner4<true>(n, ar, ai, l);
     for (int w = 0; w < 4; w++) {
         pr[w] = l[w].sr + l[w].cr;
         pi[w] = l[w].si + l[w].ci;
@@ -428,127 +546,6 @@ void newtonstarts(int n, const double *ar, const double *ai, double *zr,
     }
 }
 
-int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
-           int maxsweeps)
-{
-    std::vector<char> active(static_cast<std::size_t>(n), 1);
-    std::vector<double> prev(static_cast<std::size_t>(n), HUGE_VAL);
-    std::vector<double> am(static_cast<std::size_t>(n) + 1);
-    for (int k = 0; k <= n; k++)
-        am[k] = std::fabs(ar[k]) + std::fabs(ai[k]);
-    // A correction that stops shrinking ends a zero whose value is within
-    // NOISESTALL u^2 ptilde: the corrections of a zero so ill-conditioned
-    // that the compensated value is all rounding are noise of any size.
-    const double noisestall = NOISESTALL * static_cast<double>(n) * n;
-    int left = n;
-    int sweep = 0;
-    std::vector<int> list;
-    while (left > 0 && sweep < maxsweeps) {
-        sweep++;
-        list.clear();
-        for (int i = 0; i < n; i++)
-            if (active[i])
-                list.push_back(i);
-        // The values at four zeros are taken together: a zero's value does
-        // not depend on the others, which move only in the sums below.
-        double vr[4], vi[4], wr[4], wi[4], yr4[4], yi4[4];
-        int ve[4], vbad[4];
-        for (std::size_t t = 0; t < list.size(); t++) {
-            int i = list[t];
-            std::size_t w = t % 4;
-            if (w == 0) {
-                if (t + 4 <= list.size()) {
-                    for (int u = 0; u < 4; u++) {
-                        yr4[u] = zr[list[t + u]];
-                        yi4[u] = zi[list[t + u]];
-                    }
-                    ceval4(n, ar, ai, yr4, yi4, vr, vi, wr, wi, ve, vbad);
-                } else {
-                    for (std::size_t u = 0; t + u < list.size(); u++)
-                        vbad[u] = ceval(n, ar, ai, zr[list[t + u]], zi[list[t + u]],
-                                        vr[u], vi[u], wr[u], wi[u], ve[u]);
-                }
-            }
-            double xr = zr[i], xi = zi[i];
-            if (vbad[w] != 0)
-                continue;
-            double pr = vr[w], pi = vi[w], dr = wr[w], di = wi[w];
-            if (pr == 0 && pi == 0) {
-                active[i] = 0;
-                left--;
-                continue;
-            }
-            // Newton quotient p/p' (the scale 2^-e cancels), by Smith's
-            // division; a zero derivative leaves the zero for this sweep.
-            if (dr == 0 && di == 0)
-                continue;
-            double nr, ni;
-            if (std::fabs(dr) >= std::fabs(di)) {
-                double r = di / dr, den = dr + di * r;
-                nr = (pr + pi * r) / den;
-                ni = (pi - pr * r) / den;
-            } else {
-                double r = dr / di, den = di + dr * r;
-                nr = (pr * r + pi) / den;
-                ni = (pi * r - pr) / den;
-            }
-            // Aberth sum: sum over j != i of 1 / (z_i - z_j).
-            double sr = 0, si = 0;
-            for (int j = 0; j < n; j++) {
-                if (j == i)
-                    continue;
-                double ur = xr - zr[j], ui = xi - zi[j];
-                double q = ur * ur + ui * ui;
-                if (q == 0 || q > 0x1p1000)
-                    continue;
-                double inv = 1 / q;
-                sr += ur * inv;
-                si -= ui * inv;
-            }
-            // Correction N / (1 - N S).
-            double gr = 1 - (nr * sr - ni * si);
-            double gi = -(nr * si + ni * sr);
-            double cr, ci;
-            if (std::fabs(gr) >= std::fabs(gi)) {
-                double r = gi / gr, den = gr + gi * r;
-                cr = (nr + ni * r) / den;
-                ci = (ni - nr * r) / den;
-            } else {
-                double r = gr / gi, den = gi + gr * r;
-                cr = (nr * r + ni) / den;
-                ci = (ni * r - nr) / den;
-            }
-            if (!std::isfinite(cr) || !std::isfinite(ci))
-                continue;
-            double mc = std::fabs(cr) + std::fabs(ci);
-            double mx = std::fabs(xr) + std::fabs(xi);
-            // A small correction that no longer shrinks is rounding: stop
-            // without taking it.
-            if (mc >= prev[i] && mc <= STALLREL * mx &&
-                nearnoise(n, am.data(), xr, xi, std::fabs(pr) + std::fabs(pi),
-                          ve[w], noisestall)) {
-                active[i] = 0;
-                left--;
-                continue;
-            }
-            prev[i] = mc;
-            double yr = xr - cr, yi = xi - ci;
-            if (!std::isfinite(yr) || !std::isfinite(yi))
-                continue;
-            zr[i] = yr;
-            zi[i] = yi;
-            if (mc <= CONVULPS * UNIT * (std::fabs(yr) + std::fabs(yi)) ||
-                (mc <= NOISENEAR * mx &&
-                 nearnoise(n, am.data(), xr, xi, std::fabs(pr) + std::fabs(pi),
-                           ve[w], NOISESTOP))) {
-                active[i] = 0;
-                left--;
-            }
-        }
-    }
-    return sweep;
-}
-
 // The radius of zero i.  With the same notation as for cevalbound, the exact
 // quantities are bounded from the computed ones:
 //   numerator:   |p(z_i)| 2^-e <= |pv| (1 + 2u) + 4u b (1 + u)^(8n + 32),
@@ -584,7 +581,7 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
 //     range it is +inf, below it the smallest normal power of 2, 2^-1022,
 //     which is above q F 2^net since q F < 2^(ilogb(q F) + 1).
 void radii(int n, const double *ar, const double *ai, const double *zr,
-           const double *zi, double *rad)
+           const double *zi, double *rad, int lo, int hi)
 {
     const double K = 16.0 * n + 64.0;
     const double F = 1 + (2 * K + 4) * UNIT;
@@ -592,12 +589,12 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
     double ma = cmodx(ar[0], ai[0], ea);
     std::vector<double> vr(static_cast<std::size_t>(n)), vi(vr.size()), vb(vr.size());
     std::vector<int> ve(vr.size()), vbad(vr.size());
-    int i4 = n - n % 4;
-    for (int i = 0; i < i4; i += 4)
+    int i4 = hi - (hi - lo) % 4;
+    for (int i = lo; i < i4; i += 4)
         cevalbound4(n, ar, ai, zr + i, zi + i, &vr[i], &vi[i], &vb[i], &ve[i], &vbad[i]);
-    for (int i = i4; i < n; i++)
+    for (int i = i4; i < hi; i++)
         vbad[i] = cevalbound(n, ar, ai, zr[i], zi[i], vr[i], vi[i], vb[i], ve[i]);
-    for (int i = 0; i < n; i++) {
+    for (int i = lo; i < hi; i++) {
         double b = vb[i];
         rad[i] = HUGE_VAL;
         // A Horner step with |z| past 2^400 can leave the range of doubles

@@ -206,6 +206,10 @@ int sweepset(int n, const double *ar, const double *ai, double *zr, double *zi,
 {
     std::vector<double> prev(static_cast<std::size_t>(n), HUGE_VAL);
     std::vector<int> aim(static_cast<std::size_t>(n), 0);
+    std::vector<double> am(static_cast<std::size_t>(n) + 1);
+    for (int k = 0; k <= n; k++)
+        am[k] = std::fabs(ar[k]) + std::fabs(ai[k]);
+    const double noisestall = NOISESTALL * static_cast<double>(n) * n;
     left = 0;
     for (int i = 0; i < n; i++)
         left += active[i] == MOVING;
@@ -295,7 +299,11 @@ int sweepset(int n, const double *ar, const double *ai, double *zr, double *zi,
                 continue;
             double mc = std::fabs(cr) + std::fabs(ci);
             double mx = std::fabs(xr) + std::fabs(xi);
-            if (mc >= prev[i] && mc <= STALLREL * mx) {
+            // As in aberth: a small correction that no longer shrinks ends
+            // the point only when its value is at the level of its rounding.
+            if (mc >= prev[i] && mc <= STALLREL * mx &&
+                nearnoise(n, am.data(), xr, xi, std::fabs(pr) + std::fabs(pi),
+                          ve[w], noisestall)) {
                 active[i] = STALLED;
                 left--;
                 continue;
@@ -325,7 +333,10 @@ int sweepset(int n, const double *ar, const double *ai, double *zr, double *zi,
                 zr[i + 1] = yr;
                 zi[i + 1] = -yi;
             }
-            if (mc <= CONVULPS * UNIT * (std::fabs(yr) + std::fabs(yi))) {
+            if (mc <= CONVULPS * UNIT * (std::fabs(yr) + std::fabs(yi)) ||
+                (mc <= NOISENEAR * mx &&
+                 nearnoise(n, am.data(), xr, xi, std::fabs(pr) + std::fabs(pi),
+                           ve[w], NOISESTOP))) {
                 active[i] = 0;
                 left--;
             }
@@ -433,7 +444,7 @@ void upperstarts(int n, const double *ar, std::vector<point> &re,
 void symradii(int n, int r, const double *ar, const double *ai,
               const double *zr, const double *zi, double *rad)
 {
-    radii(n, ar, ai, zr, zi, rad);
+    radii(n, ar, ai, zr, zi, rad, 0, n);
     for (int k = r; k + 1 < n; k += 2)
         rad[k] = rad[k + 1] = std::max(rad[k], rad[k + 1]);
 }
@@ -573,7 +584,7 @@ int realretry(int n, const double *ar, const double *ai, const double *sr,
     // The complex sweeps from the finder's starting points decide which
     // zeros are near the axis, then the folded sweeps finish.
     std::vector<double> tr(sr, sr + n), ti(si, si + n);
-    int sweeps = aberth(n, ar, ai, tr.data(), ti.data(), maxsweeps);
+    int sweeps = polishcomplex(n, ar, ai, tr.data(), ti.data(), maxsweeps, 1);
     folded f;
     f.zr.resize(static_cast<std::size_t>(n));
     f.zi.resize(f.zr.size());
@@ -583,10 +594,22 @@ int realretry(int n, const double *ar, const double *ai, const double *sr,
         f.kind.push_back(i < f.r ? ONAXIS : upper ? UPPER : LOWER);
         f.active.push_back(i < f.r || upper);
     }
+    std::vector<double> xr(f.zr.size()), xi(xr.size()), xrad(xr.size());
+    // The folded complex result itself is a candidate too: where the
+    // coefficients are too far apart for the scaled evaluation of the
+    // folded sweeps, only the complex sweeps' fall-back stage (which keeps
+    // exponents of its own) settles the zeros, and the folded sweeps would
+    // move them off again.
+    int s1 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data());
+    if (s1 < score) {
+        score = s1;
+        std::copy(xr.begin(), xr.end(), zr);
+        std::copy(xi.begin(), xi.end(), zi);
+        std::copy(xrad.begin(), xrad.end(), rad);
+    }
     int left = 0;
     sweeps += sweepset(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
                        f.active.data(), maxsweeps, false, left);
-    std::vector<double> xr(f.zr.size()), xi(xr.size()), xrad(xr.size());
     int s2 = finish(n, ar, ai, f, left, false, xr.data(), xi.data(), xrad.data());
     if (s2 < score) {
         score = s2;

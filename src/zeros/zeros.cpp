@@ -1,5 +1,5 @@
-// vq::find_zeros and vq::find_zeros_batch: input checks, the starting points
-// from the zero finder, polishing, radii and clusters; the thread pool.
+// vq::find_zeros and vq::find_zeros_batch: input checks, the starting points,
+// polishing, radii and clusters; the thread pool.
 #include <velquorin/zeros.h>
 #include "zeros_internal.h"
 
@@ -100,10 +100,32 @@ void startpoints(int n, const double *ar, const double *ai, double *zr,
     }
 }
 
+// The threads asked for, 0 meaning one per core.
+unsigned threadcount(unsigned asked)
+{
+    unsigned nt = asked ? asked : std::thread::hardware_concurrency();
+    return nt ? nt : 1;
+}
+
 } // namespace
 
-result find_zeros(const std::complex<double> *a, std::size_t size,
-                  const options &opt)
+namespace detail {
+
+int polishcomplex(int n, const double *ar, const double *ai, double *zr,
+                  double *zi, int maxsweeps, unsigned threads)
+{
+    int sweeps = aberth(n, ar, ai, zr, zi, maxsweeps, threads);
+    // Zeros still moving when the budget ran out get the fall-back stage,
+    // with a derivative as accurate as the value; its budget grows with the
+    // degree (the Mandelbrot polynomial of degree 1,023 takes 124 of its
+    // sweeps).
+    if (sweeps >= maxsweeps && maxsweeps > 0)
+        sweeps += refine(n, ar, ai, zr, zi, maxsweeps + n / 4);
+    return sweeps;
+}
+
+result find_zeros_route(const std::complex<double> *a, std::size_t size,
+                        const options &opt, route how)
 {
     result res;
     // Input checks: finite first, then the leading coefficient.
@@ -172,22 +194,34 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
                                        res.solver_found, startpoints);
     } else if (d > 0) {
         double *qr = zr.data() + m, *qi = zi.data() + m;
-        std::vector<double> fr(static_cast<std::size_t>(d)), fi(fr.size());
-        int k = vqsolve(ar.data(), ai.data(), d, fr.data(), fi.data(), nullptr);
-        if (k < 0)
-            k = 0;
+        // The starting points.  Measured side by side (docs/speed.md), the
+        // circles of the Newton polygon alone beat the finder's zeros at
+        // every degree: the finder's run costs more than the sweeps it
+        // saves (at degree 100 it alone takes four times what the whole
+        // polishing from the circles takes), and from degree 500 on it
+        // gives up after a few zeros.  So automatic takes the circles.
+        std::vector<double> fr, fi;
+        int k = 0;
+        if (how == route::solver) {
+            fr.resize(static_cast<std::size_t>(d));
+            fi.resize(fr.size());
+            k = std::max(vqsolve(ar.data(), ai.data(), d, fr.data(), fi.data(), nullptr), 0);
+        }
         res.solver_found = k;
         startpoints(d, ar.data(), ai.data(), qr, qi, fr.data(), fi.data(), k);
-        int budget = std::max(opt.max_sweeps, 0);
-        res.sweeps = detail::aberth(d, ar.data(), ai.data(), qr, qi, budget);
-        // Zeros still moving when the budget ran out get the fall-back stage,
-        // with a derivative as accurate as the value; its budget grows with
-        // the degree (the Mandelbrot polynomial of degree 1,023 takes 124 of
-        // its sweeps).
-        if (res.sweeps >= budget && budget > 0)
-            res.sweeps += detail::refine(d, ar.data(), ai.data(), qr, qi,
-                                         budget + d / 4);
-        detail::radii(d, ar.data(), ai.data(), qr, qi, rad.data() + m);
+        // (Asking for the number of cores reads a file: only where used.)
+        unsigned nt = d >= detail::THREADMIN ? threadcount(opt.threads) : 1;
+        res.sweeps = detail::polishcomplex(d, ar.data(), ai.data(), qr, qi,
+                                           std::max(opt.max_sweeps, 0), nt);
+        double *rq = rad.data() + m;
+        double work = static_cast<double>(d) * d / detail::THREADWORK;
+        nt = work < nt ? static_cast<unsigned>(work) : nt;
+        if (nt > 1)
+            detail::parallelfor(nt, d, [&](int lo, int hi) {
+                detail::radii(d, ar.data(), ai.data(), qr, qi, rq, lo, hi);
+            });
+        else
+            detail::radii(d, ar.data(), ai.data(), qr, qi, rq, 0, d);
     }
     // The origin zeros: radius 0 at 0, one component of m disks (joined by
     // any other disk that holds the origin).
@@ -211,19 +245,28 @@ result find_zeros(const std::complex<double> *a, std::size_t size,
     return res;
 }
 
+} // namespace detail
+
+result find_zeros(const std::complex<double> *a, std::size_t size,
+                  const options &opt)
+{
+    return detail::find_zeros_route(a, size, opt, detail::route::automatic);
+}
+
 std::vector<result> find_zeros_batch(
     const std::vector<std::vector<std::complex<double>>> &polys,
     const options &opt)
 {
     std::vector<result> out(polys.size());
-    unsigned nt = opt.threads ? opt.threads : std::thread::hardware_concurrency();
-    if (nt == 0)
-        nt = 1;
+    unsigned nt = threadcount(opt.threads);
     if (nt > polys.size())
         nt = static_cast<unsigned>(std::max<std::size_t>(polys.size(), 1));
 
-    // Each worker takes the next polynomial until none is left; the first
-    // exception of any worker (a failed allocation) is passed on.
+    // Each worker takes the next polynomial until none is left and solves
+    // it on its own thread; the first exception of any worker (a failed
+    // allocation) is passed on.
+    options one = opt;
+    one.threads = 1;
     std::atomic<std::size_t> next(0);
     std::exception_ptr failure;
     std::mutex lock;
@@ -233,7 +276,7 @@ std::vector<result> find_zeros_batch(
                 std::size_t k = next.fetch_add(1);
                 if (k >= polys.size())
                     break;
-                out[k] = find_zeros(polys[k], opt);
+                out[k] = find_zeros(polys[k], one);
             }
         } catch (...) {
             std::lock_guard<std::mutex> g(lock);

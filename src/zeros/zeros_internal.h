@@ -4,14 +4,42 @@
 #ifndef VQ_ZEROS_INTERNAL_H
 #define VQ_ZEROS_INTERNAL_H
 
+// On x86-64 Linux the evaluation and sweep kernels are also built for
+// processors with FMA (and so AVX) instructions and chosen at load time:
+// std::fma is then one instruction instead of a library call, and four
+// doubles fill one register.  The error-free transformations are exact
+// either way and every other operation is the same, so every build gives the
+// same bits.  VQ_VECTOR: the compensated evaluation at four points also has
+// an AVX version chosen at run time, elementwise the same operations.
+// VQ_NO_CLONES builds the plain versions only (CI compares them).
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && \
+    !defined(VQ_NO_CLONES)
+#define VQ_CLONES __attribute__((target_clones("fma", "default")))
+#define VQ_VECTOR 1
+#define VQ_INLINE inline __attribute__((always_inline))
+#else
+#define VQ_CLONES
+#define VQ_INLINE inline
+#endif
+
+#include <velquorin/zeros.h>
+
+#include <complex>
+#include <cstddef>
+#include <functional>
+
 namespace vq {
-
-struct options;
-struct region;
-struct result;
-enum class ordering : unsigned char;
-
 namespace detail {
+
+// Where find_zeros takes its starting points: automatic is what find_zeros
+// does; solver runs the zero finder first and fills in from the circles of
+// the Newton polygon; circles takes those circles alone.
+enum class route { automatic, solver, circles };
+
+// find_zeros_route: find_zeros with the route of its starting points chosen
+// (for measuring them against each other).
+result find_zeros_route(const std::complex<double> *a, std::size_t size,
+                        const options &opt, route how);
 
 // ---------------------------------------------------------------------------
 // Constants.
@@ -66,6 +94,25 @@ constexpr double NOISENEAR = 0x1p-10;
 // is within NOISESTALL n^2 u^2 ptilde(|z|) (in the first stage only below
 // STALLREL; in the fall-back stage whatever its size).
 constexpr double NOISESTALL = 64.0;
+// ... and only when the square of the correction is at most STALLNEAR times
+// the squared distance to the nearest other approximation.
+constexpr double STALLNEAR = 0x1p-20;
+// The plain sweeps of a zero end, and the compensated ones begin, once its
+// correction is at most PLAINREL of its modulus; or once a correction below
+// PLAINSTALL of its modulus stops shrinking; or once |p| is at most
+// PLAINNOISE n u times the sum of |a_k| |z|^k, the reach of the rounding of
+// plain Horner.
+constexpr double PLAINREL = 0x1p-26;
+constexpr double PLAINSTALL = 0x1p-10;
+constexpr double PLAINNOISE = 16.0;
+// From this degree on the sweeps are Jacobi sweeps, whose result does not
+// depend on how they are split, and may be split over options::threads.
+constexpr int THREADMIN = 1000;
+// A sweep or the radii take one thread per THREADWORK pair terms (active
+// zeros times degree), up to options::threads: below that the start and
+// the scheduling of a thread cost more than its share (measured at degree
+// 1,000 on a loaded machine: 20 ms on one thread, 48 ms on four).
+constexpr double THREADWORK = 0x1p22;
 // A zero of the finder is a starting point only when its Newton step on the
 // original polynomial is at most this much of its modulus (in l1 norms).
 constexpr double STARTNEWTON = 0x1p-20;
@@ -137,20 +184,32 @@ bool nearnoise(int n, const double *am, double zr, double zi, double mp, int e,
 void newtonstarts(int n, const double *ar, const double *ai, double *zr,
                   double *zi);
 
-// aberth: simultaneous Aberth-Ehrlich sweeps on all n approximations.
+// aberth: simultaneous Aberth-Ehrlich sweeps on all n approximations
+// (sweeps.cpp).
 //   [in]     n          degree, 1 or more
 //   [in]     ar, ai     n + 1 finite coefficients
 //   [in,out] zr, zi     n distinct finite approximations, updated in place
 //   [in]     maxsweeps  most sweeps
-// Each sweep visits the unconverged zeros in index order and moves each at
-// once (the later ones of the sweep see the moved ones).  A zero stops when
-// its correction falls to CONVULPS units of its modulus, when p is exactly 0
-// there, when its value is within NOISESTOP u^2 ptilde once its correction is
-// below NOISENEAR, or when below STALLREL its correction no longer shrinks
-// while its value is within NOISESTALL n^2 u^2 ptilde.
+//   [in]     threads    most threads for a sweep (from degree THREADMIN on)
+// Each sweep moves every unconverged zero by its correction computed from
+// the zeros as they were at the start of the sweep, so that the result is
+// the same for any number of threads.  A zero is evaluated in plain double
+// (on the reversed polynomial outside the unit disk) until the PLAIN rules
+// above hand it to the compensated evaluation; it then stops when its
+// correction falls to CONVULPS units of its modulus, when p is exactly 0
+// there, when its value is within NOISESTOP u^2 ptilde once its correction
+// is below NOISENEAR, or when below STALLREL its correction no longer
+// shrinks while its value is within NOISESTALL n^2 u^2 ptilde and the
+// correction is small beside the nearest other zero (STALLNEAR).
 // Returns the number of sweeps made.
 int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
-           int maxsweeps);
+           int maxsweeps, unsigned threads);
+
+// parallelfor: fn(lo, hi) on contiguous ranges that cover [0, m), on up to
+// `threads` threads (this one among them; a thread that cannot be started
+// leaves its range to this one).  Ranges of one call never overlap.  The
+// first exception thrown by fn is rethrown once every range has ended.
+void parallelfor(unsigned threads, int m, const std::function<void(int, int)> &fn);
 
 // refine: the fall-back stage (refine.cpp), Aberth-Ehrlich sweeps with p and
 // p' both compensated, on the zeros that are still moving.
@@ -166,17 +225,24 @@ int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
 int refine(int n, const double *ar, const double *ai, double *zr, double *zi,
            int maxsweeps);
 
+// polishcomplex: aberth on threads threads, then refine with maxsweeps + n / 4
+// sweeps when aberth used its whole budget (zeros.cpp).  Arguments as for
+// aberth; returns the sweeps of both.
+int polishcomplex(int n, const double *ar, const double *ai, double *zr,
+                  double *zi, int maxsweeps, unsigned threads);
+
 // radii: proven radii from the Weierstrass corrections.
 //   [in]  n       degree, 1 or more; ar[0] + i ai[0] nonzero
 //   [in]  ar, ai  n + 1 finite coefficients
 //   [in]  zr, zi  n finite points
-//   [out] rad     n radii: rad[i] >= n |p(z_i)| / (|a_0| prod_{j != i} |z_i - z_j|)
+//   [in]  lo, hi  the radii to form, 0 <= lo <= hi <= n
+//   [out] rad     rad[lo..hi-1]: rad[i] >= n |p(z_i)| / (|a_0| prod_{j != i} |z_i - z_j|)
 //                 with every rounding bounded, over the whole range of
 //                 doubles; never below 2^-1022; +inf when a point repeats, the
 //                 evaluation's scale overflows or the bound exceeds the
 //                 largest double
 void radii(int n, const double *ar, const double *ai, const double *zr,
-           const double *zi, double *rad);
+           const double *zi, double *rad, int lo, int hi);
 
 // clusters: sizes of the connected components of the union of the disks.
 //   [in]  n        number of disks, 0 or more

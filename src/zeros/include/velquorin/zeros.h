@@ -1,12 +1,14 @@
 // vq::find_zeros: every zero of a complex polynomial, polished on the
 // polynomial as given, each with a proven error radius.
 //
-// The zero finder velquorin() supplies the starting points (for real
-// coefficients only when the path of their own leaves a zero unproven; see
-// find_zeros and docs/real-and-regions.md); simultaneous
-// Aberth-Ehrlich iterations with a compensated Horner evaluation polish all of
-// them together on the original coefficients; the Weierstrass corrections,
-// with every rounding bounded, give a disk around each zero.  Nothing is
+// Starting points on the circles of the Newton polygon; simultaneous
+// Aberth-Ehrlich iterations on the original coefficients, in plain double
+// while the corrections are large and with a compensated Horner evaluation
+// for the last ones, and a fall-back stage with a compensated derivative
+// where they do not settle; real coefficients take a path of their own that
+// keeps the zeros in exact conjugate pairs (docs/real-and-regions.md); the
+// Weierstrass corrections, with every rounding bounded, give a disk around
+// each zero.  Nothing is
 // written to any stream and nothing is thrown for bad input (a failed
 // allocation still throws std::bad_alloc).
 #ifndef VQ_ZEROS_H
@@ -116,7 +118,9 @@ struct options {
     // For real coefficients the bound holds for each of the phases of their
     // path; result::sweeps counts them all.
     int max_sweeps = 100;
-    // Threads of find_zeros_batch; 0 means std::thread::hardware_concurrency.
+    // Threads of find_zeros_batch, and of find_zeros on one polynomial of
+    // degree 1000 or more; 0 means std::thread::hardware_concurrency.  The
+    // results are the same bits for any number.
     unsigned threads = 0;
     // Only the zeros that may lie in this region are returned: those proven
     // inside and those undecided; the ones proven outside are left out.
@@ -152,7 +156,8 @@ struct result {
     // region_undecided; these count the entries of in_region of each kind.
     int region_inside = 0;
     int region_undecided = 0;
-    int solver_found = 0; // zeros velquorin() found (0 when not called)
+    int solver_found = 0; // zeros velquorin() found (0 when not called: the
+                          // starting points come from the Newton polygon)
     int sweeps = 0;       // Aberth-Ehrlich sweeps made, all stages
 };
 // With a region other than the whole plane, zeros, radius, cluster, real and
@@ -165,7 +170,8 @@ struct result {
 //   [in] a     size coefficients, read only; size 1 (a nonzero constant) has
 //              no zeros and status verified; more than INT_MAX / 2 + 1 of
 //              them (far beyond memory for this method) give leading_zero
-//   [in] opt   options; threads is not used here
+//   [in] opt   options; from degree 1000 on the sweeps and the radii of
+//              complex coefficients are split over opt.threads threads
 // Real coefficients (every imaginary part 0, either sign) take a path of
 // their own that iterates on the zeros of the upper half-plane and of the real
 // axis only and takes the others as their conjugates.
@@ -186,8 +192,9 @@ auto find_zeros(const Range &a, const options &opt = options())
 }
 
 // find_zeros_batch: find_zeros for each polynomial, over a pool of
-// opt.threads threads (the calling thread among them).  out[k] is the result
-// for polys[k], the same bits as a call of find_zeros on one thread.
+// opt.threads threads (the calling thread among them; each polynomial on one
+// of them).  out[k] is the result for polys[k], the same bits as a call of
+// find_zeros on one thread.
 std::vector<result> find_zeros_batch(
     const std::vector<std::vector<std::complex<double>>> &polys,
     const options &opt = options());

@@ -1,0 +1,223 @@
+// speed: the front end vq::find_zeros timed against its own variants and
+// the plain-double yardstick, side by side in one run.
+//
+//     speed degrees D1,D2,...  [--polys P] [--rounds R] [--threads T]
+//                              [--variants auto,solver,circles,plain,velquorin]
+//     speed batch N [--degree D] [--threads T]
+//
+// degrees: for each degree, P random polynomials (complex, then real; parts
+// uniform in [-1, 1) from a fixed generator).  Each variant solves each
+// polynomial once per round, the variants in turns that rotate by one from
+// round to round, so that all see the same load of a shared machine; a
+// line per degree and variant gives the median time per call over the
+// rounds (the sum over the P polynomials, divided by P), the sweeps, the
+// starting points the zero finder gave and the largest radius relative to
+// its zero.
+//   auto      vq::find_zeros as shipped
+//   solver    starting points from the zero finder, then the circles
+//   circles   starting points from the circles of the Newton polygon alone
+//   plain     the plain-double Aberth yardstick (bench/plainaberth.cpp)
+//   velquorin the zero finder alone
+// --threads sets options::threads of the find_zeros variants (default 1).
+//
+// batch: find_zeros_batch on N random complex polynomials of degree D
+// (default 10) with T threads (0 = one per core, the default); prints
+// polynomials per second, the best of three runs.
+#include "solvers.h"
+#include "zeros_internal.h"
+
+#include <velquorin/velquorin.h>
+#include <velquorin/zeros.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using cd = std::complex<double>;
+using poly = std::vector<cd>;
+
+double now()
+{
+    using clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
+}
+
+poly randompoly(int n, bool real, std::mt19937_64 &g)
+{
+    auto uni = [&] { return std::ldexp(static_cast<double>(g() >> 11), -52) - 1; };
+    poly c(static_cast<std::size_t>(n) + 1);
+    for (cd &x : c) {
+        double re = uni();
+        double im = real ? 0.0 : uni();
+        x = cd(re, im);
+    }
+    return c;
+}
+
+std::vector<std::string> splitlist(const std::string &s)
+{
+    std::vector<std::string> out;
+    std::stringstream in(s);
+    std::string item;
+    while (std::getline(in, item, ','))
+        if (!item.empty())
+            out.push_back(item);
+    return out;
+}
+
+struct outcome {
+    int sweeps = 0, found = 0;
+    double relrad = 0;
+};
+
+// One call of variant v on p; the outcome of find_zeros variants.
+outcome run(const std::string &v, const poly &p, unsigned threads)
+{
+    outcome o;
+    int n = static_cast<int>(p.size()) - 1;
+    if (v == "plain" || v == "velquorin") {
+        std::vector<double> cr(p.size()), ci(p.size()), zr(n), zi(n);
+        for (std::size_t k = 0; k < p.size(); k++) {
+            cr[k] = p[k].real();
+            ci[k] = p[k].imag();
+        }
+        if (v == "plain") {
+            o.found = solveplainaberth(cr.data(), ci.data(), n, zr.data(), zi.data());
+        } else {
+            std::streambuf *saved = std::cout.rdbuf(nullptr);
+            o.found = velquorin(cr.data(), ci.data(), n, zr.data(), zi.data());
+            std::cout.rdbuf(saved);
+            std::cout.clear();
+        }
+        return o;
+    }
+    using vq::detail::route;
+    route how = v == "solver" ? route::solver : v == "circles" ? route::circles : route::automatic;
+    vq::options opt;
+    opt.threads = threads;
+    vq::result r = vq::detail::find_zeros_route(p.data(), p.size(), opt, how);
+    o.sweeps = r.sweeps;
+    o.found = r.solver_found;
+    for (std::size_t k = 0; k < r.zeros.size(); k++)
+        o.relrad = std::max(o.relrad, r.radius[k] / std::abs(r.zeros[k]));
+    return o;
+}
+
+int degrees(const std::vector<int> &degs, int polys, int rounds, unsigned threads,
+            const std::vector<std::string> &variants)
+{
+    std::printf("degree\tvariant\tthreads\tseconds\tsweeps\tsolver_found\tmax_rel_radius\n");
+    std::mt19937_64 g(12);
+    for (int n : degs) {
+        std::vector<poly> set;
+        for (int k = 0; k < polys; k++)
+            set.push_back(randompoly(n, k % 2 == 1, g));
+        int m = static_cast<int>(variants.size());
+        std::vector<std::vector<double>> times(m);
+        std::vector<outcome> last(m);
+        std::vector<double> sweeps(m, 0);
+        std::vector<double> found(m, 0);
+        // A call made once before timing, to size the batch of repeats.
+        for (int round = 0; round < rounds; round++)
+            for (int j = 0; j < m; j++) {
+                int v = (j + round) % m;
+                double t0 = now();
+                double sw = 0, fd = 0, rr = 0;
+                for (const poly &p : set) {
+                    outcome o = run(variants[v], p, threads);
+                    sw += o.sweeps;
+                    fd += o.found;
+                    rr = std::max(rr, o.relrad);
+                }
+                times[v].push_back((now() - t0) / polys);
+                sweeps[v] = sw / polys;
+                found[v] = fd / polys;
+                last[v].relrad = rr;
+            }
+        for (int v = 0; v < m; v++) {
+            std::vector<double> &t = times[v];
+            std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
+            std::printf("%d\t%s\t%u\t%.4g\t%.1f\t%.1f\t%.2g\n", n, variants[v].c_str(), threads,
+                        t[t.size() / 2], sweeps[v], found[v], last[v].relrad);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int batch(int count, int degree, unsigned threads)
+{
+    std::mt19937_64 g(5);
+    std::vector<poly> set;
+    set.reserve(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; k++)
+        set.push_back(randompoly(degree, false, g));
+    vq::options opt;
+    opt.threads = threads;
+    double best = HUGE_VAL;
+    std::size_t verified = 0;
+    for (int run = 0; run < 3; run++) {
+        double t0 = now();
+        std::vector<vq::result> out = vq::find_zeros_batch(set, opt);
+        best = std::min(best, now() - t0);
+        verified = 0;
+        for (const vq::result &r : out)
+            verified += r.st == vq::status::verified;
+    }
+    std::printf("batch\tdegree %d\tthreads %u\t%d polynomials\t%.4g s\t%.4g polys/s\t%zu verified\n",
+                degree, threads, count, best, count / best, verified);
+    return 0;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: speed degrees D1,D2,... [--polys P] [--rounds R] [--threads T] "
+                         "[--variants V1,V2,...]\n       speed batch N [--degree D] [--threads T]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3)
+        return usage();
+    std::string mode = argv[1];
+    std::string arg = argv[2];
+    int polys = 10, rounds = 5, degree = 10;
+    unsigned threads = mode == "batch" ? 0 : 1;
+    std::string variants = "auto,solver,circles,plain,velquorin";
+    for (int i = 3; i + 1 < argc; i += 2) {
+        std::string o = argv[i];
+        const char *v = argv[i + 1];
+        if (o == "--polys")
+            polys = std::max(1, std::atoi(v));
+        else if (o == "--rounds")
+            rounds = std::max(1, std::atoi(v));
+        else if (o == "--threads")
+            threads = static_cast<unsigned>(std::atoi(v));
+        else if (o == "--degree")
+            degree = std::max(1, std::atoi(v));
+        else if (o == "--variants")
+            variants = v;
+        else
+            return usage();
+    }
+    if (mode == "batch")
+        return batch(std::max(1, std::atoi(arg.c_str())), degree, threads);
+    if (mode != "degrees")
+        return usage();
+    std::vector<int> degs;
+    for (const std::string &d : splitlist(arg))
+        degs.push_back(std::max(1, std::atoi(d.c_str())));
+    return degrees(degs, polys, rounds, threads, splitlist(variants));
+}
