@@ -626,11 +626,38 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
               double *zi, double *rad, int maxsweeps, int &found,
               startfn starts)
 {
-    // The folded sweeps alone first; if they leave a zero unproven, the
+    // First the complex sweeps from the circles of the Newton polygon (in
+    // plain double while the corrections are large: measured, that beats
+    // the folded sweeps, which evaluate compensated throughout), folded
+    // into real points and exact pairs; the radii are formed on the folded
+    // points, so they hold whatever the fold moved.  When that leaves a
+    // zero unproven: the folded sweeps alone; if they too leave one, the
     // complex sweeps from where they ended, then folded again; the finder's
     // zeros as starting points only when that too leaves a zero unproven.
+    // The best result is kept.
     int score = 1;
-    int sweeps = realpolish(n, ar, ai, zr, zi, rad, maxsweeps, score);
+    int sweeps = 0;
+    {
+        std::vector<double> sr(static_cast<std::size_t>(n)), si(sr.size());
+        newtonstarts(n, ar, ai, sr.data(), si.data());
+        sweeps += polishcomplex(n, ar, ai, sr.data(), si.data(), maxsweeps, 1);
+        folded f;
+        f.zr.resize(sr.size());
+        f.zi.resize(sr.size());
+        fold(n, sr.data(), si.data(), REALPOLISHED, f.zr.data(), f.zi.data(), f.r);
+        score = finish(n, ar, ai, f, 0, false, zr, zi, rad);
+    }
+    if (score != 0) {
+        std::vector<double> br(zr, zr + n), bi(zi, zi + n), brad(rad, rad + n);
+        int fast = score;
+        sweeps += realpolish(n, ar, ai, zr, zi, rad, maxsweeps, score);
+        if (fast <= score) {
+            score = fast;
+            std::copy(br.begin(), br.end(), zr);
+            std::copy(bi.begin(), bi.end(), zi);
+            std::copy(brad.begin(), brad.end(), rad);
+        }
+    }
     if (score != 0 && maxsweeps > 0) {
         std::vector<double> sr(zr, zr + n), si(zi, zi + n);
         sweeps += realretry(n, ar, ai, sr.data(), si.data(), zr, zi, rad,
