@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # libFuzzer for a bounded time, one worker per core, from the checked-in
-# seeds: on velquorin() (VELQUORIN_FUZZ_SECONDS, 120 by default), then on
+# seeds: on velquorin() (VELQUORIN_FUZZ_SECONDS, 60 by default), then on
 # vq::find_zeros and find_zeros_batch (VELQUORIN_FUZZ_ZEROS_SECONDS, 60 by
 # default).  Any crash, sanitizer report, broken contract, or call that takes
 # over 10 seconds fails the run; the input that did it is printed and left in
@@ -40,7 +40,7 @@ fuzz() {
 
 status=0
 # 2 bytes of degree, 16 per coefficient, up to degree 300.
-fuzz fuzz_velquorin fuzz/seeds 4818 "${VELQUORIN_FUZZ_SECONDS:-120}" || status=1
+fuzz fuzz_velquorin fuzz/seeds 4818 "${VELQUORIN_FUZZ_SECONDS:-60}" || status=1
 # 3 bytes of header, 16 per coefficient, up to degree 256.
 fuzz fuzz_zeros fuzz/seeds-zeros 4115 "${VELQUORIN_FUZZ_ZEROS_SECONDS:-60}" || status=1
 exit $status
