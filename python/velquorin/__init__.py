@@ -285,8 +285,8 @@ def _exact_only(p):
 def _find_zeros_precise(p, digits, max_bits):
     if not HAVE_PRECISE:
         raise NotImplementedError(
-            "velquorin was built without its precise component (FLINT/Arb not "
-            "found: Debian libflint-arb-dev, libflint-dev, libmpfr-dev): "
+            "velquorin was built without its precise component, which needs "
+            "FLINT/Arb (Debian: libflint-arb-dev, libflint-dev, libmpfr-dev): "
             "digits= and exact coefficients are not available")
     if isinstance(digits, bool) or int(digits) != digits:
         raise TypeError("digits must be an integer")
