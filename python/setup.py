@@ -8,6 +8,10 @@ library, so there is no second list of sources here.
 
 Needs cmake, a C++17 compiler, python3-dev, pybind11-dev, python3-pybind11,
 python3-numpy, python3-setuptools and python3-wheel; nothing is downloaded.
+Where FLINT/Arb are installed (libflint-arb-dev, libflint-dev, libmpfr-dev,
+libgmp-dev) the top-level default VELQUORIN_WITH_PRECISE=ON builds the
+precise component and the module gets digits= and exact coefficients
+(velquorin.HAVE_PRECISE); without them CMake says what is left out.
 """
 
 import os

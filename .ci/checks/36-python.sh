@@ -9,7 +9,8 @@ set -euo pipefail
 . .ci/lib.sh
 need_packages cmake g++ libgtest-dev python3-dev python3-venv python3-pip \
   python3-setuptools python3-wheel python3-numpy python3-pybind11 pybind11-dev \
-  python3-pytest python3-mpmath python3-dask python3-distributed
+  python3-pytest python3-mpmath python3-dask python3-distributed \
+  libflint-arb-dev libflint-dev libmpfr-dev libgmp-dev
 
 PY=/usr/bin/python3
 repo=$(pwd)
@@ -34,6 +35,9 @@ $PY -m venv --system-site-packages "$venv"
 # Outside the repository, so that the installed package is the one imported.
 cd "$venv"
 "$venv"/bin/python -c "import velquorin, sys; assert velquorin.__file__.startswith(sys.prefix), velquorin.__file__; print(velquorin.roots([1, 0, -1]))"
+# FLINT/Arb are installed above, so pip's build must have the precise
+# component: digits= and exact coefficients.
+"$venv"/bin/python -c "import velquorin; assert velquorin.HAVE_PRECISE, 'the installed module has no precise component'; print(velquorin.find_zeros(['1', '0', '-0.1'], digits=25))"
 status=0
 "$venv"/bin/python -m pytest -q -p no:cacheprovider "$repo"/python/tests || status=$?
 if [ $status -ne 0 ]; then

@@ -1,11 +1,13 @@
 // velquorin._core: the front end vq::find_zeros and vq::find_zeros_batch for
-// Python.  Input checks and numpy's conventions live in the package's
-// __init__.py; this file converts, solves with the GIL released, and builds
-// the NumPy results with the GIL held.
-#include "realzeros.h"
-
+// Python, and vq::find_zeros_precise / vq::find_zeros_exact where the module
+// is built with the precise component (VQPY_HAVE_PRECISE).  Input checks and
+// numpy's conventions live in the package's __init__.py; this file converts,
+// solves with the GIL released, and builds the results with the GIL held.
 #include <velquorin/version.h>
 #include <velquorin/zeros.h>
+#ifdef VQPY_HAVE_PRECISE
+#include <velquorin/precise.h>
+#endif
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -14,6 +16,8 @@
 #include <complex>
 #include <cstddef>
 #include <stdexcept>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -34,16 +38,52 @@ std::vector<cplx> to_vector(const coeffs &a)
     return std::vector<cplx>(p, p + a.shape(0));
 }
 
+// A region as velquorin.Region passes it: (shape, centre, radius, re_min,
+// re_max, im_min, im_max), shape the value of vq::region::shape (0 plane,
+// 1 real axis, 2 disk, 3 rectangle).  The values are not checked here: a
+// region that is not one gives the status bad_region.
+using region_spec = std::tuple<int, cplx, double, double, double, double, double>;
+
+// The vq::region of a region_spec; an unknown shape is a ValueError.
+vq::region make_region(const region_spec &s)
+{
+    vq::region r;
+    switch (std::get<0>(s)) {
+    case 0: r.kind = vq::region::shape::plane; break;
+    case 1: r.kind = vq::region::shape::real_axis; break;
+    case 2: r.kind = vq::region::shape::disk; break;
+    case 3: r.kind = vq::region::shape::rectangle; break;
+    default: throw std::invalid_argument("unknown region shape");
+    }
+    r.centre = std::get<1>(s);
+    r.radius = std::get<2>(s);
+    r.re_min = std::get<3>(s);
+    r.re_max = std::get<4>(s);
+    r.im_min = std::get<5>(s);
+    r.im_max = std::get<6>(s);
+    return r;
+}
+
 // The options of a call.
 //   [in] max_sweeps  most sweeps, 0 or more (else ValueError)
 //   [in] threads     threads of a batch, 0 for one per core
-vq::options make_options(int max_sweeps, unsigned threads)
+//   [in] where       the region of the zeros returned
+//   [in] order       0 as found, 1 by real then imaginary part, 2 by modulus
+//                    (vq::ordering); anything else is a ValueError
+vq::options make_options(int max_sweeps, unsigned threads,
+                         const region_spec &where = region_spec(0, 0, 0, -HUGE_VAL, HUGE_VAL,
+                                                                -HUGE_VAL, HUGE_VAL),
+                         int order = 0)
 {
     if (max_sweeps < 0)
         throw std::invalid_argument("max_sweeps must be 0 or more");
+    if (order < 0 || order > 2)
+        throw std::invalid_argument("unknown order");
     vq::options opt;
     opt.max_sweeps = max_sweeps;
     opt.threads = threads;
+    opt.where = make_region(where);
+    opt.order = static_cast<vq::ordering>(order);
     return opt;
 }
 
@@ -59,18 +99,26 @@ py::array_t<T> to_array(const std::vector<T> &v)
 }
 
 // A result as the tuple (status code, zeros, radius, cluster, solver_found,
-// sweeps) that velquorin.Result is made from; needs the GIL.
+// sweeps, real, in_region, region_inside, region_undecided) that
+// velquorin.Result is made from, real and in_region as int8 arrays of the
+// enum values; needs the GIL.
 py::tuple to_tuple(const vq::result &r)
 {
     std::vector<long long> cluster(r.cluster.begin(), r.cluster.end());
+    std::vector<signed char> real, in_region;
+    for (vq::realness x : r.real)
+        real.push_back(static_cast<signed char>(x));
+    for (vq::placement x : r.in_region)
+        in_region.push_back(static_cast<signed char>(x));
     return py::make_tuple(static_cast<int>(r.st), to_array(r.zeros),
                           to_array(r.radius), to_array(cluster),
-                          r.solver_found, r.sweeps);
+                          r.solver_found, r.sweeps, to_array(real),
+                          to_array(in_region), r.region_inside,
+                          r.region_undecided);
 }
 
-// The zeros that velquorin.roots returns: those of find_zeros, with the
-// imaginary part of each zero of a real polynomial that is proven real set
-// to 0.  Bad input has been turned away before; a status without zeros here
+// The zeros that velquorin.roots returns: those of find_zeros, whose zeros
+// of a real polynomial proven real have imaginary part 0.  Bad input has been turned away before; a status without zeros here
 // is an internal error.
 py::array_t<cplx> to_roots(const vq::result &r)
 {
@@ -79,21 +127,12 @@ py::array_t<cplx> to_roots(const vq::result &r)
     return to_array(r.zeros);
 }
 
-// Drops the imaginary parts of the zeros proven real when every coefficient
-// of a is real.
-//   [in]     a  the coefficients that r was found for
-//   [in,out] r  their result
-void snap_if_real(const std::vector<cplx> &a, vq::result &r)
-{
-    if (vqpy::all_real(a.data(), a.size()))
-        vqpy::snap_real_zeros(r);
-}
-
 // _core.find_zeros: one polynomial, solved with the GIL released.
-py::tuple find_zeros(const coeffs &a, int max_sweeps)
+py::tuple find_zeros(const coeffs &a, int max_sweeps, const region_spec &where,
+                     int order)
 {
     std::vector<cplx> p = to_vector(a);
-    vq::options opt = make_options(max_sweeps, 1);
+    vq::options opt = make_options(max_sweeps, 1, where, order);
     vq::result r;
     {
         py::gil_scoped_release unlocked;
@@ -115,10 +154,10 @@ std::vector<std::vector<cplx>> to_vectors(const std::vector<coeffs> &polys)
 // _core.find_zeros_batch: vq::find_zeros_batch with the GIL released; the
 // tuples in the order of polys.
 py::list find_zeros_batch(const std::vector<coeffs> &polys, int max_sweeps,
-                          unsigned threads)
+                          unsigned threads, const region_spec &where, int order)
 {
     std::vector<std::vector<cplx>> p = to_vectors(polys);
-    vq::options opt = make_options(max_sweeps, threads);
+    vq::options opt = make_options(max_sweeps, threads, where, order);
     std::vector<vq::result> rs;
     {
         py::gil_scoped_release unlocked;
@@ -138,7 +177,6 @@ py::array_t<cplx> roots(const coeffs &a)
     {
         py::gil_scoped_release unlocked;
         r = vq::find_zeros(p);
-        snap_if_real(p, r);
     }
     return to_roots(r);
 }
@@ -152,14 +190,74 @@ py::list roots_batch(const std::vector<coeffs> &polys, unsigned threads)
     {
         py::gil_scoped_release unlocked;
         rs = vq::find_zeros_batch(p, opt);
-        for (std::size_t k = 0; k < rs.size(); k++)
-            snap_if_real(p[k], rs[k]);
     }
     py::list out;
     for (const vq::result &r : rs)
         out.append(to_roots(r));
     return out;
 }
+
+#ifdef VQPY_HAVE_PRECISE
+// The options of a precise call: digits in [1, 100000] (else ValueError) and
+// the precision cap in bits, 0 for the default, never negative.
+vq::precise_options make_precise_options(int digits, long max_bits)
+{
+    if (digits < 1 || digits > 100000)
+        throw std::invalid_argument("digits must be from 1 to 100000");
+    if (max_bits < 0)
+        throw std::invalid_argument("max_bits must be 0 (the default) or more");
+    vq::precise_options opt;
+    opt.digits = digits;
+    opt.max_bits = max_bits;
+    return opt;
+}
+
+// A precise result as the tuple (status code, degree, max_bits_used, zeros)
+// that velquorin.PreciseResult is made from, each zero the tuple (re, im,
+// value, radius, radius_d, multiplicity, kind code, meets_digits); needs the
+// GIL.
+py::tuple to_precise_tuple(const vq::precise_result &r)
+{
+    py::list zeros;
+    for (const vq::precise_zero &z : r.zeros)
+        zeros.append(py::make_tuple(z.re, z.im, z.value, z.radius, z.radius_d,
+                                    z.multiplicity, static_cast<int>(z.kind),
+                                    z.meets_digits));
+    return py::make_tuple(static_cast<int>(r.st), r.degree, r.max_bits_used, zeros);
+}
+
+// _core.find_zeros_precise: the doubles of a taken as exact, solved to
+// `digits` digits with the GIL released.
+py::tuple find_zeros_precise(const coeffs &a, int digits, long max_bits)
+{
+    std::vector<cplx> p = to_vector(a);
+    vq::precise_options opt = make_precise_options(digits, max_bits);
+    vq::precise_result r;
+    {
+        py::gil_scoped_release unlocked;
+        r = vq::find_zeros_precise(p, opt);
+    }
+    return to_precise_tuple(r);
+}
+
+// _core.find_zeros_exact: exact coefficients given as (re, im) text pairs,
+// highest power first, solved to `digits` digits with the GIL released.
+py::tuple find_zeros_exact(const std::vector<std::pair<std::string, std::string>> &a,
+                           int digits, long max_bits)
+{
+    std::vector<vq::exact_coefficient> p;
+    p.reserve(a.size());
+    for (const auto &c : a)
+        p.push_back(vq::exact_coefficient{c.first, c.second});
+    vq::precise_options opt = make_precise_options(digits, max_bits);
+    vq::precise_result r;
+    {
+        py::gil_scoped_release unlocked;
+        r = vq::find_zeros_exact(p, opt);
+    }
+    return to_precise_tuple(r);
+}
+#endif
 
 } // namespace
 
@@ -169,14 +267,28 @@ PYBIND11_MODULE(_core, m)
     m.attr("__version__") = VELQUORIN_VERSION_STRING;
     m.attr("DEFAULT_MAX_SWEEPS") = vq::options().max_sweeps;
     m.def("find_zeros", &find_zeros, py::arg("a"), py::arg("max_sweeps"),
-          "find_zeros(a, max_sweeps) -> (status, zeros, radius, cluster, solver_found, sweeps)\n"
+          py::arg("where"), py::arg("order"),
+          "find_zeros(a, max_sweeps, where, order) -> (status, zeros, radius, cluster,\n"
+          "solver_found, sweeps, real, in_region, region_inside, region_undecided)\n"
           "for one complex128 coefficient array, highest power first.");
     m.def("find_zeros_batch", &find_zeros_batch, py::arg("polys"),
-          py::arg("max_sweeps"), py::arg("threads"),
+          py::arg("max_sweeps"), py::arg("threads"), py::arg("where"), py::arg("order"),
           "find_zeros for each array of a list, over threads threads (0: all cores).");
     m.def("roots", &roots, py::arg("a"),
           "The zeros of one polynomial with nonzero leading coefficient and finite\n"
           "coefficients; zeros of a real polynomial proven real have imaginary part 0.");
     m.def("roots_batch", &roots_batch, py::arg("polys"), py::arg("threads"),
           "roots for each array of a list, over threads threads (0: all cores).");
+#ifdef VQPY_HAVE_PRECISE
+    m.attr("HAVE_PRECISE") = true;
+    m.def("find_zeros_precise", &find_zeros_precise, py::arg("a"), py::arg("digits"),
+          py::arg("max_bits"),
+          "find_zeros_precise(a, digits, max_bits) -> (status, degree, max_bits_used, zeros)\n"
+          "for one complex128 coefficient array taken as exact.");
+    m.def("find_zeros_exact", &find_zeros_exact, py::arg("a"), py::arg("digits"),
+          py::arg("max_bits"),
+          "find_zeros_exact(a, digits, max_bits) for a list of (re, im) text pairs.");
+#else
+    m.attr("HAVE_PRECISE") = false;
+#endif
 }

@@ -115,16 +115,18 @@ def test_max_sweeps():
 
 
 def test_result_pickles_and_reads():
-    r = velquorin.find_zeros([1, 0, -3, 2])
+    r = velquorin.find_zeros([1, 0, -3, 2], order="real_imag")
     back = pickle.loads(pickle.dumps(r))
     assert back.status is r.status
-    for name in ("zeros", "radius", "cluster"):
+    for name in ("zeros", "radius", "cluster", "real", "in_region"):
         a, b = getattr(r, name), getattr(back, name)
         assert a.dtype == b.dtype and np.array_equal(a, b)
-    assert (back.sweeps, back.solver_found) == (r.sweeps, r.solver_found)
-    text = repr(r)
+    assert (back.sweeps, back.solver_found, back.region_inside, back.region_undecided) == \
+        (r.sweeps, r.solver_found, r.region_inside, r.region_undecided)
+    text = repr(r).replace("\n", "")
     assert text.startswith("Result(status=UNVERIFIED, degree=3,")
-    assert "radius=array([" in text and "cluster=array([2, 2, 1])" in text.replace("\n", "")
+    assert "radius=array([" in text and "cluster=array([1, 2, 2])" in text
+    assert "real=array([1, 0, 0], dtype=int8)" in text
 
 
 def test_version_is_the_projects():

@@ -2,21 +2,39 @@
 proven error radius.
 
 ``roots(p)`` takes numpy.roots's argument and returns what it returns;
-``find_zeros(p)`` gives the whole result: zeros, radii, cluster sizes and a
-status.  ``roots_batch`` and ``find_zeros`` with many polynomials solve them
-over threads, with the GIL released.  Coefficients come highest power first,
-as in numpy.
+``find_zeros(p)`` gives the whole result: zeros, radii, cluster sizes,
+what is proven real and a status, optionally only in a :class:`Region` and
+sorted.  ``roots_batch`` and ``find_zeros`` with many polynomials solve them
+over threads, with the GIL released.  ``find_zeros(p, digits=N)`` gives the
+zeros to N digits, from doubles or from exact coefficients (int, Fraction,
+Decimal, str), where the module has the precise component (HAVE_PRECISE).
+Coefficients come highest power first, as in numpy.
 """
+
+import decimal
+import fractions
 
 import numpy as np
 
 from . import _core
-from ._result import Result, Status
+from ._precise import PreciseResult, PreciseStatus, PreciseZero, ZeroKind
+from ._precise import exact_pairs as _exact_pairs
+from ._precise import is_exact_input as _is_exact_input
+from ._region import Region
+from ._region import order_code as _order_code
+from ._region import region_spec as _region_spec
+from ._result import Placement, Realness, Result, Status
 
 __all__ = ["roots", "roots_batch", "find_zeros", "Result", "Status",
-           "NonFiniteError", "DEFAULT_MAX_SWEEPS", "__version__"]
+           "Realness", "Placement", "Region", "PreciseResult", "PreciseZero",
+           "PreciseStatus", "ZeroKind", "NonFiniteError", "DEFAULT_MAX_SWEEPS",
+           "HAVE_PRECISE", "__version__"]
 
 __version__ = _core.__version__
+
+#: True when the module was built with the precise component (FLINT/Arb):
+#: find_zeros(p, digits=N) and exact coefficients need it.
+HAVE_PRECISE = bool(_core.HAVE_PRECISE)
 
 #: Most simultaneous iteration sweeps of find_zeros unless asked otherwise.
 DEFAULT_MAX_SWEEPS = _core.DEFAULT_MAX_SWEEPS
@@ -140,13 +158,13 @@ def roots(p, *, threads=0):
     --------
     >>> import velquorin
     >>> velquorin.roots([1, 0, -1])
-    array([-1.,  1.])
+    array([ 1., -1.])
     >>> velquorin.roots([1, 0, 1])
-    array([0.-1.j, 0.+1.j])
+    array([0.+1.j, 0.-1.j])
     >>> velquorin.roots([0, 2, -4, 0])
     array([2., 0.])
     >>> velquorin.roots([[1, -3, 2], [1, 0, -4]])
-    [array([1., 2.]), array([-2.,  2.])]
+    [array([1., 2.]), array([ 2., -2.])]
     """
     if _is_batch(p):
         return roots_batch(p, threads=threads)
@@ -202,7 +220,7 @@ def roots_batch(polys, *, threads=0):
     --------
     >>> import velquorin
     >>> velquorin.roots_batch([[1, -3, 2], [1, 0, -4], [2, 0]])
-    [array([1., 2.]), array([-2.,  2.]), array([0.])]
+    [array([1., 2.]), array([ 2., -2.]), array([0.])]
     """
     threads = _threads(threads)
     rows = _rows(polys)
@@ -247,7 +265,46 @@ def _coefficients(p):
     return np.ascontiguousarray(a, dtype=np.complex128)
 
 
-def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0):
+def _exact_only(p):
+    """True when a single polynomial p holds a str, Fraction or Decimal
+    coefficient, which only digits= reads exactly."""
+    if isinstance(p, np.ndarray):
+        if p.dtype.kind in "US":
+            return True
+        if p.dtype.kind != "O":
+            return False
+        p = p.ravel().tolist()
+    elif not isinstance(p, (list, tuple)):
+        p = [p]
+    exact = (str, fractions.Fraction, decimal.Decimal)
+    return any(isinstance(c, exact) or
+               (isinstance(c, (list, tuple)) and any(isinstance(x, exact) for x in c))
+               for c in p)
+
+
+def _find_zeros_precise(p, digits, max_bits):
+    if not HAVE_PRECISE:
+        raise NotImplementedError(
+            "velquorin was built without its precise component, which needs "
+            "FLINT/Arb (Debian: libflint-arb-dev, libflint-dev, libmpfr-dev): "
+            "digits= and exact coefficients are not available")
+    if isinstance(digits, bool) or int(digits) != digits:
+        raise TypeError("digits must be an integer")
+    digits, max_bits = int(digits), int(max_bits)
+    if _is_exact_input(p):
+        t = _core.find_zeros_exact(_exact_pairs(p), digits, max_bits)
+    else:
+        a = np.atleast_1d(np.asarray(p))
+        if a.ndim != 1:
+            raise ValueError("with digits=, p must be one polynomial: a rank-1 "
+                             "sequence of coefficients")
+        t = _core.find_zeros_precise(np.ascontiguousarray(a, dtype=np.complex128),
+                                     digits, max_bits)
+    return PreciseResult._from_core(t, digits)
+
+
+def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
+               order=None, digits=None, max_bits=0):
     """
     Every zero of a polynomial, each with a proven error radius.
 
@@ -258,19 +315,43 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0):
         Unlike `roots`, leading zeros are not stripped (the status is then
         LEADING_ZERO) and non-finite coefficients give the status
         NOT_FINITE rather than an exception.  A 2-D array (one polynomial
-        per row) or a sequence of 1-D array_likes is a batch.
+        per row) or a sequence of 1-D array_likes is a batch.  With
+        `digits`, one polynomial whose coefficients may also be exact (see
+        below).
     max_sweeps : int, optional
         Most simultaneous iteration sweeps over the zeros that have not
         converged yet (default DEFAULT_MAX_SWEEPS = 100).
     threads : int, optional
         For a batch, the threads to solve on; 0 (the default) means one per
         core.  The GIL is released while solving.
+    region : Region or None, optional
+        Return only the zeros that may lie in this closed region (see
+        :class:`Region`): those proven inside and those undecided; the
+        counts ``region_inside`` and ``region_undecided`` bound the number
+        of zeros in it.  None (the default) is the whole plane.
+    order : None, "none", "real_imag" or "modulus", optional
+        Sort the zeros by real part then imaginary part, or by modulus then
+        real then imaginary part; ties keep the order found, the same on
+        every build.  None or "none" (the default): as found.
+    digits : int, optional
+        Solve to this many significant decimal digits (1 to 100000) and
+        return a :class:`PreciseResult`; needs HAVE_PRECISE.  Float and
+        complex coefficients are taken as the exact doubles they are;
+        ``int``, ``fractions.Fraction``, ``decimal.Decimal`` and ``str``
+        coefficients are read exactly ("0.1" is one tenth, "7/3" a
+        fraction, ints of any size), and a complex one is a ``complex`` or
+        a pair ``(re, im)`` of those.  Not with a batch, `region` or
+        `order`.
+    max_bits : int, optional
+        With `digits`: the highest working precision in bits; 0 (the
+        default) lets it grow with the digits and the coefficients.
 
     Returns
     -------
-    Result, or list of Result for a batch
-        ``result.zeros``, ``result.radius``, ``result.cluster`` (NumPy
-        arrays) and ``result.status`` (a :class:`Status`):
+    Result, list of Result for a batch, or PreciseResult with `digits`
+        ``result.zeros``, ``result.radius``, ``result.cluster``,
+        ``result.real`` (NumPy arrays) and ``result.status`` (a
+        :class:`Status`):
 
         * radius: ``abs(z - zeros[k]) <= radius[k]`` is a disk about each
           computed zero.  The disks together hold every zero of the
@@ -279,10 +360,14 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0):
           counted with multiplicity.
         * cluster: the number of disks in the group of disk k; 1 means its
           disk holds exactly one zero, a simple one.
+        * real: the :class:`Realness` of each zero.  Real coefficients give
+          zeros in exact conjugate pairs, and a zero proven REAL has
+          imaginary part exactly 0.
         * status: VERIFIED (every disk alone), UNVERIFIED (some disks
           overlap: multiple zeros or clusters), LEADING_ZERO (no
-          coefficients, or p[0] == 0) or NOT_FINITE (an inf or NaN
-          coefficient); the last two come with no zeros.
+          coefficients, or p[0] == 0), NOT_FINITE (an inf or NaN
+          coefficient) or BAD_REGION (`region` is not one); the last three
+          come with no zeros.
 
         The results are the same bits for any `threads`, and pickle.
 
@@ -290,7 +375,14 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0):
     ------
     ValueError
         For input of more than two dimensions, a negative `max_sweeps` or
-        `threads`.
+        `threads`, an unknown `order`, `digits` out of range, or `digits`
+        with a batch, `region` or `order`.
+    TypeError
+        For a `region` that is not a Region; for str, Fraction or Decimal
+        coefficients without `digits` (only `digits` reads them exactly).
+    NotImplementedError
+        For `digits` where the module was built without the precise
+        component (HAVE_PRECISE False).
 
     Examples
     --------
@@ -304,18 +396,41 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0):
     array([ True,  True])
     >>> velquorin.find_zeros([1, -2, 1]).cluster
     array([2, 2])
+    >>> r = velquorin.find_zeros([1, 0, 0, -8], order="real_imag")
+    >>> [velquorin.Realness(x).name for x in r.real]
+    ['NONREAL', 'NONREAL', 'REAL']
+    >>> r = velquorin.find_zeros([1, -3, 2], region=velquorin.Region.unit_disk())
+    >>> r.zeros.real, r.region_inside, r.region_undecided
+    (array([1.]), 0, 1)
     """
+    if digits is not None:
+        if threads != 0 or max_sweeps != DEFAULT_MAX_SWEEPS:
+            raise ValueError("threads and max_sweeps do not apply with digits=")
+        if region is not None or order is not None:
+            raise ValueError("region and order do not apply with digits=")
+        if _is_batch(p) and not _is_exact_input(p):
+            raise ValueError("with digits=, p must be one polynomial: a rank-1 "
+                             "sequence of coefficients")
+        return _find_zeros_precise(p, digits, max_bits)
     max_sweeps = int(max_sweeps)
     if max_sweeps < 0:
         raise ValueError("max_sweeps must be 0 or more")
     threads = _threads(threads)
+    where = _region_spec(region)
+    how = _order_code(order)
     if _is_batch(p):
         rows = []
         for k, q in enumerate(_rows(p)):
+            if _exact_only(q):
+                raise TypeError("polynomial %d: str, Fraction and Decimal "
+                                "coefficients are read exactly only with digits=" % k)
             try:
                 rows.append(_coefficients(q))
             except ValueError as e:
                 raise ValueError("polynomial %d: %s" % (k, e)) from None
         return [Result._from_core(t)
-                for t in _core.find_zeros_batch(rows, max_sweeps, threads)]
-    return Result._from_core(_core.find_zeros(_coefficients(p), max_sweeps))
+                for t in _core.find_zeros_batch(rows, max_sweeps, threads, where, how)]
+    if _exact_only(p):
+        raise TypeError("str, Fraction and Decimal coefficients are read exactly "
+                        "only with digits=N")
+    return Result._from_core(_core.find_zeros(_coefficients(p), max_sweeps, where, how))

@@ -1,13 +1,16 @@
 # Type stubs of the package velquorin: the names editors complete, with the
 # signatures of the functions; the docstrings are in __init__.py.
 import enum
-from typing import Any, List, Sequence, Union, overload
+from decimal import Decimal
+from fractions import Fraction
+from typing import Any, List, Literal, Optional, Sequence, Tuple, Union, overload
 
 import numpy as np
 import numpy.typing as npt
 
 __version__: str
 DEFAULT_MAX_SWEEPS: int
+HAVE_PRECISE: bool
 
 class NonFiniteError(ValueError, np.linalg.LinAlgError):
     """A coefficient is infinite or NaN."""
@@ -18,6 +21,91 @@ class Status(enum.IntEnum):
     UNVERIFIED = 1
     LEADING_ZERO = 2
     NOT_FINITE = 3
+    BAD_REGION = 4
+
+class Realness(enum.IntEnum):
+    """What is proven about the imaginary part of a zero."""
+    UNDECIDED = 0
+    REAL = 1
+    NONREAL = 2
+
+class Placement(enum.IntEnum):
+    """Whether a returned zero lies in the region asked for."""
+    UNDECIDED = 0
+    INSIDE = 1
+
+class Region:
+    """A closed region of the complex plane for find_zeros(p, region=...)."""
+    def __init__(self, shape: int, center: complex = ..., radius: float = ...,
+                 re_min: float = ..., re_max: float = ..., im_min: float = ...,
+                 im_max: float = ...) -> None: ...
+    @classmethod
+    def plane(cls) -> "Region": ...
+    @classmethod
+    def real_axis(cls) -> "Region": ...
+    @classmethod
+    def disk(cls, center: complex, r: float) -> "Region": ...
+    @classmethod
+    def unit_disk(cls) -> "Region": ...
+    @classmethod
+    def rect(cls, x0: float, x1: float, y0: float, y1: float) -> "Region": ...
+    @classmethod
+    def half_plane(cls, side: Literal["upper", "lower", "right", "left"],
+                   c: float = ...) -> "Region": ...
+    @property
+    def shape(self) -> str: ...
+    @property
+    def center(self) -> complex: ...
+    @property
+    def radius(self) -> float: ...
+    @property
+    def bounds(self) -> Tuple[float, float, float, float]: ...
+
+class PreciseStatus(enum.IntEnum):
+    """Outcome of find_zeros(p, digits=N)."""
+    VERIFIED = 0
+    MULTIPLE = 1
+    CLUSTER = 2
+    LEADING_ZERO = 3
+    NOT_FINITE = 4
+    BAD_COEFFICIENT = 5
+
+class ZeroKind(enum.IntEnum):
+    """What one PreciseZero stands for."""
+    SIMPLE = 0
+    MULTIPLE = 1
+    CLUSTER = 2
+
+class PreciseZero:
+    """One disk of a PreciseResult: decimal strings, nearest double, radius."""
+    re: str
+    im: str
+    value: complex
+    radius: str
+    radius_d: float
+    multiplicity: int
+    kind: ZeroKind
+    meets_digits: bool
+    def __init__(self, re: str, im: str, value: complex, radius: str, radius_d: float,
+                 multiplicity: int, kind: int, meets_digits: bool) -> None: ...
+
+class PreciseResult:
+    """Zeros of one polynomial to a number of digits, each in a proven disk."""
+    status: PreciseStatus
+    digits: int
+    degree: int
+    zeros: Tuple[PreciseZero, ...]
+    max_bits_used: int
+    def __init__(self, status: int, digits: int, degree: int,
+                 zeros: Sequence[Any], max_bits_used: int = ...) -> None: ...
+    @property
+    def values(self) -> npt.NDArray[np.complex128]: ...
+    @property
+    def multiplicity(self) -> npt.NDArray[np.int64]: ...
+    def __len__(self) -> int: ...
+
+_Exact = Union[int, float, complex, Fraction, Decimal, str]
+_Order = Optional[Literal["none", "real_imag", "modulus"]]
 
 class Result:
     """Zeros of one polynomial with an error radius for each."""
@@ -27,8 +115,14 @@ class Result:
     cluster: npt.NDArray[np.int64]
     sweeps: int
     solver_found: int
+    real: npt.NDArray[np.int8]
+    in_region: npt.NDArray[np.int8]
+    region_inside: int
+    region_undecided: int
     def __init__(self, status: int, zeros: npt.ArrayLike, radius: npt.ArrayLike,
-                 cluster: npt.ArrayLike, sweeps: int = ..., solver_found: int = ...) -> None: ...
+                 cluster: npt.ArrayLike, sweeps: int = ..., solver_found: int = ...,
+                 real: Optional[npt.ArrayLike] = ..., in_region: Optional[npt.ArrayLike] = ...,
+                 region_inside: Optional[int] = ..., region_undecided: int = ...) -> None: ...
     @property
     def degree(self) -> int: ...
     @property
@@ -49,9 +143,15 @@ def roots_batch(polys: Union[npt.ArrayLike, Sequence[npt.ArrayLike]], *,
     """roots for each polynomial of a batch, over threads."""
 
 @overload
-def find_zeros(p: Sequence[Sequence[complex]], *, max_sweeps: int = ...,
-               threads: int = ...) -> List[Result]: ...
+def find_zeros(p: Sequence[Union[_Exact, Tuple[_Exact, _Exact]]], *, digits: int,
+               max_bits: int = ...) -> PreciseResult:
+    """The zeros to `digits` digits, from doubles or exact coefficients."""
 @overload
-def find_zeros(p: npt.ArrayLike, *, max_sweeps: int = ...,
-               threads: int = ...) -> Union[Result, List[Result]]:
+def find_zeros(p: Sequence[Sequence[complex]], *, max_sweeps: int = ...,
+               threads: int = ..., region: Optional[Region] = ...,
+               order: _Order = ...) -> List[Result]: ...
+@overload
+def find_zeros(p: npt.ArrayLike, *, max_sweeps: int = ..., threads: int = ...,
+               region: Optional[Region] = ...,
+               order: _Order = ...) -> Union[Result, List[Result]]:
     """Every zero with a proven radius; a list of Results for a batch."""

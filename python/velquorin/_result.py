@@ -4,7 +4,7 @@ import enum
 
 import numpy as np
 
-__all__ = ["Result", "Status"]
+__all__ = ["Result", "Status", "Realness", "Placement"]
 
 
 class Status(enum.IntEnum):
@@ -21,12 +21,52 @@ class Status(enum.IntEnum):
         No coefficients, or the first one is 0: no zeros are returned.
     NOT_FINITE
         A coefficient has an infinite or NaN part: no zeros are returned.
+    BAD_REGION
+        The region asked for is not one (a NaN or infinite center, a
+        negative or NaN radius, a NaN bound, a lower bound above the upper
+        one): no zeros are returned.
     """
 
     VERIFIED = 0
     UNVERIFIED = 1
     LEADING_ZERO = 2
     NOT_FINITE = 3
+    BAD_REGION = 4
+
+
+class Realness(enum.IntEnum):
+    """What is proven about the imaginary part of a zero (``Result.real``).
+
+    UNDECIDED
+        Its disk, or the group of overlapping disks it belongs to, meets the
+        real axis, and nothing more is proven (a multiple zero on the axis,
+        or a pair too close to it to tell).
+    REAL
+        Its disk holds exactly one zero and that zero is real; the returned
+        zero then has imaginary part exactly 0.
+    NONREAL
+        Its disk and every disk of its group miss the real axis.
+    """
+
+    UNDECIDED = 0
+    REAL = 1
+    NONREAL = 2
+
+
+class Placement(enum.IntEnum):
+    """Whether a returned zero lies in the region asked for
+    (``Result.in_region``).
+
+    INSIDE
+        Proven: its disk and every disk of its group lie in the region (for
+        the real axis: the zero is proven real).
+    UNDECIDED
+        Its group has disks inside and outside, or one crossing the
+        boundary: the zeros there may lie either way.
+    """
+
+    UNDECIDED = 0
+    INSIDE = 1
 
 
 class Result:
@@ -49,6 +89,20 @@ class Result:
     cluster : ndarray of int64, shape (degree,)
         The number of disks in the group of disk k; 1 means that disk k
         holds exactly one zero, a simple one.
+    real : ndarray of int8, shape (degree,)
+        The :class:`Realness` of each zero, as its integer value (so that
+        ``r.real == Realness.REAL`` is a boolean mask).  For real
+        coefficients the zeros come in exact conjugate pairs and a zero
+        proven real has imaginary part exactly 0; for complex coefficients
+        only a zero alone at the origin is proven real.
+    in_region : ndarray of int8, shape (degree,)
+        The :class:`Placement` of each zero returned in the region asked
+        for (INSIDE throughout for the whole plane).
+    region_inside, region_undecided : int
+        The polynomial has at least ``region_inside`` and at most
+        ``region_inside + region_undecided`` zeros in the region, counted
+        with multiplicity: the counts of INSIDE and UNDECIDED in
+        ``in_region``.
     sweeps : int
         Simultaneous iteration sweeps made while polishing.
     solver_found : int
@@ -56,20 +110,32 @@ class Result:
         came from the Newton polygon).
     """
 
-    __slots__ = ("status", "zeros", "radius", "cluster", "sweeps", "solver_found")
+    __slots__ = ("status", "zeros", "radius", "cluster", "sweeps", "solver_found",
+                 "real", "in_region", "region_inside", "region_undecided")
 
-    def __init__(self, status, zeros, radius, cluster, sweeps=0, solver_found=0):
+    def __init__(self, status, zeros, radius, cluster, sweeps=0, solver_found=0,
+                 real=None, in_region=None, region_inside=None, region_undecided=0):
         self.status = Status(status)
         self.zeros = np.asarray(zeros, dtype=np.complex128)
         self.radius = np.asarray(radius, dtype=np.float64)
         self.cluster = np.asarray(cluster, dtype=np.int64)
         self.sweeps = int(sweeps)
         self.solver_found = int(solver_found)
+        n = len(self.zeros)
+        # Defaults for a Result made by hand: nothing proven real, every
+        # zero inside the whole plane.
+        self.real = np.asarray(np.zeros(n) if real is None else real, dtype=np.int8)
+        self.in_region = np.asarray(np.ones(n) if in_region is None else in_region,
+                                    dtype=np.int8)
+        self.region_inside = n if region_inside is None else int(region_inside)
+        self.region_undecided = int(region_undecided)
 
     @classmethod
     def _from_core(cls, t):
-        status, zeros, radius, cluster, solver_found, sweeps = t
-        return cls(status, zeros, radius, cluster, sweeps, solver_found)
+        (status, zeros, radius, cluster, solver_found, sweeps, real, in_region,
+         inside, undecided) = t
+        return cls(status, zeros, radius, cluster, sweeps, solver_found,
+                   real, in_region, inside, undecided)
 
     @property
     def degree(self):
@@ -83,7 +149,8 @@ class Result:
 
     def __reduce__(self):
         return (Result, (int(self.status), self.zeros, self.radius, self.cluster,
-                         self.sweeps, self.solver_found))
+                         self.sweeps, self.solver_found, self.real, self.in_region,
+                         self.region_inside, self.region_undecided))
 
     def __repr__(self):
         pad = "\n       "
@@ -96,4 +163,7 @@ class Result:
         return ("Result(status=%s, degree=%d, sweeps=%d," % (self.status.name, self.degree, self.sweeps)
                 + pad + field("zeros", self.zeros) + ","
                 + pad + field("radius", self.radius) + ","
-                + pad + field("cluster", self.cluster) + ")")
+                + pad + field("cluster", self.cluster) + ","
+                + pad + field("real", self.real)
+                + (", region_inside=%d, region_undecided=%d"
+                   % (self.region_inside, self.region_undecided)) + ")")
