@@ -79,16 +79,6 @@ def _finish(z, real, trailing):
     return np.concatenate((z, np.zeros(trailing, z.dtype)))
 
 
-def _is_batch(p):
-    """True for a 2-D array or a sequence whose items are sequences: many
-    polynomials, one per row or item."""
-    if isinstance(p, np.ndarray):
-        return p.ndim == 2
-    if isinstance(p, (list, tuple)) and len(p) > 0:
-        return all(np.ndim(q) >= 1 for q in p)
-    return False
-
-
 def roots(p, *, threads=0):
     """
     Return the roots of a polynomial with coefficients given in p.
@@ -242,6 +232,9 @@ def roots_batch(polys, *, threads=0):
 
 
 def _is_batch(p):
+    """True for a 2-D array or a sequence whose items are sequences: many
+    polynomials, one per row or item.  An array of rank 3 or more is
+    refused."""
     if isinstance(p, np.ndarray):
         if p.ndim > 2:
             raise ValueError("Input must be a rank-1 array (one polynomial) "
