@@ -646,6 +646,18 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
         f.zi.resize(sr.size());
         fold(n, sr.data(), si.data(), REALPOLISHED, f.zr.data(), f.zi.data(), f.r);
         score = finish(n, ar, ai, f, 0, false, zr, zi, rad);
+        if (score != 0) {
+            // Real zeros the sweeps left further off the axis (REALNEAR).
+            std::vector<double> xr(sr.size()), xi(sr.size()), xrad(sr.size());
+            fold(n, sr.data(), si.data(), REALNEAR, f.zr.data(), f.zi.data(), f.r);
+            int s2 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data());
+            if (s2 < score) {
+                score = s2;
+                std::copy(xr.begin(), xr.end(), zr);
+                std::copy(xi.begin(), xi.end(), zi);
+                std::copy(xrad.begin(), xrad.end(), rad);
+            }
+        }
     }
     if (score != 0) {
         std::vector<double> br(zr, zr + n), bi(zi, zi + n), brad(rad, rad + n);

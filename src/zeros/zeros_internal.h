@@ -57,6 +57,14 @@ constexpr double BOUNDFLOOR = 0x1p-1015;
 // Real coefficients: a point the complex sweeps have polished is put on the
 // real axis when its imaginary part is at most this much of its modulus (l1).
 constexpr double REALPOLISHED = 0x1p-40;
+// The same, tried second in the first, fast attempt when REALPOLISHED leaves
+// a zero unproven: a simple real zero of an ill-conditioned polynomial can
+// keep an imaginary part far above REALPOLISHED after the complex sweeps
+// (seen: 1.4e-11 of the modulus, inside a disk of radius 1e-7, on a
+// Mandelbrot polynomial), and would be paired off the axis.  A pair this
+// close to the axis is put on it by mistake only at the cost of its proof
+// (two real points in one disk); the better of the two folds is kept.
+constexpr double REALNEAR = 0x1p-20;
 // The upper points of a circle of m points are at the angles
 // 2 pi (t + CIRCLESHIFT) / m, t < m / 2: not midway (1/2) between the zeros
 // of z^m - c, where the symmetric sweeps would start on a saddle.
