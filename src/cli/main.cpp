@@ -184,7 +184,7 @@ static int run(int argc, char **argv)
     std::vector<std::string> files;
     std::vector<std::string> exprs;
     std::string layout_name = "auto", format_name = "table", sort_name = "found";
-    std::string output, plot;
+    std::string output, plot, region_text;
     int digits = 0;
     unsigned threads = 0;
     int max_sweeps = vq::options().max_sweeps;
@@ -209,6 +209,10 @@ static int run(int argc, char **argv)
         ->check(CLI::IsMember({"found", "modulus", "real", "imag"}))
         ->capture_default_str();
     app.add_flag("--real", real_only, "Print only the zeros whose disks meet the real axis");
+    app.add_option("--region", region_text,
+                   "Only the zeros that may lie in a region, with the proven count there: "
+                   "real-axis, unit-disk, upper, lower, left, right, disk:CX,CY,R, rect:X0,X1,Y0,Y1")
+        ->type_name("REGION");
     app.add_option("--plot", plot, "Draw the zeros and their disks into an SVG file")
         ->type_name("FILE.svg");
     app.add_option("-j,--threads", threads, "Threads; 0: all cores")
@@ -241,6 +245,17 @@ static int run(int argc, char **argv)
     } catch (const CLI::ParseError &e) {
         const int code = app.exit(e);
         return code == 0 ? exit_ok : exit_usage;
+    }
+
+    vq::options opt;
+    opt.max_sweeps = max_sweeps;
+    if (!region_text.empty()) {
+        const std::string e = vqcli::parse_region(region_text, opt.where);
+        if (!e.empty()) {
+            message("--region: " + e);
+            std::fprintf(stderr, "Try 'vqroots --help'.\n");
+            return exit_usage;
+        }
     }
 
     vqcli::layout form = vqcli::layout::automatic;
@@ -308,15 +323,15 @@ static int run(int argc, char **argv)
     if (errors)
         return exit_bad_input;
 
-    vq::options opt;
-    opt.max_sweeps = max_sweeps;
     const bool progress = !no_progress && isatty(fileno(stderr));
     std::vector<vq::result> results = solve_all(polys, opt, threads, progress);
 
     std::vector<vqcli::solved> all;
     all.reserve(polys.size());
     for (std::size_t k = 0; k < polys.size(); ++k) {
-        vqcli::solved s{&polys[k], labels[k], std::move(results[k]), {}};
+        vqcli::solved s{&polys[k], labels[k], std::move(results[k]), {}, {}};
+        if (!region_text.empty())
+            s.region = region_text;
         s.shown = vqcli::select_zeros(s.result, key, real_only);
         all.push_back(std::move(s));
     }

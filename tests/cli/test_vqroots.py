@@ -231,8 +231,20 @@ class Errors(unittest.TestCase):
         ("missing file", ["no-such-file"], "", 3, "cannot open no-such-file: "),
         ("unknown option", ["--bogus"], "", 2, "vqroots: The following argument was not expected: --bogus"),
         ("bad format", ["-f", "xml", "-p", "z"], "", 2, "--format: xml not in"),
-        ("bad digits", ["--digits", "18", "-p", "z"], "", 2, "--digits"),
+        ("bad digits", ["--digits", "-1", "-p", "z"], "", 2, "--digits"),
         ("stdin twice", ["-", "-"], "1 0\n", 2, "standard input (-) given more than once"),
+        ("region unknown", ["--region", "circle", "-p", "z"], "", 2,
+         "--region: expected real-axis, unit-disk, upper"),
+        ("region disk count", ["--region", "disk:0,0", "-p", "z"], "", 2,
+         "--region: disk:CX,CY,R: expected 3 numbers, found 2"),
+        ("region disk radius", ["--region", "disk:0,0,-1", "-p", "z"], "", 2,
+         "the radius must be finite and at least 0"),
+        ("region disk not a number", ["--region", "disk:0,x,1", "-p", "z"], "", 2,
+         "expected a number, found 'x'"),
+        ("region rect order", ["--region", "rect:1,0,0,1", "-p", "z"], "", 2,
+         "need X0 <= X1 and Y0 <= Y1"),
+        ("region rect nan", ["--region", "rect:nan,1,0,1", "-p", "z"], "", 2,
+         "expected a number, found 'nan'"),
     ]
 
     def test_messages(self):
@@ -317,7 +329,8 @@ class Output(unittest.TestCase):
         self.assertIn("status: unverified (4 of 4 zeros in overlapping disks", table)
         self.assertIn("status: verified (each of the 3 zeros in a disk of its own)", table)
         code, csv, _ = run(args + ["-f", "csv"])
-        self.assertEqual(csv.splitlines()[0], "polynomial,index,re,im,radius,cluster,verified,status")
+        self.assertEqual(csv.splitlines()[0],
+                         "polynomial,index,re,im,radius,cluster,verified,status,real,region")
         self.assertEqual(len(csv.splitlines()), 1 + 4 + 3)
 
     def test_sort_and_real(self):
@@ -333,7 +346,59 @@ class Output(unittest.TestCase):
         code, out, _ = run(args + ["--real"])
         self.assertIn("; 2 shown", out)
 
-    def test_plot(self):
+    def test_realness_in_every_format(self):
+        # (z - 2)(z^2 + 1)(z - 1)^2: 2 is proven real, the pair +-i proven
+        # nonreal, the double zero at 1 undecided; every format says the same.
+        args = ["-p", "z^5 - 4z^4 + 6z^3 - 6z^2 + 5z - 2"]
+        (p,) = zeros_of(args)
+        want = {}
+        for z in p["zeros"]:
+            near = min([2, 1j, -1j, 1], key=lambda w: abs(complex(z["re"], z["im"]) - w))
+            want[z["index"]] = {2: "real", 1j: "nonreal", -1j: "nonreal", 1: "undecided"}[near]
+            self.assertEqual(z["real"], want[z["index"]], z)
+            if z["real"] == "real":
+                self.assertEqual(z["im"], 0)
+        code, csv, _ = run(args + ["-f", "csv"])
+        rows = [r.split(",") for r in csv.splitlines()[1:]]
+        self.assertEqual({int(r[1]): r[8] for r in rows}, want)
+        code, table, _ = run(args)
+        rows = [l.split() for l in table.splitlines()[2:-1]]
+        self.assertEqual({int(r[0]): r[-1] for r in rows}, want)
+
+    def test_regions(self):
+        # (z - 0.5)(z^2 + 9)(z^2 - 2): zeros 0.5, +-3i, +-sqrt(2).  The pair
+        # +-3i lies on the boundary of the left half-plane and of the disk of
+        # radius 3: undecided, never guessed.
+        args = ["-p", "z^5 - 0.5z^4 + 7z^3 - 3.5z^2 - 18z + 9"]
+        r2 = math.sqrt(2)
+        # (region, proven inside, undecided, the zeros shown)
+        cases = [
+            ("unit-disk", 1, 0, [0.5]),
+            ("upper", 4, 0, [0.5, r2, -r2, 3j]),
+            ("lower", 4, 0, [0.5, r2, -r2, -3j]),
+            ("left", 1, 2, [-r2, 3j, -3j]),
+            ("right", 2, 2, [0.5, r2, 3j, -3j]),
+            ("real-axis", 3, 0, [0.5, r2, -r2]),
+            ("disk:0,0,2", 3, 0, [0.5, r2, -r2]),
+            ("disk:0,0,3", 3, 2, [0.5, r2, -r2, 3j, -3j]),
+            ("disk:0,3,0.5", 1, 0, [3j]),
+            ("rect:-1,1,-4,4", 3, 0, [0.5, 3j, -3j]),
+            ("rect:0.9,inf,-inf,inf", 1, 0, [r2]),
+        ]
+        for region, inside, undecided, zeros in cases:
+            with self.subTest(region):
+                (p,) = zeros_of(args + ["--region", region])
+                self.assertEqual((p["region_inside"], p["region_undecided"]), (inside, undecided))
+                self.assertEqual(len(p["zeros"]), len(zeros))
+                for w in zeros:
+                    self.assertTrue(any(abs(complex(z["re"], z["im"]) - w) < 1e-12
+                                        for z in p["zeros"]), (w, p["zeros"]))
+                self.assertEqual(sum(z["region"] == "inside" for z in p["zeros"]), inside)
+                code, table, _ = run(args + ["--region", region])
+                self.assertIn(f"region {region}: {inside} zeros proven inside, "
+                              f"{undecided} undecided", table)
+
+
         # Every zero is shown one way: its disk drawn to scale, a cross for a
         # disk under a pixel, a square for a disk larger than the view; the
         # note under the plot counts the last two.  The cube roots of unity
