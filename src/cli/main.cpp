@@ -281,7 +281,7 @@ static int run(int argc, char **argv)
     // Zeros beyond double precision: with --exact, or more digits than a
     // double holds.
     const bool precise = exact || digits > double_digits;
-    const int precise_digits = exact && digits == 0 ? exact_default_digits : digits;
+    [[maybe_unused]] const int precise_digits = exact && digits == 0 ? exact_default_digits : digits;
     auto usage = [&](const std::string &what) {
         message(what);
         std::fprintf(stderr, "Try 'vqroots --help'.\n");

@@ -151,7 +151,7 @@ void table(std::string &out, const std::vector<solved> &all, int digits)
                std::to_string(s.poly->coefficients.size() - 1) + "\n";
         if (!s.shown.empty()) {
             out += "     #  " + pad("real", width) + pad("imag", width) +
-                   pad("radius", 11) + "cluster  verified  real\n";
+                   pad("radius", 11) + "cluster  verified  realness\n";
             for (std::size_t k : s.shown) {
                 char num[16];
                 std::snprintf(num, sizeof num, "%6zu  ", k + 1);
