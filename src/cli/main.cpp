@@ -264,6 +264,10 @@ static int run(int argc, char **argv)
         "               echo '[1, 0, -1]' | vqroots\n"
         "Output:        vqroots -p \"z^5 - 1\" --format json --sort modulus -o zeros.json\n"
         "               vqroots -p \"z^5 - 1\" --plot zeros.svg\n"
+        "Regions:       vqroots -p \"z^5 - 1\" --region unit-disk     (also real-axis, upper, lower,\n"
+        "               left, right, disk:CX,CY,R, rect:X0,X1,Y0,Y1)\n"
+        "More digits:   vqroots -p \"z^2 - 2\" --digits 50\n"
+        "Exact input:   vqroots -p \"z - 0.1\" --exact               (0.1 is one tenth; p/q too)\n"
         "Exit status: 0 success, 1 bad input, 2 usage error, 3 input or output error.\n"
         "Manual: docs/vqroots.md");
     // The same options on every system: "/x" is a file name, never an option.
@@ -412,28 +416,28 @@ static int run(int argc, char **argv)
         text = vqcli::write_precise_output(all, format, precise_digits);
 #endif
     } else {
-    std::vector<vq::result> results = solve_all<vq::result>(
-        polys, [&](const vqcli::polynomial &p) { return vq::find_zeros(p.coefficients, opt); },
-        threads, progress);
+        std::vector<vq::result> results = solve_all<vq::result>(
+            polys, [&](const vqcli::polynomial &p) { return vq::find_zeros(p.coefficients, opt); },
+            threads, progress);
 
-    std::vector<vqcli::solved> all;
-    all.reserve(polys.size());
-    for (std::size_t k = 0; k < polys.size(); ++k) {
-        vqcli::solved s{&polys[k], labels[k], std::move(results[k]), {}, {}};
-        if (!region_text.empty())
-            s.region = region_text;
-        s.shown = vqcli::select_zeros(s.result, key, real_only);
-        all.push_back(std::move(s));
-    }
-
-    text = vqcli::write_output(all, format, digits);
-    if (!plot.empty()) {
-        std::string error;
-        if (!vqcli::write_file_atomically(plot, vqcli::write_svg(all), error)) {
-            message(error);
-            return exit_io;
+        std::vector<vqcli::solved> all;
+        all.reserve(polys.size());
+        for (std::size_t k = 0; k < polys.size(); ++k) {
+            vqcli::solved s{&polys[k], labels[k], std::move(results[k]), {}, {}};
+            if (!region_text.empty())
+                s.region = region_text;
+            s.shown = vqcli::select_zeros(s.result, key, real_only);
+            all.push_back(std::move(s));
         }
-    }
+
+        text = vqcli::write_output(all, format, digits);
+        if (!plot.empty()) {
+            std::string error;
+            if (!vqcli::write_file_atomically(plot, vqcli::write_svg(all), error)) {
+                message(error);
+                return exit_io;
+            }
+        }
     }
     if (!output.empty()) {
         std::string error;
