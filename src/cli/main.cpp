@@ -298,8 +298,7 @@ static int run(int argc, char **argv)
         const char *clash = !region_text.empty() ? "--region"
                             : real_only          ? "--real"
                             : !plot.empty()      ? "--plot"
-                            : sort_name != "found" ? "--sort"
-                                                   : nullptr;
+                                                 : nullptr;
         if (clash)
             return usage(std::string(clash) + " is not available with " +
                          (exact ? "--exact" : "--digits above 17"));
@@ -409,7 +408,9 @@ static int run(int argc, char **argv)
                                            vqcli::precise_status_name(st)));
                 continue;
             }
-            all.push_back({&polys[k], labels[k], std::move(results[k])});
+            vqcli::solved_precise s{&polys[k], labels[k], std::move(results[k]), {}};
+            s.shown = vqcli::order_precise(s.result, key);
+            all.push_back(std::move(s));
         }
         if (errors)
             return exit_bad_input;

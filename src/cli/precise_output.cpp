@@ -32,6 +32,17 @@ const char *zero_kind_name(vq::zero_kind k)
     return "unknown";
 }
 
+std::vector<std::size_t> order_precise(const vq::precise_result &r, sort_key key)
+{
+    // select_zeros on the nearest doubles, radius 0 (nothing is filtered).
+    vq::result d;
+    for (const vq::precise_zero &z : r.zeros) {
+        d.zeros.push_back(z.value);
+        d.radius.push_back(0);
+    }
+    return select_zeros(d, key, false);
+}
+
 namespace {
 
 std::string json_string(const std::string &s)
@@ -81,10 +92,10 @@ void table(std::string &out, const std::vector<solved_precise> &all, int digits)
             out += "\n";
         out += "polynomial " + std::to_string(p + 1) + " (" + s.label + "), degree " +
                std::to_string(s.result.degree) + ", " + std::to_string(digits) + " digits\n";
-        if (!s.result.zeros.empty()) {
+        if (!s.shown.empty()) {
             out += "     #  " + pad("real", width) + pad("imag", width) + pad("radius", 11) +
                    "multiplicity  kind\n";
-            for (std::size_t k = 0; k < s.result.zeros.size(); ++k) {
+            for (std::size_t k : s.shown) {
                 const vq::precise_zero &z = s.result.zeros[k];
                 char num[32];
                 std::snprintf(num, sizeof num, "%6zu  ", k + 1);
@@ -103,7 +114,7 @@ void csv(std::string &out, const std::vector<solved_precise> &all)
     out += "polynomial,index,re,im,radius,multiplicity,kind,meets_digits,status\n";
     for (std::size_t p = 0; p < all.size(); ++p) {
         const vq::precise_result &r = all[p].result;
-        for (std::size_t k = 0; k < r.zeros.size(); ++k) {
+        for (std::size_t k : all[p].shown) {
             const vq::precise_zero &z = r.zeros[k];
             out += std::to_string(p + 1) + "," + std::to_string(k + 1) + "," + z.re + "," + z.im +
                    "," + z.radius + "," + std::to_string(z.multiplicity) + "," +
@@ -126,9 +137,10 @@ void json(std::string &out, const std::vector<solved_precise> &all, int digits)
                ", \"digits\": " + std::to_string(digits) + ", \"status\": \"" +
                precise_status_name(s.result.st) + "\"" +
                ", \"max_bits\": " + std::to_string(s.result.max_bits_used) + ",\n  \"zeros\": [";
-        for (std::size_t k = 0; k < s.result.zeros.size(); ++k) {
+        for (std::size_t j = 0; j < s.shown.size(); ++j) {
+            const std::size_t k = s.shown[j];
             const vq::precise_zero &z = s.result.zeros[k];
-            out += k ? ",\n   " : "\n   ";
+            out += j ? ",\n   " : "\n   ";
             out += "{\"index\": " + std::to_string(k + 1) + ", \"re\": " + json_string(z.re) +
                    ", \"im\": " + json_string(z.im) + ", \"radius\": " + json_string(z.radius) +
                    ", \"multiplicity\": " + std::to_string(z.multiplicity) + ", \"kind\": \"" +
@@ -145,8 +157,8 @@ void plain(std::string &out, const std::vector<solved_precise> &all)
     for (std::size_t p = 0; p < all.size(); ++p) {
         if (p)
             out += "\n";
-        for (const vq::precise_zero &z : all[p].result.zeros)
-            out += z.re + " " + z.im + "\n";
+        for (std::size_t k : all[p].shown)
+            out += all[p].result.zeros[k].re + " " + all[p].result.zeros[k].im + "\n";
     }
 }
 

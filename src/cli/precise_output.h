@@ -18,7 +18,13 @@ struct solved_precise {
     const polynomial *poly;    // the input, with its name and line
     std::string label;         // how the table calls it
     vq::precise_result result; // from vq::find_zeros_precise or find_zeros_exact
+    std::vector<std::size_t> shown; // indices of result.zeros to print, in order
 };
+
+// The indices of r's zeros in the order key asks, compared on each zero's
+// nearest double (precise_zero::value) as select_zeros compares; equal
+// doubles keep the found order.
+std::vector<std::size_t> order_precise(const vq::precise_result &r, sort_key key);
 
 // The names printed for a precise status ("verified", "multiple", ...) and
 // a zero's kind ("simple", "multiple", "cluster").

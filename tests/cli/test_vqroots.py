@@ -617,9 +617,23 @@ class Precise(unittest.TestCase):
                 code, out, err = run(["--exact"] + args, stdin)
                 self.assertEqual((code, out), (status, ""), err)
                 self.assertIn(msg, err)
-        code, out, err = run(["-p", "z", "--digits", "18", "--sort", "real"])
+        code, out, err = run(["-p", "z", "--digits", "18", "--real"])
         self.assertEqual(code, 2)
-        self.assertIn("--sort is not available with --digits above 17", err)
+        self.assertIn("--real is not available with --digits above 17", err)
+
+    def test_sort(self):
+        # (z - 3)(z + 1)(z^2 + 4): zeros 3, -1, 2i, -2i, in the order of
+        # the double path's --sort; index keeps the found order.
+        args = ["-p", "z^4 - 2z^3 + z^2 - 8z - 12", "--digits", "30"]
+        for key, want in [("real", [-1, -2j, 2j, 3]), ("imag", [-2j, -1, 3, 2j]),
+                          ("modulus", [-1, -2j, 2j, 3])]:
+            with self.subTest(key):
+                (p,) = zeros_of(args + ["--sort", key])
+                got = [complex(float(z["re"]), float(z["im"])) for z in p["zeros"]]
+                self.assertEqual(len(got), len(want))
+                for g, w in zip(got, want):
+                    self.assertLess(abs(g - w), 1e-25, (key, got))
+                self.assertEqual(sorted(z["index"] for z in p["zeros"]), [1, 2, 3, 4])
 
 
 class WithoutPrecise(unittest.TestCase):
