@@ -298,6 +298,7 @@ static int run(int argc, char **argv)
         const char *clash = !region_text.empty() ? "--region"
                             : real_only          ? "--real"
                             : !plot.empty()      ? "--plot"
+                            : app.count("--max-sweeps") ? "--max-sweeps"
                                                  : nullptr;
         if (clash)
             return usage(std::string(clash) + " is not available with " +

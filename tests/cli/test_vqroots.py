@@ -611,6 +611,8 @@ class Precise(unittest.TestCase):
             ("json not a number", [], "[1, true]", 1, "expected a number or a pair [re, im], found true"),
             ("with region", ["-p", "z", "--region", "unit-disk"], "", 2, "--region is not available with --exact"),
             ("with plot", ["-p", "z", "--plot", "p.svg"], "", 2, "--plot is not available with --exact"),
+            ("with max sweeps", ["-p", "z", "--max-sweeps", "5"], "", 2,
+             "--max-sweeps is not available with --exact"),
         ]
         for name, args, stdin, status, msg in cases:
             with self.subTest(name):
