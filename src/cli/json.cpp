@@ -102,8 +102,8 @@ public:
     {
         if (!leaf("a string"))
             return false;
-        if (exact_)
-            stack_.empty() ? root.text = s : stack_.back()->items.back().text = s;
+        if (exact_) // the node leaf() just added
+            (stack_.empty() ? root : stack_.back()->items.back()).text = s;
         return true;
     }
     bool binary(json::binary_t &) { return leaf("binary data"); }
