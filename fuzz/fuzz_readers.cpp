@@ -3,13 +3,17 @@
 // a hang or a sanitizer report.
 //
 // Input layout: the first byte picks the reader (modulo 6): the expression
-// parser, read_input with automatic, banner, pairs, csv or json layout; the
-// rest is the text.
+// parser, read_input with automatic, banner, pairs, csv or json layout, and
+// (its next bit, (byte / 6) % 2) whether to read exactly; the rest is the
+// text.
 //
 // What must hold:
 //   - a result has at least one polynomial, each with coefficients, a
 //     nonzero leading coefficient, only finite parts, a degree within
 //     max_degree, and a starting line inside the input;
+//   - read exactly, every coefficient also has its text, each part "" (0)
+//     or a number in exact_number's normal form (read again, the same text
+//     and all of it), zero exactly when its double is 0;
 //   - an input_error names the source given, a line inside the input and a
 //     column inside that line or just past its end, and a message;
 //   - nothing else is thrown (std::bad_alloc would be a finding too: no
@@ -56,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     const int which = data[0] % 6;
+    const bool exact = (data[0] / 6) % 2 == 1;
     const std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
     static const vqcli::layout forms[] = {vqcli::layout::automatic, vqcli::layout::banner,
                                           vqcli::layout::pairs,     vqcli::layout::csv,
@@ -65,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         std::vector<vqcli::polynomial> polys;
         if (which == 5)
-            polys.push_back(vqcli::read_expression(text, source));
+            polys.push_back(vqcli::read_expression(text, source, 1, exact));
         else
-            polys = vqcli::read_input(text, source, forms[which]);
+            polys = vqcli::read_input(text, source, forms[which], exact);
         if (polys.empty())
             broken("no polynomial and no error");
         for (const auto &p : polys) {
@@ -80,6 +85,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     broken("coefficient not finite");
             if (p.source != source || p.line < 1 || std::size_t(p.line) > lengths.size())
                 broken("polynomial's line outside the input");
+            if (p.exact.size() != (exact ? p.coefficients.size() : 0))
+                broken("exact texts missing or left over");
+            for (std::size_t k = 0; k < p.exact.size(); ++k) {
+                const double parts[2] = {p.coefficients[k].real(), p.coefficients[k].imag()};
+                const std::string *texts[2] = {&p.exact[k].re, &p.exact[k].im};
+                for (int j = 0; j < 2; ++j) {
+                    if (texts[j]->empty()) {
+                        if (parts[j] != 0)
+                            broken("a part without text is not 0");
+                        continue;
+                    }
+                    const vqcli::exact_result r = vqcli::exact_number(*texts[j]);
+                    if (r.outcome != vqcli::exact_result::ok || r.length != texts[j]->size() ||
+                        r.text != *texts[j])
+                        broken("exact text not in normal form");
+                    if (r.zero != (parts[j] == 0))
+                        broken("exact text and its double disagree on zero");
+                }
+            }
         }
     } catch (const vqcli::input_error &e) {
         if (e.source != source)

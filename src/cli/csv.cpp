@@ -31,7 +31,7 @@ bool is_header(std::string_view first_field)
 
 } // namespace
 
-std::vector<polynomial> read_csv(std::string_view text, const std::string &source)
+std::vector<polynomial> read_csv(std::string_view text, const std::string &source, bool exact)
 {
     std::vector<polynomial> out;
     polynomial p;
@@ -78,16 +78,17 @@ std::vector<polynomial> read_csv(std::string_view text, const std::string &sourc
                               "expected one or two columns (re or re,im), found " +
                                   std::to_string(fields.size()));
         if (p.coefficients.empty())
-            p = polynomial{source, line.number, {}};
+            p = polynomial{source, line.number, {}, {}};
         if (p.coefficients.size() > std::size_t(max_degree))
             throw input_error(source, line.number, fields[0].column,
                               "more than " + std::to_string(max_degree + 1) + " coefficients");
-        const double re = field_number(fields[0].text, source, line.number, fields[0].column,
-                                       "a number (the real part)");
+        exact_text *text = exact ? &p.exact.emplace_back() : nullptr;
+        const double re = field_part(fields[0].text, source, line.number, fields[0].column,
+                                     "a number (the real part)", text ? &text->re : nullptr);
         double im = 0;
         if (fields.size() == 2)
-            im = field_number(fields[1].text, source, line.number, fields[1].column,
-                              "a number (the imaginary part)");
+            im = field_part(fields[1].text, source, line.number, fields[1].column,
+                            "a number (the imaginary part)", text ? &text->im : nullptr);
         p.coefficients.emplace_back(re, im);
         at.push_back({line.number, fields[0].column});
     }

@@ -10,6 +10,10 @@
 //   complex     := [sign] part { sign part },  part := number [ ['*'] 'i' ] | 'i'
 //   number      := as parse_number, without sign
 // Terms of the same power add up; a power that does not appear is 0.
+// Exact reading (--exact) keeps each number's text instead: a number is then
+// as exact_number reads it (p/q included), parentheses hold at most one real
+// and one imaginary part, and each power is written once, so that no sum of
+// texts is ever formed.
 #include "reader_support.h"
 
 #include <cmath>
@@ -21,8 +25,8 @@ namespace {
 
 class expression_parser {
 public:
-    expression_parser(std::string_view text, const std::string &source, int line)
-        : s_(text), source_(source), line_(line)
+    expression_parser(std::string_view text, const std::string &source, int line, bool exact)
+        : s_(text), source_(source), line_(line), exact_(exact)
     {
     }
 
@@ -60,12 +64,32 @@ private:
     }
     bool at_variable() const { return peek() == 'x' || peek() == 'z'; }
 
-    // A number without sign, or false when none starts here.
-    bool number(double &v)
+    // "-" + t, or t without its '-'; "" stays "".
+    static std::string negate(const std::string &t)
+    {
+        if (t.empty())
+            return t;
+        return t[0] == '-' ? t.substr(1) : "-" + t;
+    }
+
+    // A number without sign, or false when none starts here; with exact
+    // reading its text goes to text.
+    bool number(double &v, std::string &text)
     {
         const char c = peek();
         if (c == '+' || c == '-')
             return false;
+        if (exact_) {
+            const exact_result e = exact_number(s_.substr(i_));
+            if (e.outcome == exact_result::none)
+                return false;
+            if (e.outcome == exact_result::bad)
+                fail_at(i_ + e.length, e.error);
+            i_ += e.length;
+            v = e.value;
+            text = e.text;
+            return true;
+        }
         const number_result r = parse_number(s_.substr(i_));
         if (r.outcome == number_result::none)
             return false;
@@ -96,25 +120,31 @@ private:
     }
 
     // A number, a number times i, or i alone; false when none starts here.
-    bool part(std::complex<double> &c)
+    // With exact reading, t gets the text of the one part written.
+    bool part(std::complex<double> &c, exact_text &t)
     {
         double v;
-        if (number(v)) {
-            c = imaginary_unit() ? std::complex<double>(0, v) : std::complex<double>(v, 0);
+        std::string text;
+        if (number(v, text)) {
+            const bool imaginary = imaginary_unit();
+            c = imaginary ? std::complex<double>(0, v) : std::complex<double>(v, 0);
+            t = imaginary ? exact_text{"", text} : exact_text{text, ""};
             return true;
         }
         if (peek() == 'i') {
             ++i_;
             c = {0, 1};
+            t = {"", "1"};
             return true;
         }
         return false;
     }
 
-    std::complex<double> complex_in_parens()
+    std::complex<double> complex_in_parens(exact_text &sum_text)
     {
         const std::size_t open = i_++;
         std::complex<double> sum = 0;
+        sum_text = {};
         skip();
         bool negative = false;
         if (peek() == '+' || peek() == '-')
@@ -122,9 +152,18 @@ private:
         for (;;) {
             skip();
             std::complex<double> c;
-            if (!part(c))
+            exact_text t;
+            const std::size_t at = i_;
+            if (!part(c, t))
                 fail("expected a number or i inside the parentheses");
             sum += negative ? -c : c;
+            if (exact_) {
+                std::string &slot = t.re.empty() ? sum_text.im : sum_text.re;
+                if (!slot.empty())
+                    fail_at(at, "with exact reading, parentheses hold at most one real and "
+                                "one imaginary part");
+                slot = negative ? negate(t.re.empty() ? t.im : t.re) : (t.re.empty() ? t.im : t.re);
+            }
             skip();
             if (peek() == ')')
                 break;
@@ -143,11 +182,13 @@ private:
         skip();
         const std::size_t start = i_;
         std::complex<double> c = 1;
+        exact_text t{"1", ""};
         bool have_coefficient = true;
         if (peek() == '(') {
-            c = complex_in_parens();
-        } else if (!part(c)) {
+            c = complex_in_parens(t);
+        } else if (!part(c, t)) {
             have_coefficient = false;
+            t = {"1", ""};
         }
         skip();
         if (have_coefficient && peek() == '*') {
@@ -178,9 +219,13 @@ private:
                  quote(s_.substr(i_, 1)));
         }
         term_sum &slot = terms_[power];
+        if (exact_ && slot.first != std::string_view::npos)
+            fail_at(start, "with exact reading, each power is written once (terms are not added up)");
         if (slot.first == std::string_view::npos)
             slot.first = start;
         slot.sum += negative ? -c : c;
+        if (exact_)
+            slot.text = negative ? exact_text{negate(t.re), negate(t.im)} : t;
     }
 
     int exponent()
@@ -205,12 +250,16 @@ private:
     {
         const auto top = terms_.rbegin();
         const int n = top->first;
-        polynomial p{source_, line_, std::vector<std::complex<double>>(std::size_t(n) + 1)};
+        polynomial p{source_, line_, std::vector<std::complex<double>>(std::size_t(n) + 1), {}};
+        if (exact_)
+            p.exact.resize(std::size_t(n) + 1);
         for (const auto &t : terms_) {
             const auto c = t.second.sum;
             if (!std::isfinite(c.real()) || !std::isfinite(c.imag()))
                 fail_at(t.second.first, "the terms of this power add up beyond the largest double");
             p.coefficients[std::size_t(n - t.first)] = c;
+            if (exact_)
+                p.exact[std::size_t(n - t.first)] = t.second.text;
         }
         if (p.coefficients[0] == std::complex<double>(0, 0))
             fail_at(top->second.first,
@@ -224,8 +273,10 @@ private:
     int line_;
     std::size_t i_ = 0;
     char variable_ = 0;
+    bool exact_;
     struct term_sum {
         std::complex<double> sum = 0;
+        exact_text text;                           // exact reading only
         std::size_t first = std::string_view::npos; // offset of its first term
     };
     std::map<int, term_sum> terms_; // by power
@@ -233,12 +284,14 @@ private:
 
 } // namespace
 
-polynomial read_expression(std::string_view text, const std::string &source, int line)
+polynomial read_expression(std::string_view text, const std::string &source, int line,
+                           bool exact)
 {
-    return expression_parser(text, source, line).parse();
+    return expression_parser(text, source, line, exact).parse();
 }
 
-std::vector<polynomial> read_expressions(std::string_view text, const std::string &source)
+std::vector<polynomial> read_expressions(std::string_view text, const std::string &source,
+                                         bool exact)
 {
     std::vector<polynomial> out;
     for (const text_line &l : split_lines(text)) {
@@ -247,7 +300,7 @@ std::vector<polynomial> read_expressions(std::string_view text, const std::strin
             ++k;
         if (k == l.text.size() || l.text[k] == '#')
             continue;
-        out.push_back(read_expression(l.text, source, l.number));
+        out.push_back(read_expression(l.text, source, l.number, exact));
     }
     if (out.empty())
         throw input_error(source, 1, 1, "empty input: expected a polynomial");

@@ -34,7 +34,7 @@ layout detect_layout(std::string_view text)
 }
 
 std::vector<polynomial> read_input(std::string_view text, const std::string &source,
-                                   layout form)
+                                   layout form, bool exact)
 {
     if (form == layout::automatic) {
         form = detect_layout(text);
@@ -42,10 +42,10 @@ std::vector<polynomial> read_input(std::string_view text, const std::string &sou
             form = layout::automatic; // per block, see read_numbers
     }
     switch (form) {
-    case layout::json: return read_json(text, source);
-    case layout::csv: return read_csv(text, source);
-    case layout::expression: return read_expressions(text, source);
-    default: return read_numbers(text, source, form);
+    case layout::json: return read_json(text, source, exact);
+    case layout::csv: return read_csv(text, source, exact);
+    case layout::expression: return read_expressions(text, source, exact);
+    default: return read_numbers(text, source, form, exact);
     }
 }
 

@@ -6,7 +6,9 @@
 //   [{"coefficients": ...}, ...]              several
 // where each c is a number or a pair [re, im], highest power first.
 // Numbers are read again from their text with parse_number, so that every
-// platform rounds them the same way.
+// platform rounds them the same way.  Exact reading keeps the text of every
+// number and also takes a string holding a number ("1/3", "1e-999"), read by
+// exact_number.
 #include "reader_support.h"
 
 #include <nlohmann/json.hpp>
@@ -56,6 +58,7 @@ struct node {
     bool overflow = false;      // a number beyond the largest double
     bool integer = false;       // written without fraction or exponent
     std::size_t offset = 0;     // where the value starts in the text
+    std::string text;           // exact reading: a number's or a string's text
     const char *what = "";      // "a string", "true", ... for messages
     std::vector<node> items;    // elements, or the values of an object
     std::vector<std::string> keys;
@@ -65,7 +68,10 @@ struct node {
 class tree_builder {
 public:
     using json = nlohmann::json;
-    tree_builder(std::string_view text, const char **read) : text_(text), read_(read) {}
+    tree_builder(std::string_view text, const char **read, bool exact)
+        : text_(text), read_(read), exact_(exact)
+    {
+    }
 
     node root;
     bool failed = false;
@@ -88,9 +94,18 @@ public:
         n->overflow = r.outcome == number_result::overflow;
         n->value = r.value;
         n->integer = s.find_first_of(".eE") == std::string::npos;
+        if (exact_)
+            n->text = s;
         return true;
     }
-    bool string(json::string_t &) { return leaf("a string"); }
+    bool string(json::string_t &s)
+    {
+        if (!leaf("a string"))
+            return false;
+        if (exact_) // the node leaf() just added
+            (stack_.empty() ? root : stack_.back()->items.back()).text = s;
+        return true;
+    }
     bool binary(json::binary_t &) { return leaf("binary data"); }
     bool start_object(std::size_t) { return open(node::object); }
     bool end_object() { return close(); }
@@ -109,6 +124,8 @@ public:
         if (e.id == 406) { // a number too large for a double: point at it
             error_offset = start_of(token.size());
             error = "number " + quote(token) + " is beyond the largest double";
+            if (exact_)
+                error += " (for exact reading, write it as a string: \"" + token + "\")";
             return false;
         }
         error_offset = here() ? here() - 1 : 0;
@@ -181,6 +198,8 @@ private:
         n->kind = node::number;
         n->value = v;
         n->integer = integer;
+        if (exact_)
+            n->text = std::string(text_.substr(at, std::min(len + (v == 0 && std::signbit(v)), text_.size() - at)));
         return true;
     }
     bool open(node::kind_t k)
@@ -208,16 +227,41 @@ private:
     const char **read_;
     std::vector<node *> stack_;
     std::size_t values_ = 0;
+    bool exact_;
 };
 
 class tree_reader {
 public:
-    tree_reader(std::string_view text, const std::string &source) : text_(text), source_(source) {}
+    tree_reader(std::string_view text, const std::string &source, bool exact)
+        : text_(text), source_(source), exact_(exact)
+    {
+    }
 
     [[noreturn]] void fail(std::size_t offset, const std::string &what) const
     {
         const position p = position_of(text_, offset);
         throw input_error(source_, p.line, p.column, what);
+    }
+
+    // A coefficient part: real(), or with exact reading the text of a
+    // number or of a string, read by exact_number, into *text.
+    double part(const node &n, const char *what, std::string *text) const
+    {
+        if (!exact_)
+            return real(n, what);
+        const bool string = n.kind == node::other && std::string_view(n.what) == "a string";
+        if (n.kind != node::number && !string)
+            fail(n.offset, std::string("expected ") + what + ", found " + describe(n));
+        const exact_result r = exact_number(n.text);
+        // A string's text starts after its quote.
+        const std::size_t at = n.offset + (string ? 1 : 0);
+        if (r.outcome == exact_result::bad)
+            fail(string ? at + r.length : at, r.error);
+        if (r.outcome != exact_result::ok || r.length != n.text.size())
+            fail(at, std::string("expected ") + what + ", found " + quote(n.text) +
+                         " (exact reading takes integers, p/q and decimals)");
+        *text = r.text;
+        return r.value;
     }
 
     double real(const node &n, const char *what) const
@@ -242,7 +286,7 @@ public:
     polynomial from_array(const node &a) const
     {
         const position start = position_of(text_, a.offset);
-        polynomial p{source_, start.line, {}};
+        polynomial p{source_, start.line, {}, {}};
         if (a.items.empty())
             fail(a.offset, "no coefficients in the array");
         std::vector<position> at;
@@ -251,10 +295,17 @@ public:
                 if (c.items.size() != 2)
                     fail(c.offset, "expected a pair [re, im], found an array of " +
                                        std::to_string(c.items.size()));
-                p.coefficients.emplace_back(real(c.items[0], "a number (the real part)"),
-                                            real(c.items[1], "a number (the imaginary part)"));
+                exact_text t;
+                const double re = part(c.items[0], "a number (the real part)", &t.re);
+                const double im = part(c.items[1], "a number (the imaginary part)", &t.im);
+                p.coefficients.emplace_back(re, im);
+                if (exact_)
+                    p.exact.push_back(std::move(t));
             } else {
-                p.coefficients.emplace_back(real(c, "a number or a pair [re, im]"), 0.0);
+                exact_text t;
+                p.coefficients.emplace_back(part(c, "a number or a pair [re, im]", &t.re), 0.0);
+                if (exact_)
+                    p.exact.push_back(std::move(t));
             }
             at.push_back(position_of(text_, c.offset));
         }
@@ -320,21 +371,22 @@ public:
 private:
     std::string_view text_;
     const std::string &source_;
+    bool exact_;
 };
 
 } // namespace
 
-std::vector<polynomial> read_json(std::string_view text, const std::string &source)
+std::vector<polynomial> read_json(std::string_view text, const std::string &source, bool exact)
 {
     const char *read = text.data();
-    tree_builder builder(text, &read);
+    tree_builder builder(text, &read, exact);
     counting_iterator first(text.data(), &read), last(text.data() + text.size(), &read);
     nlohmann::json::sax_parse(first, last, &builder);
     if (builder.failed) {
         const position p = position_of(text, builder.error_offset);
         throw input_error(source, p.line, p.column, builder.error);
     }
-    return tree_reader(text, source).read(builder.root);
+    return tree_reader(text, source, exact).read(builder.root);
 }
 
 } // namespace vqcli

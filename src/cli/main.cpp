@@ -13,6 +13,10 @@
 
 #include <velquorin/version.h>
 #include <velquorin/zeros.h>
+#if VQROOTS_HAVE_PRECISE
+#include "precise_output.h"
+#include <velquorin/precise.h>
+#endif
 
 #include <CLI/CLI.hpp>
 
@@ -116,19 +120,36 @@ vqcli::layout layout_for(const std::string &file, vqcli::layout asked)
     return asked;
 }
 
-// Solves every polynomial over threads, each call of vq::find_zeros on its
-// own (the results are the same bits on any thread), results in input order;
-// shows progress on standard error when asked.
-std::vector<vq::result> solve_all(const std::vector<vqcli::polynomial> &polys,
-                                  const vq::options &opt, unsigned threads, bool progress)
+// The most digits printed from a double: 17 carry every double exactly;
+// more digits come from the precise component.
+constexpr int double_digits = 17;
+// Digits of the zeros with --exact when --digits is not given.
+constexpr int exact_default_digits = 30;
+// The most digits the precise component is asked for.
+constexpr int max_precise_digits = 100000;
+
+#if VQROOTS_HAVE_PRECISE
+constexpr bool have_precise = true;
+#else
+constexpr bool have_precise = false;
+#endif
+
+// Solves every polynomial over threads, each call of solve on its own (the
+// results are the same bits on any thread), results in input order; shows
+// progress on standard error when asked.
+//   [in] solve  the result for one polynomial; safe to call from several
+//               threads at once
+template <class Result, class Solve>
+std::vector<Result> solve_all(const std::vector<vqcli::polynomial> &polys, Solve solve,
+                              unsigned threads, bool progress)
 {
-    std::vector<vq::result> out(polys.size());
+    std::vector<Result> out(polys.size());
     std::atomic<std::size_t> next{0}, done{0};
     std::mutex m;
     std::condition_variable finished;
     auto work = [&]() {
         for (std::size_t k; (k = next.fetch_add(1)) < polys.size();) {
-            out[k] = vq::find_zeros(polys[k].coefficients, opt);
+            out[k] = solve(polys[k]);
             if (done.fetch_add(1) + 1 == polys.size()) {
                 std::lock_guard<std::mutex> lock(m);
                 finished.notify_all();
@@ -184,11 +205,11 @@ static int run(int argc, char **argv)
     std::vector<std::string> files;
     std::vector<std::string> exprs;
     std::string layout_name = "auto", format_name = "table", sort_name = "found";
-    std::string output, plot;
+    std::string output, plot, region_text;
     int digits = 0;
     unsigned threads = 0;
     int max_sweeps = vq::options().max_sweeps;
-    bool real_only = false, no_progress = false;
+    bool real_only = false, no_progress = false, exact = false;
 
     app.add_option("files", files, "Input files; - or none: standard input")->type_name("FILE");
     app.add_option("-p,--poly", exprs, "A polynomial as an expression, e.g. \"z^5 - 1\" (repeatable)")
@@ -202,13 +223,23 @@ static int run(int argc, char **argv)
         ->capture_default_str();
     app.add_option("-o,--output", output, "Write the output to FILE (atomically) instead of standard output")
         ->type_name("FILE");
-    app.add_option("--digits", digits, "Significant digits of printed numbers; 0: the shortest that reads back to the same double")
-        ->check(CLI::Range(0, 17))
+    app.add_option("--digits", digits,
+                   "Significant digits of the zeros; 0: the shortest form that reads back to the "
+                   "same double; above 17: each zero to N digits in a proven disk (precise "
+                   "component)")
+        ->check(CLI::Range(0, max_precise_digits))
         ->capture_default_str();
+    app.add_flag("--exact", exact,
+                 "Read the coefficients exactly as written (0.1 is one tenth, p/q fractions, any "
+                 "exponent) and find the zeros to --digits digits (default 30)");
     app.add_option("--sort", sort_name, "Order of the zeros: as found, by modulus, real or imaginary part")
         ->check(CLI::IsMember({"found", "modulus", "real", "imag"}))
         ->capture_default_str();
     app.add_flag("--real", real_only, "Print only the zeros whose disks meet the real axis");
+    app.add_option("--region", region_text,
+                   "Only the zeros that may lie in a region, with the proven count there: "
+                   "real-axis, unit-disk, upper, lower, left, right, disk:CX,CY,R, rect:X0,X1,Y0,Y1")
+        ->type_name("REGION");
     app.add_option("--plot", plot, "Draw the zeros and their disks into an SVG file")
         ->type_name("FILE.svg");
     app.add_option("-j,--threads", threads, "Threads; 0: all cores")
@@ -218,7 +249,11 @@ static int run(int argc, char **argv)
         ->check(CLI::Range(1, 100000))
         ->capture_default_str();
     app.add_flag("--no-progress", no_progress, "No progress on standard error, even on a terminal");
-    app.set_version_flag("-V,--version", std::string("vqroots ") + VELQUORIN_VERSION_STRING);
+    app.set_version_flag("-V,--version",
+                         std::string("vqroots ") + VELQUORIN_VERSION_STRING +
+                             (have_precise ? "\nprecise: yes (--digits above 17, --exact)"
+                                           : "\nprecise: no (built without FLINT/Arb: no "
+                                             "--digits above 17, no --exact)"));
     app.footer(
         "Input forms (highest power first; several polynomials separated by blank lines):\n"
         "  expression   vqroots -p \"4x^2 + 2x + 4\"     vqroots -p \"(1+2i) z^3 - z + 0.5\"\n"
@@ -229,6 +264,10 @@ static int run(int argc, char **argv)
         "               echo '[1, 0, -1]' | vqroots\n"
         "Output:        vqroots -p \"z^5 - 1\" --format json --sort modulus -o zeros.json\n"
         "               vqroots -p \"z^5 - 1\" --plot zeros.svg\n"
+        "Regions:       vqroots -p \"z^5 - 1\" --region unit-disk     (also real-axis, upper, lower,\n"
+        "               left, right, disk:CX,CY,R, rect:X0,X1,Y0,Y1)\n"
+        "More digits:   vqroots -p \"z^2 - 2\" --digits 50\n"
+        "Exact input:   vqroots -p \"z - 0.1\" --exact               (0.1 is one tenth; p/q too)\n"
         "Exit status: 0 success, 1 bad input, 2 usage error, 3 input or output error.\n"
         "Manual: docs/vqroots.md");
     // The same options on every system: "/x" is a file name, never an option.
@@ -241,6 +280,40 @@ static int run(int argc, char **argv)
     } catch (const CLI::ParseError &e) {
         const int code = app.exit(e);
         return code == 0 ? exit_ok : exit_usage;
+    }
+
+    // Zeros beyond double precision: with --exact, or more digits than a
+    // double holds.
+    const bool precise = exact || digits > double_digits;
+    [[maybe_unused]] const int precise_digits = exact && digits == 0 ? exact_default_digits : digits;
+    auto usage = [&](const std::string &what) {
+        message(what);
+        std::fprintf(stderr, "Try 'vqroots --help'.\n");
+        return exit_usage;
+    };
+    if (precise && !have_precise)
+        return usage(std::string(exact ? "--exact" : "--digits above 17") +
+                     " needs the precise component, which this build lacks (FLINT/Arb)");
+    if (precise) {
+        const char *clash = !region_text.empty() ? "--region"
+                            : real_only          ? "--real"
+                            : !plot.empty()      ? "--plot"
+                            : app.count("--max-sweeps") ? "--max-sweeps"
+                                                 : nullptr;
+        if (clash)
+            return usage(std::string(clash) + " is not available with " +
+                         (exact ? "--exact" : "--digits above 17"));
+    }
+
+    vq::options opt;
+    opt.max_sweeps = max_sweeps;
+    if (!region_text.empty()) {
+        const std::string e = vqcli::parse_region(region_text, opt.where);
+        if (!e.empty()) {
+            message("--region: " + e);
+            std::fprintf(stderr, "Try 'vqroots --help'.\n");
+            return exit_usage;
+        }
     }
 
     vqcli::layout form = vqcli::layout::automatic;
@@ -276,7 +349,7 @@ static int run(int argc, char **argv)
         const std::string name = exprs.size() == 1 ? "-p" : "-p#" + std::to_string(k + 1);
         expressions[name] = exprs[k];
         try {
-            polys.push_back(vqcli::read_expression(exprs[k], name));
+            polys.push_back(vqcli::read_expression(exprs[k], name, 1, exact));
             labels.push_back(exprs[k]);
         } catch (const vqcli::input_error &e) {
             bad(e);
@@ -295,7 +368,7 @@ static int run(int argc, char **argv)
         }
         const std::string name = file == "-" ? "<stdin>" : file;
         try {
-            for (auto &p : vqcli::read_input(text, name, layout_for(file, form))) {
+            for (auto &p : vqcli::read_input(text, name, layout_for(file, form), exact)) {
                 labels.push_back(name + ":" + std::to_string(p.line));
                 polys.push_back(std::move(p));
             }
@@ -308,25 +381,64 @@ static int run(int argc, char **argv)
     if (errors)
         return exit_bad_input;
 
-    vq::options opt;
-    opt.max_sweeps = max_sweeps;
     const bool progress = !no_progress && isatty(fileno(stderr));
-    std::vector<vq::result> results = solve_all(polys, opt, threads, progress);
+    std::string text;
+    if (precise) {
+#if VQROOTS_HAVE_PRECISE
+        const vq::precise_options popt{precise_digits, 0};
+        auto solve = [&](const vqcli::polynomial &p) {
+            if (!exact)
+                return vq::find_zeros_precise(p.coefficients, popt);
+            std::vector<vq::exact_coefficient> a;
+            a.reserve(p.exact.size());
+            for (const vqcli::exact_text &t : p.exact)
+                a.push_back({t.re, t.im});
+            return vq::find_zeros_exact(a, popt);
+        };
+        std::vector<vq::precise_result> results =
+            solve_all<vq::precise_result>(polys, solve, threads, progress);
+        std::vector<vqcli::solved_precise> all;
+        for (std::size_t k = 0; k < polys.size(); ++k) {
+            // The readers have checked what these statuses report; one here
+            // is bad input all the same, with the polynomial's position.
+            const vq::precise_status st = results[k].st;
+            if (st == vq::precise_status::bad_coefficient ||
+                st == vq::precise_status::leading_zero || st == vq::precise_status::not_finite) {
+                bad(vqcli::input_error(polys[k].source, polys[k].line, 1,
+                                       std::string("the coefficients were refused: ") +
+                                           vqcli::precise_status_name(st)));
+                continue;
+            }
+            vqcli::solved_precise s{&polys[k], labels[k], std::move(results[k]), {}};
+            s.shown = vqcli::order_precise(s.result, key);
+            all.push_back(std::move(s));
+        }
+        if (errors)
+            return exit_bad_input;
+        text = vqcli::write_precise_output(all, format, precise_digits);
+#endif
+    } else {
+        std::vector<vq::result> results = solve_all<vq::result>(
+            polys, [&](const vqcli::polynomial &p) { return vq::find_zeros(p.coefficients, opt); },
+            threads, progress);
 
-    std::vector<vqcli::solved> all;
-    all.reserve(polys.size());
-    for (std::size_t k = 0; k < polys.size(); ++k) {
-        vqcli::solved s{&polys[k], labels[k], std::move(results[k]), {}};
-        s.shown = vqcli::select_zeros(s.result, key, real_only);
-        all.push_back(std::move(s));
-    }
+        std::vector<vqcli::solved> all;
+        all.reserve(polys.size());
+        for (std::size_t k = 0; k < polys.size(); ++k) {
+            vqcli::solved s{&polys[k], labels[k], std::move(results[k]), {}, {}};
+            if (!region_text.empty())
+                s.region = region_text;
+            s.shown = vqcli::select_zeros(s.result, key, real_only);
+            all.push_back(std::move(s));
+        }
 
-    const std::string text = vqcli::write_output(all, format, digits);
-    if (!plot.empty()) {
-        std::string error;
-        if (!vqcli::write_file_atomically(plot, vqcli::write_svg(all), error)) {
-            message(error);
-            return exit_io;
+        text = vqcli::write_output(all, format, digits);
+        if (!plot.empty()) {
+            std::string error;
+            if (!vqcli::write_file_atomically(plot, vqcli::write_svg(all), error)) {
+                message(error);
+                return exit_io;
+            }
         }
     }
     if (!output.empty()) {

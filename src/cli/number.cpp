@@ -3,6 +3,8 @@
 #include "readers.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <system_error>
 
 namespace vqcli {
@@ -113,6 +115,117 @@ number_result parse_number(std::string_view s)
     }
     r.outcome = number_result::ok;
     r.value = negative ? -v : v;
+    return r;
+}
+
+} // namespace vqcli
+
+namespace vqcli {
+
+namespace {
+
+// Exponents beyond this are refused: the precise component reads no more.
+constexpr long long max_exact_exponent = 1000000;
+
+// A double for a number's nearest value, clamped into the finite range so
+// that a nonzero number stays nonzero and finite (polynomial::exact).
+double clamp_nonzero(double v, bool zero, bool negative)
+{
+    if (zero)
+        return negative ? -0.0 : 0.0;
+    if (std::isinf(v) || v == 0) {
+        const double m = v == 0 ? std::numeric_limits<double>::denorm_min()
+                                : std::numeric_limits<double>::max();
+        return negative ? -m : m;
+    }
+    return v;
+}
+
+// The double nearest an unsigned decimal text (parse_number), out-of-range
+// values as infinity or 0 (clamp_nonzero mends them).
+double nearest(std::string_view unsigned_text)
+{
+    const number_result r = parse_number(unsigned_text);
+    if (r.outcome == number_result::overflow)
+        return HUGE_VAL;
+    return r.value;
+}
+
+} // namespace
+
+exact_result exact_number(std::string_view s)
+{
+    exact_result r;
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    auto digits = [&](std::size_t &k) {
+        const std::size_t start = k;
+        while (k < s.size() && s[k] >= '0' && s[k] <= '9')
+            ++k;
+        return s.substr(start, k - start);
+    };
+    const std::string_view whole = digits(i);
+    if (whole.empty() && !(i + 1 < s.size() && s[i] == '.' && s[i + 1] >= '0' && s[i + 1] <= '9'))
+        return r; // nothing that starts a number (a lone sign included)
+    auto bad = [&](std::size_t at, std::string what) {
+        r.outcome = exact_result::bad;
+        r.length = at;
+        r.error = std::move(what);
+        return r;
+    };
+    if (whole == "0" && i < s.size() && (s[i] == 'x' || s[i] == 'X'))
+        return bad(0, "hexadecimal numbers are not read exactly: write it in decimal");
+    std::string body;   // unsigned, in the normal form
+    std::string approx; // what parse_number reads for the nearest double
+    bool zero = true;
+    if (i < s.size() && s[i] == '/' && !whole.empty()) {
+        std::size_t k = i + 1;
+        const std::string_view den = digits(k);
+        if (den.empty())
+            return bad(i + 1, "expected the denominator (digits) after '/'");
+        if (den.find_first_not_of('0') == std::string_view::npos)
+            return bad(i + 1, "the denominator is zero");
+        i = k;
+        zero = whole.find_first_not_of('0') == std::string_view::npos;
+        body = std::string(whole) + "/" + std::string(den);
+        const double v = nearest(whole) / nearest(den);
+        r.value = clamp_nonzero(std::isnan(v) ? 1.0 : v, zero, negative);
+    } else {
+        std::string_view frac;
+        if (i < s.size() && s[i] == '.') {
+            ++i;
+            frac = digits(i);
+        }
+        std::string exponent;
+        if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+            std::size_t k = i + 1;
+            bool eneg = false;
+            if (k < s.size() && (s[k] == '+' || s[k] == '-'))
+                eneg = s[k++] == '-';
+            const std::string_view e = digits(k);
+            if (!e.empty()) { // else the 'e' is not part of the number
+                long long x = 0;
+                for (char c : e)
+                    if (x <= max_exact_exponent)
+                        x = x * 10 + (c - '0');
+                if (x > max_exact_exponent)
+                    return bad(i + 1, "exponent beyond +-" + std::to_string(max_exact_exponent));
+                exponent = (eneg ? "e-" : "e") + std::string(e);
+                i = k;
+            }
+        }
+        zero = whole.find_first_not_of('0') == std::string_view::npos &&
+               frac.find_first_not_of('0') == std::string_view::npos;
+        body = (whole.empty() ? std::string("0") : std::string(whole)) +
+               (frac.empty() ? std::string() : "." + std::string(frac)) + exponent;
+        r.value = clamp_nonzero(nearest(body), zero, negative);
+    }
+    r.outcome = exact_result::ok;
+    r.text = (negative ? "-" : "") + body;
+    r.zero = zero;
+    r.length = i;
     return r;
 }
 

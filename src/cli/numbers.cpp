@@ -38,7 +38,8 @@ int read_degree(const word &w, const std::string &source)
     return int(n);
 }
 
-polynomial banner(const std::vector<std::vector<word>> &lines, const std::string &source)
+polynomial banner(const std::vector<std::vector<word>> &lines, const std::string &source,
+                  bool exact)
 {
     std::vector<word> words;
     for (const auto &l : lines)
@@ -59,19 +60,23 @@ polynomial banner(const std::vector<std::vector<word>> &lines, const std::string
                               " coefficients, found " + std::to_string(have) +
                               " (separate polynomials by a blank line)");
     }
-    polynomial p{source, words[0].line, {}};
+    polynomial p{source, words[0].line, {}, {}};
     std::vector<position> at;
     for (std::size_t k = 1; k < words.size(); ++k) {
         const word &w = words[k];
+        std::string *text = nullptr;
+        if (exact)
+            text = &p.exact.emplace_back().re;
         p.coefficients.emplace_back(
-            field_number(w.text, source, w.line, w.column, "a coefficient"), 0.0);
+            field_part(w.text, source, w.line, w.column, "a coefficient", text), 0.0);
         at.push_back({w.line, w.column});
     }
     check_polynomial(p, at);
     return p;
 }
 
-polynomial pairs(const std::vector<std::vector<word>> &lines, const std::string &source)
+polynomial pairs(const std::vector<std::vector<word>> &lines, const std::string &source,
+                 bool exact)
 {
     std::size_t first = 0;
     int n = -1; // the degree, when given
@@ -79,7 +84,7 @@ polynomial pairs(const std::vector<std::vector<word>> &lines, const std::string 
         n = read_degree(lines[0][0], source);
         first = 1;
     }
-    polynomial p{source, lines[0][0].line, {}};
+    polynomial p{source, lines[0][0].line, {}, {}};
     std::vector<position> at;
     for (std::size_t k = first; k < lines.size(); ++k) {
         const auto &l = lines[k];
@@ -89,10 +94,12 @@ polynomial pairs(const std::vector<std::vector<word>> &lines, const std::string 
                               "expected two numbers, re im, on the line, found " +
                                   std::to_string(l.size()));
         }
-        const double re = field_number(l[0].text, source, l[0].line, l[0].column,
-                                       "the real part of a coefficient");
-        const double im = field_number(l[1].text, source, l[1].line, l[1].column,
-                                       "the imaginary part of a coefficient");
+        exact_text *text = exact ? &p.exact.emplace_back() : nullptr;
+        const double re = field_part(l[0].text, source, l[0].line, l[0].column,
+                                     "the real part of a coefficient", text ? &text->re : nullptr);
+        const double im = field_part(l[1].text, source, l[1].line, l[1].column,
+                                     "the imaginary part of a coefficient",
+                                     text ? &text->im : nullptr);
         p.coefficients.emplace_back(re, im);
         at.push_back({l[0].line, l[0].column});
     }
@@ -134,7 +141,7 @@ bool looks_like_pairs(const std::vector<std::vector<word>> &lines)
 } // namespace
 
 std::vector<polynomial> read_numbers(std::string_view text, const std::string &source,
-                                     layout form)
+                                     layout form, bool exact)
 {
     std::vector<polynomial> out;
     std::vector<std::vector<word>> block; // the non-empty lines of a block
@@ -143,7 +150,7 @@ std::vector<polynomial> read_numbers(std::string_view text, const std::string &s
             return;
         const bool as_pairs = form == layout::pairs ||
                               (form != layout::banner && looks_like_pairs(block));
-        out.push_back(as_pairs ? pairs(block, source) : banner(block, source));
+        out.push_back(as_pairs ? pairs(block, source, exact) : banner(block, source, exact));
         block.clear();
     };
     for (const text_line &line : split_lines(text)) {

@@ -22,6 +22,21 @@ const char *status_name(vq::status s)
     return "unknown";
 }
 
+const char *realness_name(vq::realness r)
+{
+    switch (r) {
+    case vq::realness::real: return "real";
+    case vq::realness::nonreal: return "nonreal";
+    case vq::realness::undecided: return "undecided";
+    }
+    return "undecided";
+}
+
+const char *placement_name(vq::placement p)
+{
+    return p == vq::placement::inside ? "inside" : "undecided";
+}
+
 std::vector<std::size_t> select_zeros(const vq::result &r, sort_key key, bool real_only)
 {
     std::vector<std::size_t> idx;
@@ -109,7 +124,15 @@ std::string status_line(const solved &s)
                 " zeros in overlapping disks: a multiple zero or a cluster)";
     if (s.shown.size() != n)
         line += "; " + std::to_string(s.shown.size()) + " shown";
-    return line + "\n";
+    line += "\n";
+    if (s.region) {
+        // At least region_inside zeros lie in the region, at most that plus
+        // region_undecided (counted with multiplicity).
+        line += "region " + *s.region + ": " + std::to_string(r.region_inside) +
+                " zeros proven inside, " + std::to_string(r.region_undecided) +
+                " undecided (on or near the boundary)\n";
+    }
+    return line;
 }
 
 void table(std::string &out, const std::vector<solved> &all, int digits)
@@ -128,7 +151,7 @@ void table(std::string &out, const std::vector<solved> &all, int digits)
                std::to_string(s.poly->coefficients.size() - 1) + "\n";
         if (!s.shown.empty()) {
             out += "     #  " + pad("real", width) + pad("imag", width) +
-                   pad("radius", 11) + "cluster  verified\n";
+                   pad("radius", 11) + "cluster  verified  realness\n";
             for (std::size_t k : s.shown) {
                 char num[16];
                 std::snprintf(num, sizeof num, "%6zu  ", k + 1);
@@ -138,8 +161,8 @@ void table(std::string &out, const std::vector<solved> &all, int digits)
                 std::snprintf(cluster, sizeof cluster, "%7d  ", s.result.cluster[k]);
                 out += num + pad(format_double(s.result.zeros[k].real(), digits), width) +
                        pad(format_double(s.result.zeros[k].imag(), digits), width) +
-                       pad(radius, 11) + cluster + (s.result.cluster[k] == 1 ? "yes" : "no") +
-                       "\n";
+                       pad(radius, 11) + cluster + (s.result.cluster[k] == 1 ? "yes       " : "no        ") +
+                       realness_name(s.result.real[k]) + "\n";
             }
         }
         out += status_line(s);
@@ -148,7 +171,7 @@ void table(std::string &out, const std::vector<solved> &all, int digits)
 
 void csv(std::string &out, const std::vector<solved> &all, int digits)
 {
-    out += "polynomial,index,re,im,radius,cluster,verified,status\n";
+    out += "polynomial,index,re,im,radius,cluster,verified,status,real,region\n";
     for (std::size_t p = 0; p < all.size(); ++p) {
         const solved &s = all[p];
         for (std::size_t k : s.shown)
@@ -158,7 +181,8 @@ void csv(std::string &out, const std::vector<solved> &all, int digits)
                    format_double(s.result.radius[k], digits) + "," +
                    std::to_string(s.result.cluster[k]) + "," +
                    (s.result.cluster[k] == 1 ? "true" : "false") + "," +
-                   status_name(s.result.st) + "\n";
+                   status_name(s.result.st) + "," + realness_name(s.result.real[k]) + "," +
+                   placement_name(s.result.in_region[k]) + "\n";
     }
 }
 
@@ -173,7 +197,12 @@ void json(std::string &out, const std::vector<solved> &all, int digits)
                ", \"line\": " + std::to_string(s.poly->line) +
                ", \"degree\": " + std::to_string(s.poly->coefficients.size() - 1) +
                ", \"status\": \"" + status_name(s.result.st) + "\"" +
-               ", \"sweeps\": " + std::to_string(s.result.sweeps) + ",\n  \"zeros\": [";
+               ", \"sweeps\": " + std::to_string(s.result.sweeps);
+        if (s.region)
+            out += ", \"region\": " + json_string(*s.region) +
+                   ", \"region_inside\": " + std::to_string(s.result.region_inside) +
+                   ", \"region_undecided\": " + std::to_string(s.result.region_undecided);
+        out += ",\n  \"zeros\": [";
         for (std::size_t j = 0; j < s.shown.size(); ++j) {
             const std::size_t k = s.shown[j];
             out += j ? ",\n   " : "\n   ";
@@ -182,7 +211,9 @@ void json(std::string &out, const std::vector<solved> &all, int digits)
                    ", \"im\": " + json_number(s.result.zeros[k].imag(), digits) +
                    ", \"radius\": " + json_number(s.result.radius[k], digits) +
                    ", \"cluster\": " + std::to_string(s.result.cluster[k]) +
-                   ", \"verified\": " + (s.result.cluster[k] == 1 ? "true" : "false") + "}";
+                   ", \"verified\": " + (s.result.cluster[k] == 1 ? "true" : "false") +
+                   ", \"real\": \"" + realness_name(s.result.real[k]) + "\"" +
+                   ", \"region\": \"" + placement_name(s.result.in_region[k]) + "\"}";
         }
         out += s.shown.empty() ? "]}" : "]}";
     }

@@ -7,6 +7,7 @@
 
 #include <velquorin/zeros.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,17 @@ struct solved {
     std::string label;            // how the table and the plot call it
     vq::result result;            // from vq::find_zeros
     std::vector<std::size_t> shown; // indices of result.zeros to print, in order
+    std::optional<std::string> region; // the --region text, when one was given
 };
+
+// parse_region: a region as --region writes it (docs/vqroots.md):
+//   real-axis | unit-disk | upper | lower | left | right
+//   disk:CX,CY,R | rect:X0,X1,Y0,Y1
+// the numbers in C syntax, inf and -inf allowed as rectangle bounds.
+//   [in]  text   the option's value
+//   [out] out    the region, on success
+// Returns "" on success, else what is wrong with text.
+std::string parse_region(const std::string &text, vq::region &out);
 
 // The indices of r's zeros to print: all of them, or (real_only) those whose
 // disk |z - zero| <= radius meets the real axis, |imag| <= radius; sorted by
@@ -38,8 +49,11 @@ std::string write_output(const std::vector<solved> &all, output_format format, i
 // An SVG drawing of the shown zeros of all polynomials and their disks.
 std::string write_svg(const std::vector<solved> &all);
 
-// The name of a status as printed ("verified", ...).
+// The names printed for a status ("verified", ...), a realness ("real",
+// "nonreal", "undecided") and a placement ("inside", "undecided").
 const char *status_name(vq::status s);
+const char *realness_name(vq::realness r);
+const char *placement_name(vq::placement p);
 
 } // namespace vqcli
 

@@ -90,6 +90,25 @@ double field_number(std::string_view s, const std::string &source, int line, int
     return r.value;
 }
 
+double field_part(std::string_view s, const std::string &source, int line, int column,
+                  const char *what, std::string *text)
+{
+    if (!text)
+        return field_number(s, source, line, column, what);
+    const exact_result r = exact_number(s);
+    if (r.outcome == exact_result::bad)
+        throw input_error(source, line, column + int(r.length), r.error);
+    if (r.outcome == exact_result::none || r.length != s.size()) {
+        if (s.empty())
+            throw input_error(source, line, column, std::string("expected ") + what);
+        throw input_error(source, line, column,
+                          std::string("expected ") + what + ", found " + quote(s) +
+                              " (exact reading takes integers, p/q and decimals)");
+    }
+    *text = r.text;
+    return r.value;
+}
+
 void check_polynomial(const polynomial &p, const std::vector<position> &at)
 {
     for (std::size_t k = 0; k < p.coefficients.size(); ++k) {

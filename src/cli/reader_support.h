@@ -38,6 +38,12 @@ std::string quote(std::string_view s);
 double field_number(std::string_view s, const std::string &source, int line, int column,
                     const char *what);
 
+// field_number, or with text given (exact reading) the whole field as
+// exact_number reads it, its normal form stored in *text; the result is the
+// nearest double, clamped as polynomial::exact says.
+double field_part(std::string_view s, const std::string &source, int line, int column,
+                  const char *what, std::string *text);
+
 // Rejects a polynomial with an infinite or NaN coefficient or a leading
 // coefficient 0 + 0i.  at[k] is the position of coefficient k (line, column).
 struct position {

@@ -34,11 +34,23 @@ public:
     int column;
 };
 
+// The text of one coefficient as written, for exact reading: each part in
+// the form exact_number gives ("" for a part not written, meaning 0).
+struct exact_text {
+    std::string re, im;
+};
+
 // One polynomial read from an input.
 struct polynomial {
     std::string source;                            // name of the input
     int line = 1;                                  // where it starts there
     std::vector<std::complex<double>> coefficients; // highest power first
+    // Only when read with exact = true: the text of every coefficient, in
+    // the same order; coefficients then holds each part's nearest double
+    // with the range clamped (a nonzero part beyond the doubles becomes the
+    // largest or least positive double), so a part is 0 there exactly when
+    // its text is zero and every coefficient is finite.
+    std::vector<exact_text> exact;
 };
 
 // The input forms (see docs/vqroots.md for their grammar).
@@ -66,8 +78,10 @@ layout detect_layout(std::string_view text);
 //   [in] source  its name for messages
 //   [in] form    the layout, or automatic
 // Throws input_error for bad input, including an input with no polynomial.
+//   [in] exact   also keep every coefficient's text (polynomial::exact),
+//                read with exact_number's grammar instead of parse_number's
 std::vector<polynomial> read_input(std::string_view text, const std::string &source,
-                                   layout form);
+                                   layout form, bool exact = false);
 
 // The readers read_input dispatches to; each has the same contract.
 // read_numbers: blocks separated by blank lines, each in the banner layout
@@ -75,15 +89,24 @@ std::vector<polynomial> read_input(std::string_view text, const std::string &sou
 // pairs when every line holds two numbers, or when the first line holds
 // only the degree N and N + 1 lines of two numbers follow).
 std::vector<polynomial> read_numbers(std::string_view text, const std::string &source,
-                                     layout form);
-std::vector<polynomial> read_csv(std::string_view text, const std::string &source);
-std::vector<polynomial> read_json(std::string_view text, const std::string &source);
+                                     layout form, bool exact = false);
+std::vector<polynomial> read_csv(std::string_view text, const std::string &source,
+                                 bool exact = false);
+// read_json with exact: numbers as written, and also strings holding a
+// number ("1/3", "1e-999"), for what JSON numbers cannot say.
+std::vector<polynomial> read_json(std::string_view text, const std::string &source,
+                                  bool exact = false);
 // read_expression: one polynomial in z or x, e.g. "(1+2i) z^3 - z + 0.5".
 //   [in] line  the line of text the expression stands on, for messages
-polynomial read_expression(std::string_view text, const std::string &source, int line = 1);
+// With exact, each coefficient is a plain number, number times i, i, or
+// (re + im i) with at most one part of each kind, a fraction p/q allowed as
+// a number, and each power is written at most once (no sums are formed).
+polynomial read_expression(std::string_view text, const std::string &source, int line = 1,
+                           bool exact = false);
 // read_expressions: one expression per line that is neither blank nor a
 // comment.
-std::vector<polynomial> read_expressions(std::string_view text, const std::string &source);
+std::vector<polynomial> read_expressions(std::string_view text, const std::string &source,
+                                         bool exact = false);
 
 // One real number at the start of s, in C syntax whatever the locale:
 // decimal or hexadecimal (0x1.8p3), an optional sign, "inf" and "nan" too
@@ -96,6 +119,21 @@ struct number_result {
     std::size_t length = 0; // characters read; 0 when outcome is none
 };
 number_result parse_number(std::string_view s);
+
+// One real number at the start of s, to be read exactly (--exact): an
+// optional sign, then an integer, a fraction of integers "p/q", or a
+// decimal with an optional exponent ("1.5", ".5", "5.", "2e-999").  No
+// hexadecimal, inf or nan.  text is the number in the form the precise
+// component reads: no '+', a 0 before a leading point, no trailing point.
+struct exact_result {
+    enum kind { ok, none, bad } outcome = none;
+    std::string text;
+    double value = 0;       // nearest double, range clamped (polynomial::exact)
+    bool zero = false;      // the number is 0
+    std::size_t length = 0; // characters read (ok), or where it went wrong (bad)
+    std::string error;      // what is wrong (bad)
+};
+exact_result exact_number(std::string_view s);
 
 } // namespace vqcli
 

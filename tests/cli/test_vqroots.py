@@ -5,6 +5,7 @@ program and VQROOTS_EMULATOR (optional) the runner it needs (Wine for a
 Windows build).  Every case runs the program in a fresh temporary folder.
 """
 import cmath
+import decimal
 import json
 import math
 import os
@@ -231,8 +232,20 @@ class Errors(unittest.TestCase):
         ("missing file", ["no-such-file"], "", 3, "cannot open no-such-file: "),
         ("unknown option", ["--bogus"], "", 2, "vqroots: The following argument was not expected: --bogus"),
         ("bad format", ["-f", "xml", "-p", "z"], "", 2, "--format: xml not in"),
-        ("bad digits", ["--digits", "18", "-p", "z"], "", 2, "--digits"),
+        ("bad digits", ["--digits", "-1", "-p", "z"], "", 2, "--digits"),
         ("stdin twice", ["-", "-"], "1 0\n", 2, "standard input (-) given more than once"),
+        ("region unknown", ["--region", "circle", "-p", "z"], "", 2,
+         "--region: expected real-axis, unit-disk, upper"),
+        ("region disk count", ["--region", "disk:0,0", "-p", "z"], "", 2,
+         "--region: disk:CX,CY,R: expected 3 numbers, found 2"),
+        ("region disk radius", ["--region", "disk:0,0,-1", "-p", "z"], "", 2,
+         "the radius must be finite and at least 0"),
+        ("region disk not a number", ["--region", "disk:0,x,1", "-p", "z"], "", 2,
+         "expected a number, found 'x'"),
+        ("region rect order", ["--region", "rect:1,0,0,1", "-p", "z"], "", 2,
+         "need X0 <= X1 and Y0 <= Y1"),
+        ("region rect nan", ["--region", "rect:nan,1,0,1", "-p", "z"], "", 2,
+         "expected a number, found 'nan'"),
     ]
 
     def test_messages(self):
@@ -263,7 +276,7 @@ class Errors(unittest.TestCase):
             self.assertIn(form, out)
         code, out, err = run(["--version"])
         self.assertEqual((code, err), (0, ""))
-        self.assertRegex(out, r"^vqroots \d+\.\d+\.\d+\n$")
+        self.assertRegex(out, r"^vqroots \d+\.\d+\.\d+\nprecise: (yes|no) .*\n$")
 
     @unittest.skipIf(WINDOWS, "needs a POSIX terminal")
     def test_terminal_on_stdin_gets_a_hint(self):
@@ -317,7 +330,8 @@ class Output(unittest.TestCase):
         self.assertIn("status: unverified (4 of 4 zeros in overlapping disks", table)
         self.assertIn("status: verified (each of the 3 zeros in a disk of its own)", table)
         code, csv, _ = run(args + ["-f", "csv"])
-        self.assertEqual(csv.splitlines()[0], "polynomial,index,re,im,radius,cluster,verified,status")
+        self.assertEqual(csv.splitlines()[0],
+                         "polynomial,index,re,im,radius,cluster,verified,status,real,region")
         self.assertEqual(len(csv.splitlines()), 1 + 4 + 3)
 
     def test_sort_and_real(self):
@@ -333,7 +347,59 @@ class Output(unittest.TestCase):
         code, out, _ = run(args + ["--real"])
         self.assertIn("; 2 shown", out)
 
-    def test_plot(self):
+    def test_realness_in_every_format(self):
+        # (z - 2)(z^2 + 1)(z - 1)^2: 2 is proven real, the pair +-i proven
+        # nonreal, the double zero at 1 undecided; every format says the same.
+        args = ["-p", "z^5 - 4z^4 + 6z^3 - 6z^2 + 5z - 2"]
+        (p,) = zeros_of(args)
+        want = {}
+        for z in p["zeros"]:
+            near = min([2, 1j, -1j, 1], key=lambda w: abs(complex(z["re"], z["im"]) - w))
+            want[z["index"]] = {2: "real", 1j: "nonreal", -1j: "nonreal", 1: "undecided"}[near]
+            self.assertEqual(z["real"], want[z["index"]], z)
+            if z["real"] == "real":
+                self.assertEqual(z["im"], 0)
+        code, csv, _ = run(args + ["-f", "csv"])
+        rows = [r.split(",") for r in csv.splitlines()[1:]]
+        self.assertEqual({int(r[1]): r[8] for r in rows}, want)
+        code, table, _ = run(args)
+        rows = [l.split() for l in table.splitlines()[2:-1]]
+        self.assertEqual({int(r[0]): r[-1] for r in rows}, want)
+
+    def test_regions(self):
+        # (z - 0.5)(z^2 + 9)(z^2 - 2): zeros 0.5, +-3i, +-sqrt(2).  The pair
+        # +-3i lies on the boundary of the left half-plane and of the disk of
+        # radius 3: undecided, never guessed.
+        args = ["-p", "z^5 - 0.5z^4 + 7z^3 - 3.5z^2 - 18z + 9"]
+        r2 = math.sqrt(2)
+        # (region, proven inside, undecided, the zeros shown)
+        cases = [
+            ("unit-disk", 1, 0, [0.5]),
+            ("upper", 4, 0, [0.5, r2, -r2, 3j]),
+            ("lower", 4, 0, [0.5, r2, -r2, -3j]),
+            ("left", 1, 2, [-r2, 3j, -3j]),
+            ("right", 2, 2, [0.5, r2, 3j, -3j]),
+            ("real-axis", 3, 0, [0.5, r2, -r2]),
+            ("disk:0,0,2", 3, 0, [0.5, r2, -r2]),
+            ("disk:0,0,3", 3, 2, [0.5, r2, -r2, 3j, -3j]),
+            ("disk:0,3,0.5", 1, 0, [3j]),
+            ("rect:-1,1,-4,4", 3, 0, [0.5, 3j, -3j]),
+            ("rect:0.9,inf,-inf,inf", 1, 0, [r2]),
+        ]
+        for region, inside, undecided, zeros in cases:
+            with self.subTest(region):
+                (p,) = zeros_of(args + ["--region", region])
+                self.assertEqual((p["region_inside"], p["region_undecided"]), (inside, undecided))
+                self.assertEqual(len(p["zeros"]), len(zeros))
+                for w in zeros:
+                    self.assertTrue(any(abs(complex(z["re"], z["im"]) - w) < 1e-12
+                                        for z in p["zeros"]), (w, p["zeros"]))
+                self.assertEqual(sum(z["region"] == "inside" for z in p["zeros"]), inside)
+                code, table, _ = run(args + ["--region", region])
+                self.assertIn(f"region {region}: {inside} zeros proven inside, "
+                              f"{undecided} undecided", table)
+
+
         # Every zero is shown one way: its disk drawn to scale, a cross for a
         # disk under a pixel, a square for a disk larger than the view; the
         # note under the plot counts the last two.  The cube roots of unity
@@ -420,6 +486,167 @@ class Files(unittest.TestCase):
                 outcomes.add(text == full)
                 self.assertEqual(sorted(os.listdir(d)), ["in.txt", "out.csv"])
             self.assertIn(False, outcomes, "no run was interrupted before it finished")
+
+
+def has_precise():
+    code, out, _ = run(["--version"])
+    return code == 0 and "\nprecise: yes" in out
+
+
+def rounded(x, digits):
+    """x (a Decimal or a Fraction) correctly rounded to digits significant
+    digits, as a Decimal; x is computed at far higher precision first."""
+    from fractions import Fraction
+    if isinstance(x, Fraction):
+        with decimal.localcontext(decimal.Context(prec=digits + 40)):
+            x = decimal.Decimal(x.numerator) / decimal.Decimal(x.denominator)
+    return decimal.Context(prec=digits, rounding=decimal.ROUND_HALF_EVEN).plus(x)
+
+
+@unittest.skipUnless(has_precise(), "vqroots built without the precise component")
+class Precise(unittest.TestCase):
+    """--digits above 17 and --exact: each part of each zero is the exact
+    zero correctly rounded to the digits asked (references from Python's
+    decimal and fractions, computed at higher precision), and the radius
+    meets the digits."""
+
+    def check(self, p, known, digits):
+        self.assertEqual(len(p["zeros"]), len(known))
+        for w in known:
+            re, im = (rounded(v, digits) if v != 0 else decimal.Decimal(0) for v in w)
+            match = [z for z in p["zeros"]
+                     if decimal.Decimal(z["re"]) == re and decimal.Decimal(z["im"]) == im]
+            self.assertTrue(match, f"no zero {re} {im}: {p['zeros']}")
+            self.assertTrue(match[0]["meets_digits"])
+            size = max(abs(re), abs(im))
+            self.assertLessEqual(decimal.Decimal(match[0]["radius"]),
+                                 size * decimal.Decimal(10) ** -digits)
+
+    def test_known_zeros(self):
+        from fractions import Fraction as F
+        with decimal.localcontext(decimal.Context(prec=200)):
+            sqrt2 = decimal.Decimal(2).sqrt()
+            minus_sqrt2 = -sqrt2
+        # (name, command line, standard input, digits, known zeros (re, im))
+        cases = [
+            ("sqrt 2 to 50 digits", ["-p", "z^2 - 2", "--digits", "50"], "", 50,
+             [(sqrt2, 0), (minus_sqrt2, 0)]),
+            ("the double nearest 0.1", ["-p", "z - 0.1", "--digits", "30"], "", 30,
+             [(decimal.Decimal(0.1), 0)]),
+            ("exact one tenth", ["-p", "z - 0.1", "--exact"], "", 30, [(F(1, 10), 0)]),
+            ("exact fractions", ["-p", "3/4 z - 1/4", "--exact"], "", 30, [(F(1, 3), 0)]),
+            ("exact beyond double", ["-p", "z - 1e400", "--exact", "--digits", "20"], "", 20,
+             [(decimal.Decimal("1e400"), 0)]),
+            ("exact complex expression", ["-p", "z - (0.1 - 2/3 i)", "--exact"], "", 30,
+             [(F(1, 10), F(-2, 3))]),
+            ("exact banner", ["--exact"], "1\n4 -1/3\n", 30, [(F(1, 12), 0)]),
+            ("exact pairs", ["--exact"], "1 0\n-0.1 -0.2\n", 30, [(F(1, 10), F(2, 10))]),
+            ("exact csv", ["--exact"], "1,0\n-0.3,0.7\n", 30, [(F(3, 10), F(-7, 10))]),
+            ("exact json numbers", ["--exact"], "[[1, 0], [-0.7, 0]]", 30, [(F(7, 10), 0)]),
+            ("exact json strings", ["--exact"], '{"coefficients": [2, "-1/5"]}', 30,
+             [(F(1, 10), 0)]),
+            ("exact json below double", ["--exact"], '[1, "-1e-999"]', 30,
+             [(decimal.Decimal("1e-999"), 0)]),
+            ("exact product of known zeros", ["--exact", "-p", "z^2 - 0.3z + 0.02"], "", 30,
+             [(F(1, 10), 0), (F(2, 10), 0)]),
+        ]
+        for name, args, stdin, digits, known in cases:
+            with self.subTest(name):
+                (p,) = zeros_of(args, stdin)
+                self.assertEqual((p["digits"], p["status"]), (digits, "verified"))
+                self.check(p, known, digits)
+
+    def test_exact_and_double_differ(self):
+        exact = zeros_of(["-p", "z - 0.1", "--exact"])[0]["zeros"][0]["re"]
+        double = zeros_of(["-p", "z - 0.1", "--digits", "30"])[0]["zeros"][0]["re"]
+        self.assertEqual(decimal.Decimal(exact), decimal.Decimal("0.1"))
+        self.assertEqual(double, "0.100000000000000005551115123126")
+
+    def test_multiple_zero_and_formats(self):
+        # (z - 1)^3 (z + 2): one entry of multiplicity 3 and a simple zero;
+        # table, CSV and plain show the same strings as JSON.
+        args = ["-p", "z^4 - z^3 - 3z^2 + 5z - 2", "--exact", "--digits", "25"]
+        (p,) = zeros_of(args)
+        self.assertEqual(p["status"], "multiple")
+        got = sorted((z["re"], z["im"], z["multiplicity"], z["kind"]) for z in p["zeros"])
+        self.assertEqual([(decimal.Decimal(a), decimal.Decimal(b), m, k) for a, b, m, k in got],
+                         [(-2, 0, 1, "simple"), (1, 0, 3, "multiple")])
+        code, csv, _ = run(args + ["-f", "csv"])
+        self.assertEqual(csv.splitlines()[0],
+                         "polynomial,index,re,im,radius,multiplicity,kind,meets_digits,status")
+        rows = [r.split(",") for r in csv.splitlines()[1:]]
+        self.assertEqual([(r[2], r[3], r[5], r[6], r[8]) for r in rows],
+                         [(z["re"], z["im"], str(z["multiplicity"]), z["kind"], "multiple")
+                          for z in p["zeros"]])
+        code, plain, _ = run(args + ["-f", "plain"])
+        self.assertEqual(plain.split(), [x for z in p["zeros"] for x in (z["re"], z["im"])])
+        code, table, _ = run(args)
+        self.assertIn("degree 4, 25 digits", table)
+        self.assertIn("status: multiple", table)
+
+    def test_same_output_on_any_thread_count(self):
+        args = ["--exact", "--digits", "40", "-f", "csv"] + sum(
+            (["-p", f"z^{n} - {n}/7 z + 1/{n + 1}"] for n in range(2, 12)), [])
+        self.assertEqual(run(args + ["-j", "1"]), run(args + ["-j", "4"]))
+
+    def test_errors(self):
+        # (name, command line, standard input, status, message on stderr)
+        cases = [
+            ("hexadecimal", ["-p", "z - 0x1p3"], "", 1, "-p:5: hexadecimal numbers are not read exactly"),
+            ("zero denominator", ["-p", "3/0 z + 1"], "", 1, "-p:3: the denominator is zero"),
+            ("no denominator", ["-p", "1/ z"], "", 1, "-p:3: expected the denominator"),
+            ("power twice", ["-p", "z^2 + z^2"], "", 1, "-p:7: with exact reading, each power is written once"),
+            ("sum in parentheses", ["-p", "(1 + 2 + 3i) z"], "", 1,
+             "-p:6: with exact reading, parentheses hold at most one real and one imaginary part"),
+            ("exponent", ["-p", "z - 1e9999999"], "", 1, "exponent beyond +-1000000"),
+            ("leading zero", ["-p", "0.000 z + 1"], "", 1, "-p:1: the coefficient of the highest power, z^1, is zero"),
+            ("leading zero fraction", [], "1\n0/5 1\n", 1, "<stdin>:2:1: the leading coefficient is zero"),
+            ("banner word", [], "1\n1 abc\n", 1,
+             "<stdin>:2:3: expected a coefficient, found 'abc' (exact reading takes integers, p/q and decimals)"),
+            ("inf", [], "1\n1 inf\n", 1, "<stdin>:2:3: expected a coefficient, found 'inf'"),
+            ("csv fraction", [], "1,0\n1/,0\n", 1, "<stdin>:2:3: expected the denominator"),
+            ("json string", [], '[[1,0],["0", "x"]]', 1,
+             "<stdin>:1:17: expected a number (the imaginary part), found 'x'"),
+            ("json overflow", [], "[1, 1e999]", 1, 'write it as a string: "1e999"'),
+            ("json not a number", [], "[1, true]", 1, "expected a number or a pair [re, im], found true"),
+            ("with region", ["-p", "z", "--region", "unit-disk"], "", 2, "--region is not available with --exact"),
+            ("with plot", ["-p", "z", "--plot", "p.svg"], "", 2, "--plot is not available with --exact"),
+            ("with max sweeps", ["-p", "z", "--max-sweeps", "5"], "", 2,
+             "--max-sweeps is not available with --exact"),
+        ]
+        for name, args, stdin, status, msg in cases:
+            with self.subTest(name):
+                code, out, err = run(["--exact"] + args, stdin)
+                self.assertEqual((code, out), (status, ""), err)
+                self.assertIn(msg, err)
+        code, out, err = run(["-p", "z", "--digits", "18", "--real"])
+        self.assertEqual(code, 2)
+        self.assertIn("--real is not available with --digits above 17", err)
+
+    def test_sort(self):
+        # (z - 3)(z + 1)(z^2 + 4): zeros 3, -1, 2i, -2i, in the order of
+        # the double path's --sort; index keeps the found order.
+        args = ["-p", "z^4 - 2z^3 + z^2 - 8z - 12", "--digits", "30"]
+        for key, want in [("real", [-1, -2j, 2j, 3]), ("imag", [-2j, -1, 3, 2j]),
+                          ("modulus", [-1, -2j, 2j, 3])]:
+            with self.subTest(key):
+                (p,) = zeros_of(args + ["--sort", key])
+                got = [complex(float(z["re"]), float(z["im"])) for z in p["zeros"]]
+                self.assertEqual(len(got), len(want))
+                for g, w in zip(got, want):
+                    self.assertLess(abs(g - w), 1e-25, (key, got))
+                self.assertEqual(sorted(z["index"] for z in p["zeros"]), [1, 2, 3, 4])
+
+
+class WithoutPrecise(unittest.TestCase):
+    @unittest.skipIf(has_precise(), "vqroots built with the precise component")
+    def test_refused(self):
+        for args in (["--digits", "18"], ["--exact"]):
+            code, out, err = run(["-p", "z - 1"] + args)
+            self.assertEqual((code, out), (2, ""))
+            self.assertIn("needs the precise component, which this build lacks", err)
+        code, out, _ = run(["-p", "z - 1", "--digits", "17", "-f", "plain"])
+        self.assertEqual((code, out), (0, "1 0\n"))
 
 
 class Threads(unittest.TestCase):

@@ -1,0 +1,41 @@
+// The writers of vqroots for zeros to more digits than a double holds
+// (--digits above 17, --exact): the results of the precise component as a
+// table, CSV, JSON or plain numbers.  Built only with that component.
+#ifndef VQ_CLI_PRECISE_OUTPUT_H
+#define VQ_CLI_PRECISE_OUTPUT_H
+
+#include "output.h"
+
+#include <velquorin/precise.h>
+
+#include <string>
+#include <vector>
+
+namespace vqcli {
+
+// What the writers show of one polynomial solved by the precise component.
+struct solved_precise {
+    const polynomial *poly;    // the input, with its name and line
+    std::string label;         // how the table calls it
+    vq::precise_result result; // from vq::find_zeros_precise or find_zeros_exact
+    std::vector<std::size_t> shown; // indices of result.zeros to print, in order
+};
+
+// The indices of r's zeros in the order key asks, compared on each zero's
+// nearest double (precise_zero::value) as select_zeros compares; equal
+// doubles keep the found order.
+std::vector<std::size_t> order_precise(const vq::precise_result &r, sort_key key);
+
+// The names printed for a precise status ("verified", "multiple", ...) and
+// a zero's kind ("simple", "multiple", "cluster").
+const char *precise_status_name(vq::precise_status s);
+const char *zero_kind_name(vq::zero_kind k);
+
+// The whole output for all polynomials, in the given format; digits is the
+// number of digits asked (printed in the table header and in JSON).
+std::string write_precise_output(const std::vector<solved_precise> &all, output_format format,
+                                 int digits);
+
+} // namespace vqcli
+
+#endif
