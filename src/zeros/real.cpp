@@ -132,22 +132,6 @@ void fold(int n, const double *pr, const double *pi, double tau, double *zr,
     }
 }
 
-// Complex quotient (ar + i ai) / (br + i bi) by Smith's method, as the
-// complex sweeps form it.
-inline void smithdiv(double ar, double ai, double br, double bi, double &cr,
-                     double &ci)
-{
-    if (std::fabs(br) >= std::fabs(bi)) {
-        double t = bi / br, den = br + bi * t;
-        cr = (ar + ai * t) / den;
-        ci = (ai - ar * t) / den;
-    } else {
-        double t = br / bi, den = bi + br * t;
-        cr = (ar * t + ai) / den;
-        ci = (ai * t - ar) / den;
-    }
-}
-
 // Whether (yr, yi) equals, to the bit, one of the n points other than i.
 bool landsonother(int n, const double *zr, const double *zi, int i, double yr,
                   double yi)

@@ -226,15 +226,7 @@ bool cdiv(double ar, double ai, double br, double bi, double &xr, double &xi)
 {
     if (br == 0 && bi == 0)
         return false;
-    if (std::fabs(br) >= std::fabs(bi)) {
-        double r = bi / br, den = br + bi * r;
-        xr = (ar + ai * r) / den;
-        xi = (ai - ar * r) / den;
-    } else {
-        double r = br / bi, den = bi + br * r;
-        xr = (ar * r + ai) / den;
-        xi = (ai * r - ar) / den;
-    }
+    smithdiv(ar, ai, br, bi, xr, xi);
     return std::isfinite(xr) && std::isfinite(xi);
 }
 

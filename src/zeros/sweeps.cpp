@@ -26,21 +26,6 @@ typedef long long v4i __attribute__((vector_size(32)));
 // (No helpers take or return these: a call that is not inlined would pass
 // them differently in the two builds.)
 
-// Smith's division (ar + i ai) / (br + i bi), br + i bi nonzero.
-VQ_INLINE void cdiv(double ar, double ai, double br, double bi, double &qr,
-                    double &qi)
-{
-    if (std::fabs(br) >= std::fabs(bi)) {
-        double r = bi / br, den = br + bi * r;
-        qr = (ar + ai * r) / den;
-        qi = (ai - ar * r) / den;
-    } else {
-        double r = br / bi, den = bi + br * r;
-        qr = (ar * r + ai) / den;
-        qi = (ai * r - ar) / den;
-    }
-}
-
 // A sweep's view of the zeros and what it writes back.
 struct sweepdata {
     int n;
@@ -225,7 +210,7 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
     if (gr == 0 && gi == 0)
         return;
     double cr, ci;
-    cdiv(nr, ni, gr, gi, cr, ci);
+    smithdiv(nr, ni, gr, gi, cr, ci);
     if (!std::isfinite(cr) || !std::isfinite(ci))
         return;
     double mc = std::fabs(cr) + std::fabs(ci);
@@ -313,7 +298,7 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                 int i = l[t + std::min(w, cnt - 1)];
                 double zr = s.yr[i], zi = s.yi[i];
                 if (side == 1)
-                    cdiv(1.0, 0.0, zr, zi, zr, zi);
+                    smithdiv(1.0, 0.0, zr, zi, zr, zi);
                 xr[w] = zr;
                 xi[w] = zi;
                 mx[w] = std::sqrt(zr * zr + zi * zi);
@@ -351,7 +336,7 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                     continue;
                 }
                 double qr, qi;
-                cdiv(nr, ni, dr[w], di[w], qr, qi);
+                smithdiv(nr, ni, dr[w], di[w], qr, qi);
                 correct(s, i, qr, qi);
             }
         }
@@ -381,7 +366,7 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
             if (wr[w] == 0 && wi[w] == 0)
                 continue;
             double qr, qi;
-            cdiv(vr[w], vi[w], wr[w], wi[w], qr, qi);
+            smithdiv(vr[w], vi[w], wr[w], wi[w], qr, qi);
             correct(s, i, qr, qi, std::fabs(vr[w]) + std::fabs(vi[w]), ve[w]);
         }
     }

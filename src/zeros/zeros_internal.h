@@ -24,6 +24,7 @@
 
 #include <velquorin/zeros.h>
 
+#include <cmath>
 #include <complex>
 #include <cstddef>
 #include <functional>
@@ -126,6 +127,28 @@ constexpr double THREADWORK = 0x1p22;
 constexpr double STARTNEWTON = 0x1p-20;
 // Angle added to every circle of starting points, away from the axes.
 constexpr double STARTANGLE = 0.4;
+
+// ---------------------------------------------------------------------------
+// Complex division.
+// ---------------------------------------------------------------------------
+
+// smithdiv: (ar + i ai) / (br + i bi) by Smith's method, which divides by the
+// larger part of the divisor so that no intermediate overflows for a
+// quotient in range; the same operations wherever the sweeps use it, so the
+// same bits.  br + i bi nonzero (0 gives infinite or NaN parts).
+VQ_INLINE void smithdiv(double ar, double ai, double br, double bi, double &qr,
+                        double &qi)
+{
+    if (std::fabs(br) >= std::fabs(bi)) {
+        double r = bi / br, den = br + bi * r;
+        qr = (ar + ai * r) / den;
+        qi = (ai - ar * r) / den;
+    } else {
+        double r = br / bi, den = bi + br * r;
+        qr = (ar * r + ai) / den;
+        qi = (ai * r - ar) / den;
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Evaluation (polish.cpp).
