@@ -42,10 +42,10 @@ std::vector<cplx> to_vector(const coeffs &a)
 // re_max, im_min, im_max), shape the value of vq::region::shape (0 plane,
 // 1 real axis, 2 disk, 3 rectangle).  The values are not checked here: a
 // region that is not one gives the status bad_region.
-using region_spec = std::tuple<int, cplx, double, double, double, double, double>;
+using region_fields = std::tuple<int, cplx, double, double, double, double, double>;
 
-// The vq::region of a region_spec; an unknown shape is a ValueError.
-vq::region make_region(const region_spec &s)
+// The vq::region of a region_fields; an unknown shape is a ValueError.
+vq::region make_region(const region_fields &s)
 {
     vq::region r;
     switch (std::get<0>(s)) {
@@ -71,7 +71,7 @@ vq::region make_region(const region_spec &s)
 //   [in] order       0 as found, 1 by real then imaginary part, 2 by modulus
 //                    (vq::ordering); anything else is a ValueError
 vq::options make_options(int max_sweeps, unsigned threads,
-                         const region_spec &where = region_spec(0, 0, 0, -HUGE_VAL, HUGE_VAL,
+                         const region_fields &where = region_fields(0, 0, 0, -HUGE_VAL, HUGE_VAL,
                                                                 -HUGE_VAL, HUGE_VAL),
                          int order = 0)
 {
@@ -128,7 +128,7 @@ py::array_t<cplx> to_roots(const vq::result &r)
 }
 
 // _core.find_zeros: one polynomial, solved with the GIL released.
-py::tuple find_zeros(const coeffs &a, int max_sweeps, const region_spec &where,
+py::tuple find_zeros(const coeffs &a, int max_sweeps, const region_fields &where,
                      int order)
 {
     std::vector<cplx> p = to_vector(a);
@@ -154,7 +154,7 @@ std::vector<std::vector<cplx>> to_vectors(const std::vector<coeffs> &polys)
 // _core.find_zeros_batch: vq::find_zeros_batch with the GIL released; the
 // tuples in the order of polys.
 py::list find_zeros_batch(const std::vector<coeffs> &polys, int max_sweeps,
-                          unsigned threads, const region_spec &where, int order)
+                          unsigned threads, const region_fields &where, int order)
 {
     std::vector<std::vector<cplx>> p = to_vectors(polys);
     vq::options opt = make_options(max_sweeps, threads, where, order);

@@ -22,7 +22,7 @@ from ._precise import exact_pairs as _exact_pairs
 from ._precise import is_exact_input as _is_exact_input
 from ._region import Region
 from ._region import order_code as _order_code
-from ._region import region_spec as _region_spec
+from ._region import region_fields as _region_fields
 from ._result import Placement, Realness, Result, Status
 
 __all__ = ["roots", "roots_batch", "find_zeros", "Result", "Status",
@@ -409,7 +409,7 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
     if max_sweeps < 0:
         raise ValueError("max_sweeps must be 0 or more")
     threads = _threads(threads)
-    where = _region_spec(region)
+    where = _region_fields(region)
     how = _order_code(order)
     if _is_batch(p):
         rows = []

@@ -42,13 +42,13 @@ class Region:
     pickle.
     """
 
-    __slots__ = ("_spec",)
+    __slots__ = ("_fields",)
 
     def __init__(self, shape, center=0j, radius=0.0, re_min=-_INF, re_max=_INF,
                  im_min=-_INF, im_max=_INF):
         if shape not in _NAMES:
             raise ValueError("unknown region shape %r" % (shape,))
-        self._spec = (int(shape), complex(center), float(radius), float(re_min),
+        self._fields = (int(shape), complex(center), float(radius), float(re_min),
                       float(re_max), float(im_min), float(im_max))
 
     @classmethod
@@ -83,34 +83,34 @@ class Region:
     @property
     def shape(self):
         """"plane", "real_axis", "disk" or "rect"."""
-        return _NAMES[self._spec[0]]
+        return _NAMES[self._fields[0]]
 
     @property
     def center(self):
-        return self._spec[1]
+        return self._fields[1]
 
     @property
     def radius(self):
-        return self._spec[2]
+        return self._fields[2]
 
     @property
     def bounds(self):
         """(x0, x1, y0, y1) of a rect."""
-        return self._spec[3:]
+        return self._fields[3:]
 
     def __eq__(self, other):
         if not isinstance(other, Region):
             return NotImplemented
-        return self._spec == other._spec
+        return self._fields == other._fields
 
     def __hash__(self):
-        return hash(self._spec)
+        return hash(self._fields)
 
     def __reduce__(self):
-        return (Region, self._spec)
+        return (Region, self._fields)
 
     def __repr__(self):
-        kind = self._spec[0]
+        kind = self._fields[0]
         if kind == _DISK:
             return "Region.disk(%r, %r)" % (self.center, self.radius)
         if kind == _RECT:
@@ -118,15 +118,15 @@ class Region:
         return "Region.%s()" % self.shape
 
 
-def region_spec(region):
+def region_fields(region):
     """The tuple _core takes for `region`: a Region, or None for the whole
     plane."""
     if region is None:
-        return Region.plane()._spec
+        return Region.plane()._fields
     if not isinstance(region, Region):
         raise TypeError("region must be a velquorin.Region (e.g. "
                         "Region.unit_disk()) or None, not %s" % type(region).__name__)
-    return region._spec
+    return region._fields
 
 
 def order_code(order):
