@@ -83,7 +83,9 @@ echo "cli valgrind: ${#cases[@]} runs clean, each with its exit status"
 shot=$vgdir/shot
 rm -rf "$shot"
 mkdir -p "$shot/profile"
-"$exe" -p "z^3 - 3z^2 + 3z - 1" -p "z^5 - 1" --plot "$shot/plot.svg" >/dev/null
+# A triple zero (a cluster of disks, drawn to scale) and a simple zero 1e-9
+# from it (verified, a cross): both colours in one view.
+"$exe" -p "z^3 - 3z^2 + 3z - 1" -p "z - 1.000000001" --plot "$shot/plot.svg" >/dev/null
 size=$(sed -n 's/^<svg [^>]*width="\([0-9.]*\)" height="\([0-9.]*\)".*/\1 \2/p' "$shot/plot.svg")
 read -r w h <<<"$size"
 w=${w%.*}

@@ -56,12 +56,18 @@ double tick_step(double span)
     return 10 * p;
 }
 
+// The label of the tick at v: enough significant digits that ticks step
+// apart differ (1.0000000002 beside 1.0000000004), at least 6, at most 17.
 std::string tick_label(double v, double step)
 {
     if (std::fabs(v) < step * 1e-6)
         v = 0;
-    char b[32];
-    std::snprintf(b, sizeof b, "%g", v);
+    int digits = 6;
+    if (v != 0)
+        digits = std::max(digits, static_cast<int>(std::ceil(std::log10(std::fabs(v) / step))) + 2);
+    digits = std::min(digits, 17);
+    char b[40];
+    std::snprintf(b, sizeof b, "%.*g", digits, v);
     return b;
 }
 
