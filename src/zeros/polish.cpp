@@ -495,22 +495,12 @@ VQ_CLONES void cevalbound4(int n, const double *ar, const double *ai,
     }
 }
 
-void newtonstarts(int n, const double *ar, const double *ai, double *zr,
-                  double *zi)
+std::vector<int> upperhull(const std::vector<double> &lg)
 {
-    // lg[k] = log|c_k|, c_k = a[n - k]; -inf marks a zero coefficient.
-    std::vector<double> lg(static_cast<std::size_t>(n) + 1);
-    const double ln2 = std::log(2.0);
-    for (int k = 0; k <= n; k++) {
-        int ex;
-        double m = cmodx(ar[n - k], ai[n - k], ex);
-        lg[k] = m == 0 ? -HUGE_VAL : std::log(m) + ex * ln2;
-    }
-    // Upper convex hull of the points (k, lg[k]) with lg finite, by the
-    // monotone chain: drop the last vertex while it lies on or below the
+    // The monotone chain: drop the last vertex while it lies on or below the
     // chord from the one before it to k.
     std::vector<int> hull;
-    for (int k = 0; k <= n; k++) {
+    for (int k = 0; k < static_cast<int>(lg.size()); k++) {
         if (lg[k] == -HUGE_VAL)
             continue;
         while (hull.size() >= 2) {
@@ -523,6 +513,21 @@ void newtonstarts(int n, const double *ar, const double *ai, double *zr,
         }
         hull.push_back(k);
     }
+    return hull;
+}
+
+void newtonstarts(int n, const double *ar, const double *ai, double *zr,
+                  double *zi)
+{
+    // lg[k] = log|c_k|, c_k = a[n - k]; -inf marks a zero coefficient.
+    std::vector<double> lg(static_cast<std::size_t>(n) + 1);
+    const double ln2 = std::log(2.0);
+    for (int k = 0; k <= n; k++) {
+        int ex;
+        double m = cmodx(ar[n - k], ai[n - k], ex);
+        lg[k] = m == 0 ? -HUGE_VAL : std::log(m) + ex * ln2;
+    }
+    std::vector<int> hull = upperhull(lg);
     const double twopi = 6.283185307179586;
     int out = 0;
     for (std::size_t h = 0; h + 1 < hull.size(); h++) {

@@ -377,20 +377,7 @@ void upperstarts(int n, const double *ar, std::vector<point> &re,
         double a = std::fabs(ar[n - k]);
         lg[k] = a == 0 ? -HUGE_VAL : std::log(a);
     }
-    std::vector<int> hull;
-    for (int k = 0; k <= n; k++) {
-        if (lg[k] == -HUGE_VAL)
-            continue;
-        while (hull.size() >= 2) {
-            int a = hull[hull.size() - 2], b = hull.back();
-            double cross = (b - a) * (lg[k] - lg[a]) - (k - a) * (lg[b] - lg[a]);
-            if (cross >= 0)
-                hull.pop_back();
-            else
-                break;
-        }
-        hull.push_back(k);
-    }
+    std::vector<int> hull = upperhull(lg);
     const double pi = 3.141592653589793;
     std::vector<double> odd; // log rho of the odd edges
     for (std::size_t h = 0; h + 1 < hull.size(); h++) {

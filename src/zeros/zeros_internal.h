@@ -38,6 +38,7 @@
 #include <complex>
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace vq {
 namespace detail {
@@ -214,6 +215,10 @@ bool nearnoise(int n, const double *am, double zr, double zi, double mp, int e,
 // ---------------------------------------------------------------------------
 // Starting points, polishing, radii and clusters (polish.cpp).
 // ---------------------------------------------------------------------------
+
+// upperhull: the vertices of the upper convex hull of the points (k, lg[k])
+// with lg[k] finite (-HUGE_VAL marks a point left out), in increasing k.
+std::vector<int> upperhull(const std::vector<double> &lg);
 
 // newtonstarts: n points on the circles of the Newton polygon.
 //   [in]  n       degree, 1 or more; ar[0] and ar[n] + i ai[n] nonzero
