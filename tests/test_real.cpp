@@ -15,10 +15,16 @@
 #include <utility>
 #include <vector>
 
+#include "polys.h"
+
 namespace {
 
 using cd = std::complex<double>;
 using poly = std::vector<cd>;
+using testpolys::chebyshev;
+using testpolys::chebyshevzeros;
+using testpolys::fromzeros;
+using testpolys::unity;
 
 struct RefCase {
     const char *name;
@@ -28,53 +34,6 @@ struct RefCase {
 #include "zeros_reference.inc"
 
 const double PI = std::acos(-1.0);
-
-// Coefficients of prod (z - r), highest power first; exact whenever every
-// partial product is (the cases below are chosen so).
-poly fromzeros(const poly &r)
-{
-    poly c{1};
-    for (cd z : r) {
-        poly n(c.size() + 1);
-        for (std::size_t k = 0; k < c.size(); k++) {
-            n[k] += c[k];
-            n[k + 1] -= c[k] * z;
-        }
-        c = n;
-    }
-    return c;
-}
-
-poly chebyshev(int n)
-{
-    std::vector<poly> t{{1}, {1, 0}};
-    for (int k = 2; k <= n; k++) {
-        poly a = t[k - 1];
-        for (cd &x : a)
-            x *= 2;
-        a.push_back(0);
-        for (std::size_t i = 0; i < t[k - 2].size(); i++)
-            a[i + 2] -= t[k - 2][i];
-        t.push_back(a);
-    }
-    return t[n];
-}
-
-poly chebyshevzeros(int n)
-{
-    poly r;
-    for (int k = 1; k <= n; k++)
-        r.push_back(std::sin((n - 2 * k + 1) * PI / (2 * n)));
-    return r;
-}
-
-poly unity(int n)
-{
-    poly c(static_cast<std::size_t>(n) + 1);
-    c[0] = 1;
-    c[n] = -1;
-    return c;
-}
 
 poly unityzeros(int n)
 {

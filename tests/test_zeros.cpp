@@ -20,10 +20,16 @@
 #include <thread>
 #include <vector>
 
+#include "polys.h"
+
 namespace {
 
 using cd = std::complex<double>;
 using poly = std::vector<cd>;
+using testpolys::chebyshev;
+using testpolys::chebyshevzeros;
+using testpolys::fromzeros;
+using testpolys::unity;
 
 struct RefCase {
     const char *name;
@@ -44,63 +50,11 @@ struct HardCase {
 constexpr double U = 0x1p-53;
 const double PI = std::acos(-1.0);
 
-// Coefficients of prod (z - r), highest power first.  Exact whenever every
-// partial product is (the cases below are chosen so).
-poly fromzeros(const poly &r)
-{
-    poly c{1};
-    for (cd z : r) {
-        poly n(c.size() + 1);
-        for (std::size_t k = 0; k < c.size(); k++) {
-            n[k] += c[k];
-            n[k + 1] -= c[k] * z;
-        }
-        c = n;
-    }
-    return c;
-}
-
-poly unity(int n)
-{
-    poly c(static_cast<std::size_t>(n) + 1);
-    c[0] = 1;
-    c[n] = -1;
-    return c;
-}
-
 poly unityzeros(int n)
 {
     poly r;
     for (int k = 0; k < n; k++)
         r.push_back(cd(std::cos(2 * PI * k / n), std::sin(2 * PI * k / n)));
-    return r;
-}
-
-// Chebyshev T_n by T_(k+1) = 2z T_k - T_(k-1); integer coefficients, exact
-// in double up to n = 40 (the largest has 48 bits).
-poly chebyshev(int n)
-{
-    std::vector<poly> t{{1}, {1, 0}};
-    for (int k = 2; k <= n; k++) {
-        poly a = t[k - 1];
-        for (cd &x : a)
-            x *= 2;
-        a.push_back(0);
-        const poly &b = t[k - 2];
-        for (std::size_t i = 0; i < b.size(); i++)
-            a[i + 2] -= b[i];
-        t.push_back(a);
-    }
-    return t[n];
-}
-
-// cos((2k - 1) pi / 2n), written as a sine so that the zeros near 0 keep
-// their relative accuracy.
-poly chebyshevzeros(int n)
-{
-    poly r;
-    for (int k = 1; k <= n; k++)
-        r.push_back(std::sin((n - 2 * k + 1) * PI / (2 * n)));
     return r;
 }
 
