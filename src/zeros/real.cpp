@@ -132,6 +132,77 @@ void fold(int n, const double *pr, const double *pi, double tau, double *zr,
     }
 }
 
+// foldmatched: as fold, but each pair is made of an upper and a lower point
+// matched to each other: of the pairs (u, l) of an upper point u and a lower
+// point l with |u - conj l| (l1) at most twice their distances to the axis,
+// nearest first, ties in index order, each is taken while both its points
+// are free, and goes out as the mean of u and conj l with its conjugate.
+// The points left unmatched join the real points (their real parts): with
+// more points above the axis at one multiple real zero and more below it at
+// another, their extra points go to the axis, not into one pair between.  Near a multiple real zero the complex sweeps' points
+// scatter on a small circle with unequal numbers above and below the axis:
+// fold, taking the upper points in their order, then moves a point of one
+// cluster to another, while matching conjugates keeps every cluster's count.
+// O(n^2 log n); tried only when fold leaves disks that meet.
+void foldmatched(int n, const double *pr, const double *pi, double tau,
+                 double *zr, double *zi, int &r)
+{
+    std::vector<int> up, low;
+    std::vector<point> re, hi;
+    for (int i = 0; i < n; i++) {
+        double m = std::fabs(pr[i]) + std::fabs(pi[i]);
+        if (std::fabs(pi[i]) <= tau * m)
+            re.push_back({pr[i], 0.0});
+        else if (pi[i] > 0)
+            up.push_back(i);
+        else
+            low.push_back(i);
+    }
+    struct match {
+        double d;
+        int u, l;
+    };
+    std::vector<match> c;
+    c.reserve(up.size() * low.size());
+    for (int u : up)
+        for (int l : low) {
+            double d = std::fabs(pr[u] - pr[l]) + std::fabs(pi[u] + pi[l]);
+            if (d <= 2 * (pi[u] - pi[l]))
+                c.push_back({d, u, l});
+        }
+    std::sort(c.begin(), c.end(), [](const match &a, const match &b) {
+        if (a.d != b.d)
+            return a.d < b.d;
+        return a.u != b.u ? a.u < b.u : a.l < b.l;
+    });
+    std::vector<char> used(static_cast<std::size_t>(n), 0);
+    for (const match &x : c) {
+        if (used[x.u] || used[x.l])
+            continue;
+        used[x.u] = used[x.l] = 1;
+        hi.push_back({0.5 * (pr[x.u] + pr[x.l]), 0.5 * (pi[x.u] - pi[x.l])});
+    }
+    for (int i : up)
+        if (!used[i])
+            re.push_back({pr[i], 0.0});
+    for (int i : low)
+        if (!used[i])
+            re.push_back({pr[i], 0.0});
+    separate(re, false);
+    separate(hi, true);
+    r = static_cast<int>(re.size());
+    for (int k = 0; k < r; k++) {
+        zr[k] = re[k].re;
+        zi[k] = 0.0;
+    }
+    for (std::size_t t = 0; t < hi.size(); t++) {
+        std::size_t k = static_cast<std::size_t>(r) + 2 * t;
+        zr[k] = zr[k + 1] = hi[t].re;
+        zi[k] = hi[t].im;
+        zi[k + 1] = -hi[t].im;
+    }
+}
+
 // Whether (yr, yi) equals, to the bit, one of the n points other than i.
 bool landsonother(int n, const double *zr, const double *zi, int i, double yr,
                   double yi)
@@ -420,33 +491,45 @@ void symradii(int n, int r, const double *ar, const double *ai,
         rad[k] = rad[k + 1] = std::max(rad[k], rad[k + 1]);
 }
 
-// Zeros whose disk meets another disk.
-int meeting(int n, const double *zr, const double *zi, const double *rad)
+// The sum over the disks of the other disks in their component: 0 when
+// every zero is alone in its disk, and smaller the finer the components
+// (one component of 6 disks scores 30, two of 3 score 12), so that of two
+// sets with the same disks meeting, the one that keeps distinct multiple
+// zeros apart wins.
+long long meeting(int n, const double *zr, const double *zi, const double *rad)
 {
     std::vector<int> size(static_cast<std::size_t>(n));
     clusters(n, zr, zi, rad, size.data());
-    int c = 0;
+    long long c = 0;
     for (int s : size)
-        c += s > 1;
+        c += s - 1;
     return c;
 }
 
-// Writes a folded set out, with its radii, and scores it: meeting disks
-// plus points left moving (0 when every zero is alone in its disk).  With
-// points left moving and lazy set the caller tries again: the radii are
-// then not formed (+inf, which bounds anything) and the score is n + left,
-// the worst.
-int finish(int n, const double *ar, const double *ai, const folded &f, int left,
-           bool lazy, double *zr, double *zi, double *rad)
+// Writes a folded set out, with its radii, and scores it: meeting() of the
+// disks as the clusters' disks tighten them (clusterdisks), plus points left
+// moving (0 when every zero is alone in its disk).  With points left moving
+// and lazy set the caller tries again: the radii are then not formed (+inf,
+// which bounds anything) and the score is n^2 + left, the worst.
+long long finish(int n, const double *ar, const double *ai, const folded &f,
+                 int left, bool lazy, double *zr, double *zi, double *rad)
 {
     std::copy(f.zr.begin(), f.zr.end(), zr);
     std::copy(f.zi.begin(), f.zi.end(), zi);
     if (lazy && left > 0) {
         std::fill(rad, rad + n, HUGE_VAL);
-        return n + left;
+        return static_cast<long long>(n) * n + left;
     }
     symradii(n, f.r, ar, ai, zr, zi, rad);
-    return meeting(n, zr, zi, rad) + left;
+    long long score = meeting(n, zr, zi, rad);
+    if (score > 0) {
+        std::vector<double> tight(rad, rad + n);
+        std::vector<clusterdisk> groups;
+        clusterdisks(n, ar, ai, zr, zi, tight.data(), f.r, groups);
+        if (!groups.empty())
+            score = meeting(n, zr, zi, tight.data());
+    }
+    return score + left;
 }
 
 // realpolish: the zeros from starting points of its own (the finder is not
@@ -464,7 +547,7 @@ int finish(int n, const double *ar, const double *ai, const folded &f, int left,
 // complex points, then folded again by where they went.
 // Returns the number of sweeps made.
 int realpolish(int n, const double *ar, const double *ai, double *zr,
-               double *zi, double *rad, int maxsweeps, int &score)
+               double *zi, double *rad, int maxsweeps, long long &score)
 {
     // Phase 1: pairs (and one real point when n is odd) from the Newton
     // polygon, swept folded; pairs that aim at the axis are set free.
@@ -550,7 +633,7 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
 // Returns the number of sweeps made.
 int realretry(int n, const double *ar, const double *ai, const double *sr,
               const double *si, double *zr, double *zi, double *rad,
-              int maxsweeps, int &score)
+              int maxsweeps, long long &score)
 {
     // The complex sweeps from the finder's starting points decide which
     // zeros are near the axis, then the folded sweeps finish.
@@ -571,7 +654,7 @@ int realretry(int n, const double *ar, const double *ai, const double *sr,
     // folded sweeps, only the complex sweeps' fall-back stage (which keeps
     // exponents of its own) settles the zeros, and the folded sweeps would
     // move them off again.
-    int s1 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data());
+    long long s1 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data());
     if (s1 < score) {
         score = s1;
         std::copy(xr.begin(), xr.end(), zr);
@@ -581,7 +664,7 @@ int realretry(int n, const double *ar, const double *ai, const double *sr,
     int left = 0;
     sweeps += sweepset(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
                        f.active.data(), maxsweeps, false, left);
-    int s2 = finish(n, ar, ai, f, left, false, xr.data(), xi.data(), xrad.data());
+    long long s2 = finish(n, ar, ai, f, left, false, xr.data(), xi.data(), xrad.data());
     if (s2 < score) {
         score = s2;
         std::copy(xr.begin(), xr.end(), zr);
@@ -606,7 +689,7 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
     // complex sweeps from where they ended, then folded again; the finder's
     // zeros as starting points only when that too leaves a zero unproven.
     // The best result is kept.
-    int score = 1;
+    long long score = 1;
     int sweeps = 0;
     {
         std::vector<double> sr(static_cast<std::size_t>(n)), si(sr.size());
@@ -621,9 +704,18 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
             // Real zeros the sweeps left further off the axis (REALNEAR).
             std::vector<double> xr(sr.size()), xi(sr.size()), xrad(sr.size());
             fold(n, sr.data(), si.data(), REALNEAR, f.zr.data(), f.zi.data(), f.r);
-            int s2 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data());
+            long long s2 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data());
             if (s2 < score) {
                 score = s2;
+                std::copy(xr.begin(), xr.end(), zr);
+                std::copy(xi.begin(), xi.end(), zi);
+                std::copy(xrad.begin(), xrad.end(), rad);
+            }
+            // Multiple real zeros: their points matched to their conjugates.
+            foldmatched(n, sr.data(), si.data(), REALPOLISHED, f.zr.data(), f.zi.data(), f.r);
+            long long s3 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data());
+            if (s3 < score) {
+                score = s3;
                 std::copy(xr.begin(), xr.end(), zr);
                 std::copy(xi.begin(), xi.end(), zi);
                 std::copy(xrad.begin(), xrad.end(), rad);
@@ -632,7 +724,7 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
     }
     if (score != 0) {
         std::vector<double> br(zr, zr + n), bi(zi, zi + n), brad(rad, rad + n);
-        int fast = score;
+        long long fast = score;
         sweeps += realpolish(n, ar, ai, zr, zi, rad, maxsweeps, score);
         if (fast <= score) {
             score = fast;

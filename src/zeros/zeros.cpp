@@ -223,6 +223,21 @@ result find_zeros_route(const std::complex<double> *a, std::size_t size,
         else
             detail::radii(d, ar.data(), ai.data(), qr, qi, rq, 0, d);
     }
+    // Clusters of disks get disks of their own, proven by Pellet's test, and
+    // radii formed around them.  The real path writes its real zeros first,
+    // then its pairs; the disks are formed so as to keep the pairs' radii
+    // equal.
+    std::vector<detail::clusterdisk> groups;
+    if (d > 1) {
+        int pairsfrom = -1;
+        if (realcoeffs) {
+            pairsfrom = 0;
+            while (pairsfrom < d && zi[m + pairsfrom] == 0)
+                pairsfrom++;
+        }
+        detail::clusterdisks(d, ar.data(), ai.data(), zr.data() + m, zi.data() + m,
+                             rad.data() + m, pairsfrom, groups);
+    }
     // The origin zeros: radius 0 at 0, one component of m disks (joined by
     // any other disk that holds the origin).
     std::vector<int> csize(zr.size());
@@ -233,6 +248,18 @@ result find_zeros_route(const std::complex<double> *a, std::size_t size,
         res.zeros[i] = std::complex<double>(zr[i], zi[i]);
     res.radius = std::move(rad);
     res.cluster = std::move(csize);
+    res.cluster_of.assign(zr.size(), -1);
+    // The centres and radii are those of the scaled polynomial: its zeros are
+    // the same (the scale is a power of 2 on every coefficient).
+    for (const detail::clusterdisk &g : groups) {
+        for (int k : g.members)
+            res.cluster_of[m + k] = static_cast<int>(res.clusters.size());
+        cluster_disk c;
+        c.size = static_cast<int>(g.members.size());
+        c.centre = std::complex<double>(g.cr, g.ci);
+        c.radius = g.r;
+        res.clusters.push_back(c);
+    }
     // A disk of radius +inf is alone only at degree 1, and proves nothing.
     res.st = status::verified;
     for (int i = 0; i < n; i++)

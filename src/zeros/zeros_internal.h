@@ -139,6 +139,20 @@ constexpr double STARTNEWTON = 0x1p-20;
 // Angle added to every circle of starting points, away from the axes.
 constexpr double STARTANGLE = 0.4;
 
+// Cluster disks (clusterdisks.cpp).  Candidates are linked when their
+// distance is within LINKFACTOR times the sum of their corrections' bounds:
+// the m points around an m-fold zero lie about m |W| from it, neighbours
+// about 2 pi |W| apart, below 4 (|W_i| + |W_j|) = 8 |W| for every m.
+constexpr double LINKFACTOR = 4.0;
+// Newton steps on the (m-1)-th derivative that refine a cluster's centre:
+// from the mean of the points (about u^(1/m) off) the step converges
+// quadratically, and three steps reach the rounding level of the
+// derivative; one more only confirms it.
+constexpr int CENTRESTEPS = 4;
+// The factor of (n + 1) u in the error bound of the Taylor coefficients
+// (derived at taylor() in clusterdisks.cpp).
+constexpr double TAYLORERR = 7.0;
+
 // ---------------------------------------------------------------------------
 // Complex division.
 // ---------------------------------------------------------------------------
@@ -300,6 +314,31 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
 // are ever kept apart by rounding.
 void clusters(int n, const double *zr, const double *zi, const double *rad,
               int *size);
+
+// A cluster of points with a disk proven to hold exactly as many zeros.
+struct clusterdisk {
+    std::vector<int> members; // indices of the points, increasing
+    double cr, ci;            // centre: the mean, refined on p^(m-1)
+    double r;                 // |z - c| <= r holds exactly members.size() zeros
+};
+
+// clusterdisks: the disks of the clusters of points, and radii formed anew
+// around them (the argument is at the top of clusterdisks.cpp).
+//   [in]     n, ar, ai  degree and n + 1 finite coefficients
+//   [in]     zr, zi     n distinct points
+//   [in,out] rad        their radii as radii() gives them; replaced, when a
+//                       cluster gets its disk, by radii that keep radii()'s
+//                       promise, the members' within the cluster's disk
+//   [in]     pairsfrom  -1, or for real coefficients the number of real
+//                       points first, conjugate pairs after (then the radii
+//                       stay equal within each pair)
+//   [out]    out        the clusters proven, none when no component of the
+//                       disks has two or more points or no test passes
+// Runs only where a component has two or more disks; the cost is a Taylor
+// expansion, O(n^2), per cluster.
+void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
+                  const double *zi, double *rad, int pairsfrom,
+                  std::vector<clusterdisk> &out);
 
 // ---------------------------------------------------------------------------
 // Real coefficients (real.cpp).

@@ -1,0 +1,445 @@
+// Proven disks for clusters of approximations: a multiple zero (or a close
+// cluster of zeros) draws m approximations onto a small circle around it,
+// and the Weierstrass radii of those m points, n times their corrections,
+// are far larger than the circle.  Here each such cluster gets one disk
+// around its centre proven by Pellet's test to hold exactly m zeros, and
+// the radii of all points are formed anew so that the union of the disks
+// keeps its promise (every zero inside, m zeros in a component of m disks)
+// with the cluster's points in disks of the cluster's size.
+//
+// The argument.  Let W_j = p(z_j) / (a_0 prod_{i != j} (z_j - z_i)) be the
+// Weierstrass corrections of n distinct points.  Then, by Lagrange's
+// interpolation at the z_j,
+//     p(z) = a_0 prod_j (z - z_j) (1 + sum_j W_j / (z - z_j)).
+// Let the groups g have centres c_g and radii r_g < R_g such that the disk
+// |z - c_g| <= r holds exactly m_g zeros of p for r = r_g and r = R_g
+// (Pellet's test below, which also proves no zero on those circles), and
+// every member z_k of g lies in |z - c_g| < R_g.  Give each other point j a
+// radius rho_j with
+//     sum_{j not in a group} |W_j| / rho_j + S <= 1,
+//     S = sum_g sum_{k in g} |W_k| / (R_g - |z_k - c_g|).
+// Let V be the union of the disks |z - c_g| <= R_g and |z - z_j| <= rho_j.
+// Outside V every term is smaller than its share, so |sum_j W_j / (z - z_j)|
+// < 1, and the same holds for t W_j, t in [0, 1]: no polynomial
+// p_t = a_0 prod (z - z_j) + t (p - a_0 prod (z - z_j)) (degree n, leading
+// coefficient a_0) has a zero outside V.  Its zeros move continuously from
+// the z_j (t = 0) to those of p (t = 1), so each component of V holds as
+// many zeros of p as points z_j.  If the disks |z - c_g| <= R_g are disjoint
+// from each other and from every other point's disk, each of them is a
+// component with m_g zeros, all in |z - c_g| <= r_g, and the others are
+// components of the points' disks.  The members of g then get the radii
+// r_g + |z_k - c_g| (each disk holds |z - c_g| <= r_g); when r_g + 2|z_k -
+// c_g| <= R_g they lie inside |z - c_g| <= R_g, away from every other disk,
+// and their union is a component of m_g disks holding exactly the m_g
+// zeros of the cluster.  Every zero outside the groups' disks lies in the
+// other points' disks, which form the rest of V unchanged.  So the new
+// radii keep the promise; the other points' radii are rad_j (n - M) /
+// (n (1 - S)) for M members in all (rad_j >= n |W_j|), smaller than before
+// when S < M / n.
+#include "zeros_internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numeric>
+#include <vector>
+
+namespace vq {
+namespace detail {
+
+namespace {
+
+// A candidate group while its disk is formed.
+struct candidate {
+    std::vector<int> members;
+    double cr = 0, ci = 0; // centre
+    double r = 0, big = 0; // Pellet's inner and outer radii (0: none)
+    int mirror = -1;       // real coefficients: the group of the conjugates
+                           // (itself when its centre is real)
+    bool alive = true;
+};
+
+int findroot(std::vector<int> &parent, int i)
+{
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
+// taylor: b_k = p^(k)(c) / k! for k = 0 .. kmax by repeated synthetic
+// division, with bounds e_k >= |computed b_k - b_k|.
+//   [in]  n, ar, ai  degree and n + 1 coefficients, highest power first
+//   [in]  cr, ci     the point
+//   [in]  kmax       the last coefficient wanted, 0 <= kmax <= n
+//   [out] br, bi     kmax + 1 computed coefficients
+//   [out] err        kmax + 1 bounds on their errors; +inf where the
+//                    absolute sums overflow
+// Pass k replaces t[j] by t[j] + c t[j - 1] for j = 1 .. n - k and leaves
+// b_k in t[n - k].  Every node is linear in the a_j, so the computed b_k is
+// the sum over the paths from a_j to b_k of a_j c^(j-k) times one factor
+// (1 + theta) per rounding on the path: a path visits at most n + 1 nodes,
+// each with one addition (a complex sum: |theta| <= u) and at most one
+// multiplication (a complex product: |theta| <= sqrt(5) u < 3u, Brent,
+// Percival and Zimmermann 2007), so |computed b_k - b_k| <= ((1 + 3u)^(2n+2)
+// - 1) S_k, where S_k is the same scheme run exactly on |a_j| and |c|.  Run
+// in double on positive numbers the scheme gives at least S_k (1 - u)^(2n+2).
+// For n u <= 2^-23 the two factors together stay below (6n + 6) u (1 +
+// 2^-20), so e_k = TAYLORERR (n + 1) u times the computed absolute sum
+// (TAYLORERR = 7: the slack covers the rounding of that product) bounds the
+// error.  An
+// operation that underflows adds at most 2^-1071 in modulus; adding
+// 2^-1020 to every node of the absolute scheme, times the bound's factor of
+// at least 8u = 2^-50, covers that and what it grows into downstream.
+void taylor(int n, const double *ar, const double *ai, double cr, double ci,
+            int kmax, double *br, double *bi, double *err)
+{
+    std::vector<double> tr(ar, ar + n + 1), ti(ai, ai + n + 1), ts(tr.size());
+    for (int j = 0; j <= n; j++)
+        ts[j] = std::fabs(ar[j]) + std::fabs(ai[j]);
+    const double mc = std::fabs(cr) + std::fabs(ci); // l1 >= the modulus
+    const double fac = TAYLORERR * (n + 1.0) * UNIT;
+    for (int k = 0; k <= kmax; k++) {
+        for (int j = 1; j <= n - k; j++) {
+            double pr = tr[j - 1] * cr - ti[j - 1] * ci;
+            double pi = tr[j - 1] * ci + ti[j - 1] * cr;
+            tr[j] += pr;
+            ti[j] += pi;
+            ts[j] += mc * ts[j - 1] + 0x1p-1020;
+        }
+        br[k] = tr[n - k];
+        bi[k] = ti[n - k];
+        double s = ts[n - k];
+        err[k] = std::isfinite(s) ? fac * s : HUGE_VAL;
+    }
+}
+
+// pellet: whether |b_m| > sum_{k != m} |b_k| r^(k-m) holds for the exact
+// Taylor coefficients at c, proven from the computed ones and their error
+// bounds; then p has exactly m zeros in |z - c| < r and none on the circle
+// (Rouche against b_m (z - c)^m).
+//   [in] n          degree
+//   [in] br, bi, e  n + 1 Taylor coefficients and their error bounds
+//   [in] m, r       the count and the radius, r > 0
+// Each term of the right side carries at most 3n + 4 roundings (1 / r and
+// its powers, 2n; the modulus and the error bound, 3; the product, 1; the
+// sum, n), covered by the factor 1 + (3n + 10) u; the left side is taken
+// below by (1 - 4u) on the modulus (hypot is within one unit), the error
+// bound above and the difference below again.  A power that underflows is
+// covered by the absolute slack (n + 1) 2^-1000 max B.
+bool pellet(int n, const double *br, const double *bi, const double *e, int m,
+            double r)
+{
+    double lhs = (std::hypot(br[m], bi[m]) * (1 - 4 * UNIT) - e[m] * (1 + 4 * UNIT)) *
+                 (1 - 4 * UNIT);
+    if (!(lhs > 0))
+        return false;
+    double rhs = 0, bmax = 0;
+    double q = 1 / r, pw = 1;
+    for (int k = m - 1; k >= 0; k--) {
+        pw *= q;
+        double b = std::hypot(br[k], bi[k]) + e[k];
+        bmax = std::max(bmax, b);
+        rhs += b * pw;
+    }
+    pw = 1;
+    for (int k = m + 1; k <= n; k++) {
+        pw *= r;
+        double b = std::hypot(br[k], bi[k]) + e[k];
+        bmax = std::max(bmax, b);
+        rhs += b * pw;
+    }
+    rhs = rhs * (1 + (3.0 * n + 10) * UNIT) + (n + 1.0) * 0x1p-1000 * bmax;
+    return std::isfinite(rhs) && lhs > rhs;
+}
+
+// Refines the centre of a cluster of m by Newton's method on p^(m-1), whose
+// zero it is when the cluster is one m-fold zero: c <- c - b_(m-1) / (m b_m).
+// Steps stop when one no longer shrinks, or after CENTRESTEPS; a centre that
+// would leave the disk of the cluster's points (radius spread) is not taken.
+void refinecentre(int n, const double *ar, const double *ai, int m,
+                  double spread, bool real, double &cr, double &ci)
+{
+    std::vector<double> br(static_cast<std::size_t>(m) + 1), bi(br.size()), e(br.size());
+    double xr = cr, xi = ci, last = HUGE_VAL;
+    for (int s = 0; s < CENTRESTEPS; s++) {
+        taylor(n, ar, ai, xr, xi, m, br.data(), bi.data(), e.data());
+        double dr = br[m] * m, di = bi[m] * m;
+        if (dr == 0 && di == 0)
+            return;
+        double hr, hi;
+        smithdiv(br[m - 1], bi[m - 1], dr, di, hr, hi);
+        if (real)
+            hi = 0;
+        double step = std::fabs(hr) + std::fabs(hi);
+        if (!std::isfinite(step) || step >= last)
+            break;
+        last = step;
+        xr -= hr;
+        xi -= hi;
+        if (!(std::hypot(xr - cr, xi - ci) <= spread))
+            return;
+    }
+    cr = xr;
+    ci = xi;
+}
+
+// The disk of one group: refined centre, then Pellet's radii.  The inner
+// radius is searched upward from the smallest the terms below m allow, in
+// steps of 2^(1/8), the outer one from there in steps of 2^(1/2), both
+// below limit; big = 0 when no inner radius passes.
+void pelletdisk(int n, const double *ar, const double *ai, const double *zr,
+                const double *zi, bool real, double limit, candidate &g)
+{
+    int m = static_cast<int>(g.members.size());
+    double sr = 0, si = 0;
+    for (int k : g.members) {
+        sr += zr[k];
+        si += zi[k];
+    }
+    g.cr = sr / m;
+    g.ci = real ? 0.0 : si / m;
+    double spread = 0;
+    for (int k : g.members)
+        spread = std::max(spread, std::hypot(zr[k] - g.cr, zi[k] - g.ci));
+    refinecentre(n, ar, ai, m, spread, real, g.cr, g.ci);
+    std::vector<double> br(static_cast<std::size_t>(n) + 1), bi(br.size()), e(br.size());
+    taylor(n, ar, ai, g.cr, g.ci, n, br.data(), bi.data(), e.data());
+    double bm = std::hypot(br[m], bi[m]);
+    if (!(bm > 0) || !std::isfinite(bm))
+        return;
+    double r0 = 0;
+    for (int k = 0; k < m; k++) {
+        double b = std::hypot(br[k], bi[k]) + e[k];
+        r0 = std::max(r0, std::pow(b / bm, 1.0 / (m - k)));
+    }
+    if (!(r0 > 0))
+        r0 = 0x1p-1000;
+    const double step = 1.0905077326652577; // 2^(1/8)
+    double r = r0;
+    while (r <= limit && !pellet(n, br.data(), bi.data(), e.data(), m, r))
+        r *= step;
+    if (!(r <= limit))
+        return;
+    g.r = r;
+    g.big = r;
+    for (double t = r * 1.4142135623730951; t <= limit; t *= 1.4142135623730951) {
+        if (!pellet(n, br.data(), bi.data(), e.data(), m, t))
+            break;
+        g.big = t;
+    }
+}
+
+} // namespace
+
+void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
+                  const double *zi, double *rad, int pairsfrom,
+                  std::vector<clusterdisk> &out)
+{
+    out.clear();
+    if (n < 2)
+        return;
+    std::vector<int> size(static_cast<std::size_t>(n));
+    clusters(n, zr, zi, rad, size.data());
+    std::vector<int> cand;
+    for (int i = 0; i < n; i++)
+        if (size[i] > 1 && rad[i] < HUGE_VAL)
+            cand.push_back(i);
+    if (cand.empty())
+        return;
+
+    // The points of each cluster: single linkage of the candidates whose
+    // distance is within LINKFACTOR times the sum of their corrections'
+    // bounds rad / n (the m points of an m-fold zero lie on a circle of
+    // radius about m |W|, neighbours about 2 pi |W| apart).
+    std::vector<int> parent(static_cast<std::size_t>(n));
+    std::iota(parent.begin(), parent.end(), 0);
+    for (std::size_t a = 0; a < cand.size(); a++) {
+        int i = cand[a];
+        for (std::size_t b = a + 1; b < cand.size(); b++) {
+            int j = cand[b];
+            double d = std::hypot(zr[i] - zr[j], zi[i] - zi[j]);
+            if (d <= LINKFACTOR * (rad[i] + rad[j]) / n) {
+                int ri = findroot(parent, i), rj = findroot(parent, j);
+                if (ri != rj)
+                    parent[std::max(ri, rj)] = std::min(ri, rj);
+            }
+        }
+    }
+    std::vector<int> label(static_cast<std::size_t>(n), -1);
+    std::vector<candidate> groups;
+    {
+        std::vector<int> at(static_cast<std::size_t>(n), -1);
+        for (int i : cand) {
+            int root = findroot(parent, i);
+            if (at[root] < 0) {
+                at[root] = static_cast<int>(groups.size());
+                groups.emplace_back();
+            }
+            groups[at[root]].members.push_back(i);
+            label[i] = at[root];
+        }
+    }
+    for (candidate &g : groups)
+        if (g.members.size() < 2)
+            g.alive = false;
+    for (candidate &g : groups)
+        if (!g.alive)
+            for (int k : g.members)
+                label[k] = -1;
+
+    // With real coefficients (pairsfrom >= 0: points 0 .. pairsfrom - 1 real,
+    // then conjugate pairs) the linking is symmetric, to the bit: a group is
+    // its own mirror or has one made of the conjugates of its points.  The
+    // disk is formed once, on the group whose first point is real or upper,
+    // and mirrored, so that the radii stay equal within each pair.
+    auto partner = [&](int k) {
+        if (k < pairsfrom)
+            return k;
+        return (k - pairsfrom) % 2 == 0 ? k + 1 : k - 1;
+    };
+    if (pairsfrom >= 0)
+        for (std::size_t g = 0; g < groups.size(); g++)
+            if (groups[g].alive)
+                groups[g].mirror = label[partner(groups[g].members[0])];
+
+    // Pellet's disks, each below half the distance from the cluster's mean
+    // to the nearest point outside it.
+    for (std::size_t g = 0; g < groups.size(); g++) {
+        candidate &c = groups[g];
+        if (!c.alive)
+            continue;
+        if (pairsfrom >= 0 && c.mirror != static_cast<int>(g)) {
+            int k = c.members[0];
+            if (zi[k] < 0)
+                continue; // formed from its mirror below
+        }
+        double mr = 0, mi = 0;
+        for (int k : c.members) {
+            mr += zr[k];
+            mi += zi[k];
+        }
+        mr /= static_cast<double>(c.members.size());
+        mi /= static_cast<double>(c.members.size());
+        double near = HUGE_VAL;
+        for (int j = 0; j < n; j++)
+            if (label[j] != static_cast<int>(g))
+                near = std::min(near, std::hypot(zr[j] - mr, zi[j] - mi));
+        // (A cluster of every point has no outside: its disk needs only to
+        // stay in the range of doubles.)
+        bool real = pairsfrom >= 0 && c.mirror == static_cast<int>(g);
+        pelletdisk(n, ar, ai, zr, zi, real, std::min(0.5 * near, 0x1p600), c);
+    }
+    if (pairsfrom >= 0)
+        for (candidate &c : groups) {
+            if (!c.alive || c.mirror < 0 || zi[c.members[0]] >= 0)
+                continue;
+            const candidate &up = groups[c.mirror];
+            c.cr = up.cr;
+            c.ci = -up.ci;
+            c.r = up.r;
+            c.big = up.big;
+        }
+    for (candidate &c : groups)
+        if (c.alive && !(c.big > 0))
+            c.alive = false;
+    // A group and its mirror live or die together.
+    auto kill = [&](candidate &c) {
+        c.alive = false;
+        if (c.mirror >= 0)
+            groups[c.mirror].alive = false;
+    };
+
+    // The conditions of the argument above, checked with the radii they
+    // give; a group that fails one is dropped (its points become others)
+    // and the rest checked again.
+    std::vector<double> old(rad, rad + n), dist(old.size());
+    std::vector<double> fresh(old.size());
+    const double up = 1 + 8 * UNIT;
+    for (;;) {
+        for (int i = 0; i < n; i++)
+            label[i] = -1;
+        for (std::size_t g = 0; g < groups.size(); g++)
+            if (groups[g].alive)
+                for (int k : groups[g].members)
+                    label[k] = static_cast<int>(g);
+        // S, rounded up: |W_k| <= rad_k / n, the denominators taken below.
+        double s = 0;
+        int members = 0;
+        bool failed = false;
+        for (candidate &c : groups) {
+            if (!c.alive)
+                continue;
+            for (int k : c.members) {
+                dist[k] = std::hypot(zr[k] - c.cr, zi[k] - c.ci) * up;
+                double den = (c.big - dist[k]) / up;
+                if (!(c.r + 2 * dist[k] <= c.big / up) || !(den > 0)) {
+                    kill(c);
+                    failed = true;
+                    break;
+                }
+                s += old[k] / n * up / den;
+                members++;
+            }
+        }
+        if (failed)
+            continue;
+        if (members == 0)
+            return;
+        s *= 1 + (members + 4.0) * UNIT;
+        if (!(s <= 0.5)) {
+            // The groups whose share is largest could be dropped one by one;
+            // the shares are small wherever the disks are worth having.
+            for (candidate &c : groups)
+                c.alive = false;
+            return;
+        }
+        const double scale = static_cast<double>(n - members) / n / (1 - s) * (1 + 16 * UNIT);
+        for (int j = 0; j < n; j++) {
+            if (label[j] >= 0) {
+                const candidate &c = groups[label[j]];
+                fresh[j] = std::max((c.r + dist[j]) * up, 0x1p-1022);
+            } else {
+                fresh[j] = std::max(old[j] * scale, 0x1p-1022);
+            }
+        }
+        // Disjointness: each group's outer disk from the other points' disks
+        // and from the other groups' outer disks.
+        for (std::size_t g = 0; g < groups.size() && !failed; g++) {
+            candidate &c = groups[g];
+            if (!c.alive)
+                continue;
+            for (int j = 0; j < n; j++) {
+                if (label[j] >= 0)
+                    continue;
+                double d = std::hypot(zr[j] - c.cr, zi[j] - c.ci) / up;
+                if (!(d > (c.big + fresh[j]) * up)) {
+                    kill(c);
+                    failed = true;
+                    break;
+                }
+            }
+            for (std::size_t h = g + 1; h < groups.size() && !failed; h++) {
+                const candidate &o = groups[h];
+                if (!o.alive)
+                    continue;
+                double d = std::hypot(o.cr - c.cr, o.ci - c.ci) / up;
+                if (!(d > (c.big + o.big) * up)) {
+                    kill(c);
+                    failed = true;
+                }
+            }
+        }
+        if (failed)
+            continue;
+        std::copy(fresh.begin(), fresh.end(), rad);
+        for (const candidate &c : groups)
+            if (c.alive)
+                out.push_back({c.members, c.cr, c.ci, c.r});
+        return;
+    }
+}
+
+} // namespace detail
+} // namespace vq
