@@ -59,27 +59,38 @@ VQ_INLINE void twoprod(double a, double b, double &p, double &e)
 #endif
 }
 
-// muladd: h = fl(x z + a) part by part and the exact rest er + i ei of
-// x z + a - h (a sum of error terms, each exact), as in one step of the
-// compensated Horner scheme:
-//   re: p1 - p2 = t1 + e5, p1 = xr zr - e1, p2 = xi zi - e2, t1 + ar = hr + e7
-//   im: p3 + p4 = t2 + e6, p3 = xr zi - e3, p4 = xi zr - e4, t2 + ai = hi + e8
-// so er = (e1 - e2) + (e5 + e7), ei = (e3 + e4) + (e6 + e8), the last two
-// sums rounded (the caller's bound counts them).
+// mulsum: h = fl(x z + a) part by part and the eight exact error terms of
+// one step of the compensated Horner scheme:
+//   re: p1 - p2 = t1 + e1', p1 = xr zr - e[0], p2 = xi zi - e[1],
+//       p1 - p2 = t1 + e[4], t1 + ar = hr + e[6]
+//   im: p3 = xr zi - e[2], p4 = xi zr - e[3], p3 + p4 = t2 + e[5],
+//       t2 + ai = hi + e[7]
+// so x z + a - h = ((e[0] - e[1]) + (e[4] + e[6])) + i ((e[2] + e[3]) +
+// (e[5] + e[7])) exactly, before those last sums are rounded.
+VQ_INLINE void mulsum(double xr, double xi, double zr, double zi, double ar,
+                      double ai, double &hr, double &hi, double *e)
+{
+    double p1, p2, p3, p4, t1, t2;
+    twoprod(xr, zr, p1, e[0]);
+    twoprod(xi, zi, p2, e[1]);
+    twoprod(xr, zi, p3, e[2]);
+    twoprod(xi, zr, p4, e[3]);
+    twosum(p1, -p2, t1, e[4]);
+    twosum(p3, p4, t2, e[5]);
+    twosum(t1, ar, hr, e[6]);
+    twosum(t2, ai, hi, e[7]);
+}
+
+// muladd: h = fl(x z + a) and the rest er + i ei of x z + a - h, the sums of
+// mulsum's error terms (each sum rounded twice; the callers' bounds count
+// them).
 VQ_INLINE void muladd(double xr, double xi, double zr, double zi, double ar,
                       double ai, double &hr, double &hi, double &er, double &ei)
 {
-    double p1, e1, p2, e2, p3, e3, p4, e4, t1, e5, t2, e6, e7, e8;
-    twoprod(xr, zr, p1, e1);
-    twoprod(xi, zi, p2, e2);
-    twoprod(xr, zi, p3, e3);
-    twoprod(xi, zr, p4, e4);
-    twosum(p1, -p2, t1, e5);
-    twosum(p3, p4, t2, e6);
-    twosum(t1, ar, hr, e7);
-    twosum(t2, ai, hi, e8);
-    er = (e1 - e2) + (e5 + e7);
-    ei = (e3 + e4) + (e6 + e8);
+    double e[8];
+    mulsum(xr, xi, zr, zi, ar, ai, hr, hi, e);
+    er = (e[0] - e[1]) + (e[4] + e[6]);
+    ei = (e[2] + e[3]) + (e[5] + e[7]);
 }
 
 // cmodx: |x + i y| as m 2^ex.  m is sqrt(x'^2 + y'^2) for the parts scaled

@@ -22,16 +22,6 @@ namespace detail {
 
 namespace {
 
-// The one Horner loop of ceval and cevalbound; Bound selects the running
-// error bound.  Per step, with s the high part, c the correction, z the
-// point and a the next coefficient:
-//   s z + a = (t1 + e5 + e1 - e2 + e7 ... ) exactly, written out as
-//   re: p1 - p2 = t1 + e5, p1 = sr zr - e1, p2 = si zi - e2, t1 + ar = sr' + e7
-//   im: p3 + p4 = t2 + e6, p3 = sr zi - e3, p4 = si zr - e4, t2 + ai = si' + e8
-// so s' = (sr', si') and the exact local error eps = (e1 - e2 + e5 + e7) +
-// i (e3 + e4 + e6 + e8).  The correction follows c' = c z + eps in plain
-// arithmetic; p(z) = s_n + C_n exactly, where C_n is the value c would have
-// with no rounding.  The derivative is plain Horner: d' = d z + s.
 // The state of one evaluation point in the loop below.
 struct lane {
     double zr, zi;   // the point
@@ -114,13 +104,6 @@ VQ_INLINE void lanestep(lane &l, double akr, double aki)
     l.qi = (l.qr * zi + l.qi * zr) + si;
     l.qr = nqr;
 
-    double p1, e1, p2, e2, p3, e3, p4, e4, t1, e5, t2, e6, e7, e8;
-    twoprod(sr, zr, p1, e1);
-    twoprod(si, zi, p2, e2);
-    twoprod(sr, zi, p3, e3);
-    twoprod(si, zr, p4, e4);
-    twosum(p1, -p2, t1, e5);
-    twosum(p3, p4, t2, e6);
     if (l.e != 0) {
         // Exact while 2^-e is normal and the product too; past that ldexp
         // rounds once, to within 2^-1075, inside the floor.
@@ -132,8 +115,10 @@ VQ_INLINE void lanestep(lane &l, double akr, double aki)
             aki = std::ldexp(aki, -l.e);
         }
     }
-    twosum(t1, akr, sr, e7);
-    twosum(t2, aki, si, e8);
+    double e[8];
+    mulsum(sr, si, zr, zi, akr, aki, sr, si, e);
+    const double e1 = e[0], e2 = e[1], e3 = e[2], e4 = e[3];
+    const double e5 = e[4], e6 = e[5], e7 = e[6], e8 = e[7];
     if (Bound) {
         // The local rounding of c' = c z + eps below: each part is a sum of
         // terms that pass through at most three roundings, so its error is

@@ -177,6 +177,20 @@ int finish(int n, const double *ar, const double *ai, const folded &f, int left,
     return meeting(n, zr, zi, rad) + left;
 }
 
+// Takes the candidate (xr, xi, xrad) of score s into (zr, zi, rad) when it
+// scores lower than score.
+void keepbetter(int n, int s, const std::vector<double> &xr,
+                const std::vector<double> &xi, const std::vector<double> &xrad,
+                int &score, double *zr, double *zi, double *rad)
+{
+    if (s >= score)
+        return;
+    score = s;
+    std::copy(xr.begin(), xr.begin() + n, zr);
+    std::copy(xi.begin(), xi.begin() + n, zi);
+    std::copy(xrad.begin(), xrad.begin() + n, rad);
+}
+
 // realpolish: the zeros from starting points of its own (the finder is not
 // needed).
 //   [in]  n, ar, ai, maxsweeps  as for realzeros
@@ -300,22 +314,12 @@ int realretry(int n, const double *ar, const double *ai, const double *sr,
     // exponents of its own) settles the zeros, and the folded sweeps would
     // move them off again.
     int s1 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data());
-    if (s1 < score) {
-        score = s1;
-        std::copy(xr.begin(), xr.end(), zr);
-        std::copy(xi.begin(), xi.end(), zi);
-        std::copy(xrad.begin(), xrad.end(), rad);
-    }
+    keepbetter(n, s1, xr, xi, xrad, score, zr, zi, rad);
     int left = 0;
     sweeps += sweep(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
                    f.active.data(), foldedsweeps(false), maxsweeps, left);
     int s2 = finish(n, ar, ai, f, left, false, xr.data(), xi.data(), xrad.data());
-    if (s2 < score) {
-        score = s2;
-        std::copy(xr.begin(), xr.end(), zr);
-        std::copy(xi.begin(), xi.end(), zi);
-        std::copy(xrad.begin(), xrad.end(), rad);
-    }
+    keepbetter(n, s2, xr, xi, xrad, score, zr, zi, rad);
     return sweeps;
 }
 
@@ -349,12 +353,7 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
             std::vector<double> xr(sr.size()), xi(sr.size()), xrad(sr.size());
             fold(n, sr.data(), si.data(), REALNEAR, f.zr.data(), f.zi.data(), f.r);
             int s2 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data());
-            if (s2 < score) {
-                score = s2;
-                std::copy(xr.begin(), xr.end(), zr);
-                std::copy(xi.begin(), xi.end(), zi);
-                std::copy(xrad.begin(), xrad.end(), rad);
-            }
+            keepbetter(n, s2, xr, xi, xrad, score, zr, zi, rad);
         }
     }
     if (score != 0) {

@@ -57,7 +57,8 @@ constexpr double ODDANGLE = 1.9;
 // from the axis if no real zero holds it there.
 constexpr double FREENUDGE = 0x1p-6;
 // A pair whose Newton target lies this close to the axis, relative to the
-// Newton step, in this many sweeps in a row is set free (sweepset, real.cpp).
+// Newton step, in this many sweeps in a row is set free (the stagnate rule
+// of the sweep engine, sweep.h).
 constexpr double AIMAXIS = 0x1p-4;
 constexpr int AIMSWEEPS = 1;
 // Sweeps stop early once this many sweeps in a row have stopped no point
