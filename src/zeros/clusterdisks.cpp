@@ -37,6 +37,7 @@
 // (n (1 - S)) for M members in all (rad_j >= n |W_j|), smaller than before
 // when S < M / n.
 #include "zeros_internal.h"
+#include "eft.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,15 +59,6 @@ struct candidate {
                            // (itself when its centre is real)
     bool alive = true;
 };
-
-int findroot(std::vector<int> &parent, int i)
-{
-    while (parent[i] != i) {
-        parent[i] = parent[parent[i]];
-        i = parent[i];
-    }
-    return i;
-}
 
 // taylor: b_k = p^(k)(c) / k! for k = 0 .. kmax by repeated synthetic
 // division, with bounds e_k >= |computed b_k - b_k|.
@@ -240,8 +232,7 @@ void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
     out.clear();
     if (n < 2)
         return;
-    std::vector<int> size(static_cast<std::size_t>(n));
-    clusters(n, zr, zi, rad, size.data());
+    std::vector<int> size = componentsizes(components(n, zr, zi, rad));
     std::vector<int> cand;
     for (int i = 0; i < n; i++)
         if (size[i] > 1 && rad[i] < HUGE_VAL)
@@ -249,36 +240,30 @@ void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
     if (cand.empty())
         return;
 
-    // The points of each cluster: single linkage of the candidates whose
-    // distance is within LINKFACTOR times the sum of their corrections'
-    // bounds rad / n (the m points of an m-fold zero lie on a circle of
-    // radius about m |W|, neighbours about 2 pi |W| apart).
-    std::vector<int> parent(static_cast<std::size_t>(n));
-    std::iota(parent.begin(), parent.end(), 0);
-    for (std::size_t a = 0; a < cand.size(); a++) {
-        int i = cand[a];
-        for (std::size_t b = a + 1; b < cand.size(); b++) {
-            int j = cand[b];
-            double d = std::hypot(zr[i] - zr[j], zi[i] - zi[j]);
-            if (d <= LINKFACTOR * (rad[i] + rad[j]) / n) {
-                int ri = findroot(parent, i), rj = findroot(parent, j);
-                if (ri != rj)
-                    parent[std::max(ri, rj)] = std::min(ri, rj);
-            }
-        }
+    // The points of each cluster: the components of the candidates' disks
+    // of radius LINKFACTOR rad / n, LINKFACTOR times their corrections'
+    // bounds (the m points of an m-fold zero lie on a circle of radius about
+    // m |W| around it, neighbours about 2 pi |W| apart).
+    std::vector<double> cr(cand.size()), ci(cand.size()), link(cand.size());
+    for (std::size_t t = 0; t < cand.size(); t++) {
+        cr[t] = zr[cand[t]];
+        ci[t] = zi[cand[t]];
+        link[t] = LINKFACTOR * rad[cand[t]] / n;
     }
+    std::vector<int> lab = components(static_cast<int>(cand.size()), cr.data(),
+                                      ci.data(), link.data());
     std::vector<int> label(static_cast<std::size_t>(n), -1);
     std::vector<candidate> groups;
     {
-        std::vector<int> at(static_cast<std::size_t>(n), -1);
-        for (int i : cand) {
-            int root = findroot(parent, i);
+        std::vector<int> at(cand.size(), -1);
+        for (std::size_t t = 0; t < cand.size(); t++) {
+            int root = lab[t];
             if (at[root] < 0) {
                 at[root] = static_cast<int>(groups.size());
                 groups.emplace_back();
             }
-            groups[at[root]].members.push_back(i);
-            label[i] = at[root];
+            groups[at[root]].members.push_back(cand[t]);
+            label[cand[t]] = at[root];
         }
     }
     for (candidate &g : groups)
@@ -335,11 +320,11 @@ void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
         for (candidate &c : groups) {
             if (!c.alive || c.mirror < 0 || zi[c.members[0]] >= 0)
                 continue;
-            const candidate &up = groups[c.mirror];
-            c.cr = up.cr;
-            c.ci = -up.ci;
-            c.r = up.r;
-            c.big = up.big;
+            const candidate &u = groups[c.mirror];
+            c.cr = u.cr;
+            c.ci = -u.ci;
+            c.r = u.r;
+            c.big = u.big;
         }
     for (candidate &c : groups)
         if (c.alive && !(c.big > 0))
@@ -352,11 +337,10 @@ void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
     };
 
     // The conditions of the argument above, checked with the radii they
-    // give; a group that fails one is dropped (its points become others)
-    // and the rest checked again.
-    std::vector<double> old(rad, rad + n), dist(old.size());
-    std::vector<double> fresh(old.size());
-    const double up = 1 + 8 * UNIT;
+    // give, every quantity rounded the safe way (modbounds for distances,
+    // up and down for each operation); a group that fails one is dropped
+    // (its points become others) and the rest checked again.
+    std::vector<double> old(rad, rad + n), dist(old.size()), fresh(old.size());
     for (;;) {
         for (int i = 0; i < n; i++)
             label[i] = -1;
@@ -364,7 +348,8 @@ void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
             if (groups[g].alive)
                 for (int k : groups[g].members)
                     label[k] = static_cast<int>(g);
-        // S, rounded up: |W_k| <= rad_k / n, the denominators taken below.
+        // The members' radii r_g + |z_k - c_g|, inside the outer disk; S
+        // rounded up, with |W_k| <= rad_k / n.
         double s = 0;
         int members = 0;
         bool failed = false;
@@ -372,60 +357,58 @@ void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
             if (!c.alive)
                 continue;
             for (int k : c.members) {
-                dist[k] = std::hypot(zr[k] - c.cr, zi[k] - c.ci) * up;
-                double den = (c.big - dist[k]) / up;
-                if (!(c.r + 2 * dist[k] <= c.big / up) || !(den > 0)) {
+                double lo, hi;
+                modbounds(zr[k] - c.cr, zi[k] - c.ci, lo, hi);
+                dist[k] = hi;
+                fresh[k] = std::max(up(c.r + hi), 0x1p-1022);
+                double den = down(c.big - hi);
+                if (!(up(hi + fresh[k]) <= c.big) || !(den > 0)) {
                     kill(c);
                     failed = true;
                     break;
                 }
-                s += old[k] / n * up / den;
+                s = up(s + up(up(old[k] / n) / den));
                 members++;
             }
+            if (failed)
+                break;
         }
         if (failed)
             continue;
         if (members == 0)
             return;
-        s *= 1 + (members + 4.0) * UNIT;
         if (!(s <= 0.5)) {
-            // The groups whose share is largest could be dropped one by one;
-            // the shares are small wherever the disks are worth having.
-            for (candidate &c : groups)
-                c.alive = false;
+            // Shares this large come from outer disks barely wider than the
+            // clusters, which the tests above rarely let through.
             return;
         }
-        const double scale = static_cast<double>(n - members) / n / (1 - s) * (1 + 16 * UNIT);
-        for (int j = 0; j < n; j++) {
-            if (label[j] >= 0) {
-                const candidate &c = groups[label[j]];
-                fresh[j] = std::max((c.r + dist[j]) * up, 0x1p-1022);
-            } else {
-                fresh[j] = std::max(old[j] * scale, 0x1p-1022);
-            }
-        }
+        const double scale = up(up(static_cast<double>(n - members) / n) / down(1 - s));
+        for (int j = 0; j < n; j++)
+            if (label[j] < 0)
+                fresh[j] = std::max(up(old[j] * scale), 0x1p-1022);
         // Disjointness: each group's outer disk from the other points' disks
         // and from the other groups' outer disks.
         for (std::size_t g = 0; g < groups.size() && !failed; g++) {
             candidate &c = groups[g];
             if (!c.alive)
                 continue;
-            for (int j = 0; j < n; j++) {
+            for (int j = 0; j < n && !failed; j++) {
                 if (label[j] >= 0)
                     continue;
-                double d = std::hypot(zr[j] - c.cr, zi[j] - c.ci) / up;
-                if (!(d > (c.big + fresh[j]) * up)) {
+                double lo, hi;
+                modbounds(zr[j] - c.cr, zi[j] - c.ci, lo, hi);
+                if (!(lo > up(c.big + fresh[j]))) {
                     kill(c);
                     failed = true;
-                    break;
                 }
             }
             for (std::size_t h = g + 1; h < groups.size() && !failed; h++) {
                 const candidate &o = groups[h];
                 if (!o.alive)
                     continue;
-                double d = std::hypot(o.cr - c.cr, o.ci - c.ci) / up;
-                if (!(d > (c.big + o.big) * up)) {
+                double lo, hi;
+                modbounds(o.cr - c.cr, o.ci - c.ci, lo, hi);
+                if (!(lo > up(c.big + o.big))) {
                     kill(c);
                     failed = true;
                 }
