@@ -60,50 +60,115 @@ struct candidate {
     bool alive = true;
 };
 
+// Double-word arithmetic (Joldes, Muller and Popescu 2017): values hi + lo
+// with |lo| <= u |hi|.  ddadd is their accurate sum (relative error at most
+// 3u^2 + 13u^3), ddmul their product by a double (at most 1.5u^2 + 4u^3);
+// Fast2Sum is written as twosum, which returns the same two doubles
+// wherever Fast2Sum's condition holds.
+VQ_INLINE void ddadd(double ah, double al, double bh, double bl, double &zh,
+                     double &zl)
+{
+    double sh, sl, th, tl, vh, vl;
+    twosum(ah, bh, sh, sl);
+    twosum(al, bl, th, tl);
+    twosum(sh, sl + th, vh, vl);
+    twosum(vh, tl + vl, zh, zl);
+}
+
+VQ_INLINE void ddmul(double xh, double xl, double y, double &zh, double &zl)
+{
+    double ch, cl, th, tl;
+    twoprod(xh, y, ch, cl);
+    twosum(ch, xl * y, th, tl);
+    twosum(th, tl + cl, zh, zl);
+}
+
 // taylor: b_k = p^(k)(c) / k! for k = 0 .. kmax by repeated synthetic
-// division, with bounds e_k >= |computed b_k - b_k|.
+// division, the passes k <= kdd in double-word arithmetic, with bounds
+// e_k >= |computed b_k - b_k|.
 //   [in]  n, ar, ai  degree and n + 1 coefficients, highest power first
 //   [in]  cr, ci     the point
-//   [in]  kmax       the last coefficient wanted, 0 <= kmax <= n
-//   [out] br, bi     kmax + 1 computed coefficients
+//   [in]  kmax, kdd  the last coefficient wanted, 0 <= kmax <= n, and the
+//                    last formed in double words (-1 for none)
+//   [out] br, bi     kmax + 1 computed coefficients, rounded to doubles
 //   [out] err        kmax + 1 bounds on their errors; +inf where the
-//                    absolute sums overflow
+//                    absolute sums overflow or a value is not finite
 // Pass k replaces t[j] by t[j] + c t[j - 1] for j = 1 .. n - k and leaves
 // b_k in t[n - k].  Every node is linear in the a_j, so the computed b_k is
 // the sum over the paths from a_j to b_k of a_j c^(j-k) times one factor
 // (1 + theta) per rounding on the path: a path visits at most n + 1 nodes,
-// each with one addition (a complex sum: |theta| <= u) and at most one
-// multiplication (a complex product: |theta| <= sqrt(5) u < 3u, Brent,
-// Percival and Zimmermann 2007), so |computed b_k - b_k| <= ((1 + 3u)^(2n+2)
-// - 1) S_k, where S_k is the same scheme run exactly on |a_j| and |c|.  Run
-// in double on positive numbers the scheme gives at least S_k (1 - u)^(2n+2).
-// For n u <= 2^-23 the two factors together stay below (6n + 6) u (1 +
-// 2^-20), so e_k = TAYLORERR (n + 1) u times the computed absolute sum
-// (TAYLORERR = 7: the slack covers the rounding of that product) bounds the
-// error.  An
-// operation that underflows adds at most 2^-1071 in modulus; adding
-// 2^-1020 to every node of the absolute scheme, times the bound's factor of
-// at least 8u = 2^-50, covers that and what it grows into downstream.
+// each with one addition and at most one multiplication by c.  In double,
+// |theta| <= u for a complex sum and sqrt(5) u < 3u for a complex product
+// (Brent, Percival and Zimmermann 2007), so |computed b_k - b_k| <=
+// ((1 + 3u)^(2n+2) - 1) S_k, where S_k is the same scheme run exactly on
+// |a_j| and |c|.  In double words each part of a sum is within 3.01u^2 of
+// its own exact value, |theta| <= 3.01u^2, and each part of a product,
+// xr cr - xi ci say, is within 1.51u^2 (|xr cr| + |xi ci|) + 3.01u^2 |sum|
+// <= 4.6u^2 |x| |c| (Cauchy-Schwarz), |theta| <= 6.6u^2 in modulus: the
+// bound is ((1 + 6.6u^2)(1 + 3.01u^2))^(n+1) - 1 <= 9.7 (n + 1) u^2 (1 +
+// 2^-80).  A value rounded from double words to a double moves by at most
+// its low parts, added to its bound; the double passes after the double-
+// word ones are only more accurate than the first bound says.  Run in
+// double on positive numbers the absolute scheme gives at least S_k (1 -
+// u)^(2n+2), within a factor 1 + 2^-20 for n u <= 2^-23.  So e_k is
+// TAYLORERR (n + 1) u (double) or TAYLORERR2 (n + 1) u^2 (double words)
+// times the computed absolute sum, plus the low parts; the constants leave
+// room for the rounding of that product.  An operation that underflows
+// adds at most 2^-1071 to a part (2^-1070 in modulus, the error terms of
+// twoprod included); adding 2^-960 to every node of the absolute scheme,
+// times the smaller factor of at least 10 u^2 > 2^-103, covers that and
+// what it grows into downstream.
 void taylor(int n, const double *ar, const double *ai, double cr, double ci,
-            int kmax, double *br, double *bi, double *err)
+            int kmax, int kdd, double *br, double *bi, double *err)
 {
-    std::vector<double> tr(ar, ar + n + 1), ti(ai, ai + n + 1), ts(tr.size());
+    std::vector<double> th(ar, ar + n + 1), tih(ai, ai + n + 1);
+    std::vector<double> tl(th.size(), 0.0), til(th.size(), 0.0), ts(th.size());
     for (int j = 0; j <= n; j++)
         ts[j] = std::fabs(ar[j]) + std::fabs(ai[j]);
     const double mc = std::fabs(cr) + std::fabs(ci); // l1 >= the modulus
     const double fac = TAYLORERR * (n + 1.0) * UNIT;
+    const double fac2 = TAYLORERR2 * (n + 1.0) * UNIT * UNIT;
     for (int k = 0; k <= kmax; k++) {
-        for (int j = 1; j <= n - k; j++) {
-            double pr = tr[j - 1] * cr - ti[j - 1] * ci;
-            double pi = tr[j - 1] * ci + ti[j - 1] * cr;
-            tr[j] += pr;
-            ti[j] += pi;
-            ts[j] += mc * ts[j - 1] + 0x1p-1020;
+        if (k <= kdd) {
+            for (int j = 1; j <= n - k; j++) {
+                // t[j] += c t[j - 1], part by part in double words.
+                double ah, al, bh, bl, prh, prl, pih, pil;
+                ddmul(th[j - 1], tl[j - 1], cr, ah, al);
+                ddmul(tih[j - 1], til[j - 1], ci, bh, bl);
+                ddadd(ah, al, -bh, -bl, prh, prl);
+                ddmul(th[j - 1], tl[j - 1], ci, ah, al);
+                ddmul(tih[j - 1], til[j - 1], cr, bh, bl);
+                ddadd(ah, al, bh, bl, pih, pil);
+                ddadd(th[j], tl[j], prh, prl, th[j], tl[j]);
+                ddadd(tih[j], til[j], pih, pil, tih[j], til[j]);
+                ts[j] += mc * ts[j - 1] + 0x1p-960;
+            }
+        } else {
+            for (int j = 1; j <= n - k; j++) {
+                double pr = th[j - 1] * cr - tih[j - 1] * ci;
+                double pi = th[j - 1] * ci + tih[j - 1] * cr;
+                th[j] += pr;
+                tih[j] += pi;
+                ts[j] += mc * ts[j - 1] + 0x1p-960;
+            }
         }
-        br[k] = tr[n - k];
-        bi[k] = ti[n - k];
-        double s = ts[n - k];
-        err[k] = std::isfinite(s) ? fac * s : HUGE_VAL;
+        int at = n - k;
+        double low = std::fabs(tl[at]) + std::fabs(til[at]); // 0 after kdd
+        br[k] = th[at] + tl[at];
+        bi[k] = tih[at] + til[at];
+        double s = ts[at];
+        double e = up((k <= kdd ? fac2 : fac) * s) + low;
+        err[k] = std::isfinite(s) && std::isfinite(br[k]) && std::isfinite(bi[k])
+                     ? up(e)
+                     : HUGE_VAL;
+        if (k == kdd) {
+            // The rest in double.
+            for (int j = 0; j <= n - k; j++) {
+                th[j] += tl[j];
+                tih[j] += til[j];
+                tl[j] = til[j] = 0;
+            }
+        }
     }
 }
 
@@ -156,7 +221,7 @@ void refinecentre(int n, const double *ar, const double *ai, int m,
     std::vector<double> br(static_cast<std::size_t>(m) + 1), bi(br.size()), e(br.size());
     double xr = cr, xi = ci, last = HUGE_VAL;
     for (int s = 0; s < CENTRESTEPS; s++) {
-        taylor(n, ar, ai, xr, xi, m, br.data(), bi.data(), e.data());
+        taylor(n, ar, ai, xr, xi, m, m, br.data(), bi.data(), e.data());
         double dr = br[m] * m, di = bi[m] * m;
         if (dr == 0 && di == 0)
             return;
@@ -197,7 +262,7 @@ void pelletdisk(int n, const double *ar, const double *ai, const double *zr,
         spread = std::max(spread, std::hypot(zr[k] - g.cr, zi[k] - g.ci));
     refinecentre(n, ar, ai, m, spread, real, g.cr, g.ci);
     std::vector<double> br(static_cast<std::size_t>(n) + 1), bi(br.size()), e(br.size());
-    taylor(n, ar, ai, g.cr, g.ci, n, br.data(), bi.data(), e.data());
+    taylor(n, ar, ai, g.cr, g.ci, n, m, br.data(), bi.data(), e.data());
     double bm = std::hypot(br[m], bi[m]);
     if (!(bm > 0) || !std::isfinite(bm))
         return;

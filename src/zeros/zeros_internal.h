@@ -117,9 +117,11 @@ constexpr double LINKFACTOR = 4.0;
 // quadratically, and three steps reach the rounding level of the
 // derivative; one more only confirms it.
 constexpr int CENTRESTEPS = 4;
-// The factor of (n + 1) u in the error bound of the Taylor coefficients
-// (derived at taylor() in clusterdisks.cpp).
+// The factors of (n + 1) u and (n + 1) u^2 in the error bounds of the
+// Taylor coefficients formed in double and in double words (derived at
+// taylor() in clusterdisks.cpp: 6 + 2^-19 and 9.7 + 2^-19 would do).
 constexpr double TAYLORERR = 7.0;
+constexpr double TAYLORERR2 = 11.0;
 
 // ---------------------------------------------------------------------------
 // The stages of find_zeros (zeros.cpp calls them in this order).
