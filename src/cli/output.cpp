@@ -107,6 +107,31 @@ std::string pad(std::string s, std::size_t width)
     return s;
 }
 
+} // namespace
+
+std::vector<int> shown_clusters(const solved &s)
+{
+    std::vector<char> seen(s.result.clusters.size(), 0);
+    for (std::size_t k : s.shown) {
+        int c = k < s.result.cluster_of.size() ? s.result.cluster_of[k] : -1;
+        if (c >= 0)
+            seen[static_cast<std::size_t>(c)] = 1;
+    }
+    std::vector<int> out;
+    for (std::size_t c = 0; c < seen.size(); c++)
+        if (seen[c])
+            out.push_back(static_cast<int>(c));
+    return out;
+}
+
+namespace {
+
+// The 1-based number of the cluster of zero k, or 0 for none.
+int cluster_number(const solved &s, std::size_t k)
+{
+    return k < s.result.cluster_of.size() ? s.result.cluster_of[k] + 1 : 0;
+}
+
 std::string status_line(const solved &s)
 {
     const vq::result &r = s.result;
@@ -165,13 +190,46 @@ void table(std::string &out, const std::vector<solved> &all, int digits)
                        realness_name(s.result.real[k]) + "\n";
             }
         }
+        // The clusters with a proven disk: centre, radius and their zeros.
+        std::vector<int> cl = shown_clusters(s);
+        if (!cl.empty()) {
+            out += "clusters (each disk |z - centre| <= radius holds exactly size zeros):\n";
+            out += "     #  size  " + pad("centre real", width) + pad("centre imag", width) +
+                   pad("radius", 11) + "zeros\n";
+            for (int c : cl) {
+                const vq::cluster_disk &d = s.result.clusters[static_cast<std::size_t>(c)];
+                char head[32], radius[32];
+                std::snprintf(head, sizeof head, "%6d  %4d  ", c + 1, d.size);
+                std::snprintf(radius, sizeof radius, "%.3g", d.radius);
+                std::string members;
+                for (std::size_t k : s.shown)
+                    if (cluster_number(s, k) == c + 1)
+                        members += (members.empty() ? "" : " ") + std::to_string(k + 1);
+                out += head + pad(format_double(d.centre.real(), digits), width) +
+                       pad(format_double(d.centre.imag(), digits), width) + pad(radius, 11) +
+                       members + "\n";
+            }
+        }
         out += status_line(s);
     }
 }
 
+// The five cluster columns of zero k's row: empty for a zero in no cluster.
+std::string cluster_fields(const solved &s, std::size_t k, int digits)
+{
+    int c = cluster_number(s, k);
+    if (c == 0)
+        return ",,,,";
+    const vq::cluster_disk &d = s.result.clusters[static_cast<std::size_t>(c - 1)];
+    return std::to_string(c) + "," + std::to_string(d.size) + "," +
+           format_double(d.centre.real(), digits) + "," +
+           format_double(d.centre.imag(), digits) + "," + format_double(d.radius, digits);
+}
+
 void csv(std::string &out, const std::vector<solved> &all, int digits)
 {
-    out += "polynomial,index,re,im,radius,cluster,verified,status,real,region\n";
+    out += "polynomial,index,re,im,radius,cluster,verified,status,real,region,"
+           "cluster_id,cluster_size,cluster_re,cluster_im,cluster_radius\n";
     for (std::size_t p = 0; p < all.size(); ++p) {
         const solved &s = all[p];
         for (std::size_t k : s.shown)
@@ -182,7 +240,8 @@ void csv(std::string &out, const std::vector<solved> &all, int digits)
                    std::to_string(s.result.cluster[k]) + "," +
                    (s.result.cluster[k] == 1 ? "true" : "false") + "," +
                    status_name(s.result.st) + "," + realness_name(s.result.real[k]) + "," +
-                   placement_name(s.result.in_region[k]) + "\n";
+                   placement_name(s.result.in_region[k]) + "," + cluster_fields(s, k, digits) +
+                   "\n";
     }
 }
 
@@ -213,9 +272,24 @@ void json(std::string &out, const std::vector<solved> &all, int digits)
                    ", \"cluster\": " + std::to_string(s.result.cluster[k]) +
                    ", \"verified\": " + (s.result.cluster[k] == 1 ? "true" : "false") +
                    ", \"real\": \"" + realness_name(s.result.real[k]) + "\"" +
-                   ", \"region\": \"" + placement_name(s.result.in_region[k]) + "\"}";
+                   ", \"region\": \"" + placement_name(s.result.in_region[k]) + "\"" +
+                   ", \"cluster_id\": " +
+                   (cluster_number(s, k) ? std::to_string(cluster_number(s, k)) : "null") + "}";
         }
-        out += s.shown.empty() ? "]}" : "]}";
+        out += "]";
+        // The clusters with a proven disk, numbered as cluster_id counts them.
+        out += ",\n  \"clusters\": [";
+        std::vector<int> cl = shown_clusters(s);
+        for (std::size_t j = 0; j < cl.size(); ++j) {
+            const vq::cluster_disk &d = s.result.clusters[static_cast<std::size_t>(cl[j])];
+            out += j ? ",\n   " : "\n   ";
+            out += "{\"id\": " + std::to_string(cl[j] + 1) +
+                   ", \"size\": " + std::to_string(d.size) +
+                   ", \"re\": " + json_number(d.centre.real(), digits) +
+                   ", \"im\": " + json_number(d.centre.imag(), digits) +
+                   ", \"radius\": " + json_number(d.radius, digits) + "}";
+        }
+        out += "]}";
     }
     out += "\n]\n";
 }
