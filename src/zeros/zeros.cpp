@@ -1,19 +1,14 @@
-// vq::find_zeros and vq::find_zeros_batch: input checks, the starting points,
-// polishing, radii and clusters; the thread pool.
+// vq::find_zeros: input checks, the starting points, polishing, radii and
+// clusters (the batches over threads are in batch.cpp).
 #include <velquorin/zeros.h>
 #include "zeros_internal.h"
 
 #include "solver_internal.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cmath>
-#include <exception>
-#include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 
 namespace vq {
 
@@ -98,13 +93,6 @@ void startpoints(int n, const double *ar, const double *ai, double *zr,
             zi[b] += h * 0.5;
         }
     }
-}
-
-// The threads asked for, 0 meaning one per core.
-unsigned threadcount(unsigned asked)
-{
-    unsigned nt = asked ? asked : std::thread::hardware_concurrency();
-    return nt ? nt : 1;
 }
 
 } // namespace
@@ -210,7 +198,7 @@ result find_zeros_route(const std::complex<double> *a, std::size_t size,
         res.solver_found = k;
         startpoints(d, ar.data(), ai.data(), qr, qi, fr.data(), fi.data(), k);
         // (Asking for the number of cores reads a file: only where used.)
-        unsigned nt = d >= detail::THREADMIN ? threadcount(opt.threads) : 1;
+        unsigned nt = d >= detail::THREADMIN ? detail::threadcount(opt.threads) : 1;
         res.sweeps = detail::polishcomplex(d, ar.data(), ai.data(), qr, qi,
                                            std::max(opt.max_sweeps, 0), nt);
         double *rq = rad.data() + m;
@@ -247,65 +235,30 @@ result find_zeros_route(const std::complex<double> *a, std::size_t size,
 
 } // namespace detail
 
+namespace detail {
+
+void find_zeros_into(result &res, const std::complex<double> *a, std::size_t size,
+                     const options &opt)
+{
+    result r = find_zeros_route(a, size, opt, route::automatic);
+    res.st = r.st;
+    res.zeros.assign(r.zeros.begin(), r.zeros.end());
+    res.radius.assign(r.radius.begin(), r.radius.end());
+    res.cluster.assign(r.cluster.begin(), r.cluster.end());
+    res.real.assign(r.real.begin(), r.real.end());
+    res.in_region.assign(r.in_region.begin(), r.in_region.end());
+    res.region_inside = r.region_inside;
+    res.region_undecided = r.region_undecided;
+    res.solver_found = r.solver_found;
+    res.sweeps = r.sweeps;
+}
+
+} // namespace detail
+
 result find_zeros(const std::complex<double> *a, std::size_t size,
                   const options &opt)
 {
     return detail::find_zeros_route(a, size, opt, detail::route::automatic);
-}
-
-std::vector<result> find_zeros_batch(
-    const std::vector<std::vector<std::complex<double>>> &polys,
-    const options &opt)
-{
-    std::vector<result> out(polys.size());
-    unsigned nt = threadcount(opt.threads);
-    if (nt > polys.size())
-        nt = static_cast<unsigned>(std::max<std::size_t>(polys.size(), 1));
-
-    // Each worker takes the next polynomial until none is left and solves
-    // it on its own thread; the first exception of any worker (a failed
-    // allocation) is passed on.
-    options one = opt;
-    one.threads = 1;
-    std::atomic<std::size_t> next(0);
-    std::exception_ptr failure;
-    std::mutex lock;
-    auto work = [&]() {
-        try {
-            for (;;) {
-                std::size_t k = next.fetch_add(1);
-                if (k >= polys.size())
-                    break;
-                out[k] = find_zeros(polys[k], one);
-            }
-        } catch (...) {
-            std::lock_guard<std::mutex> g(lock);
-            if (!failure)
-                failure = std::current_exception();
-            next.store(polys.size());
-        }
-    };
-    // No exception may leave here while a thread runs (its std::thread
-    // would end the process): the handles are reserved before the first
-    // start, and a thread that cannot be started, for want of a thread or
-    // of the memory for its state, just leaves fewer to do the work.
-    std::vector<std::thread> pool;
-    pool.reserve(nt - 1);
-    for (unsigned t = 1; t < nt; t++) {
-        try {
-            pool.emplace_back(work);
-        } catch (const std::system_error &) {
-            break; // fewer threads: the ones started and this one do the work
-        } catch (const std::bad_alloc &) {
-            break;
-        }
-    }
-    work();
-    for (auto &th : pool)
-        th.join();
-    if (failure)
-        std::rethrow_exception(failure);
-    return out;
 }
 
 } // namespace vq

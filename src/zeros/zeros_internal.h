@@ -53,6 +53,14 @@ enum class route { automatic, solver, circles };
 result find_zeros_route(const std::complex<double> *a, std::size_t size,
                         const options &opt, route how);
 
+// find_zeros_into: find_zeros written into res, whose vectors keep their
+// capacity (batch.cpp reuses one result per thread).
+void find_zeros_into(result &res, const std::complex<double> *a, std::size_t size,
+                     const options &opt);
+
+// threadcount: the threads asked for, 0 meaning one per core (batch.cpp).
+unsigned threadcount(unsigned asked);
+
 // ---------------------------------------------------------------------------
 // Constants.
 // ---------------------------------------------------------------------------
@@ -133,6 +141,11 @@ constexpr int THREADMIN = 1000;
 // the scheduling of a thread cost more than its share (measured at degree
 // 1,000 on a loaded machine: 20 ms on one thread, 48 ms on four).
 constexpr double THREADWORK = 0x1p22;
+// find_zeros_batch hands out its polynomials in chunks of at most this many:
+// one atomic step then serves many small polynomials (at degree 10 a call
+// takes a few microseconds, the step a cache line's journey between cores),
+// and neighbouring rows of the output are written by one thread.
+constexpr std::size_t BATCHCHUNK = 64;
 // A zero of the finder is a starting point only when its Newton step on the
 // original polynomial is at most this much of its modulus (in l1 norms).
 constexpr double STARTNEWTON = 0x1p-20;
