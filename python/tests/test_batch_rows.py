@@ -133,3 +133,11 @@ def test_weyl_zeros_spread_over_the_disk_of_radius_sqrt_n():
         inner = (x[None, :] ** 2 + x[::-1, None] ** 2) < (r / 2) ** 2
         part = c[inner].sum() / (n * 200)
         assert low <= part <= high, (name, part)
+
+
+def test_docstring_examples():
+    import doctest
+    from velquorin import _batch, _density
+    for module in (_batch, _density):
+        failed, attempted = doctest.testmod(module)
+        assert attempted > 0 and failed == 0, module.__name__
