@@ -2,11 +2,12 @@
 // the plain-double yardstick, side by side in one run.
 //
 //     speed degrees D1,D2,...  [--polys P] [--rounds R] [--threads T]
-//                              [--variants auto,solver,circles,plain,velquorin]
+//                              [--variants auto,solver,plain,velquorin]
+//                              [--kind mixed|complex|real]
 //     speed batch N [--degree D] [--threads T1,T2,...] [--forms vector,arrays]
 //
-// degrees: for each degree, P random polynomials (complex, then real; parts
-// uniform in [-1, 1) from a fixed generator).  Each variant solves each
+// degrees: for each degree, P random polynomials (complex, then real, or
+// all of the --kind asked; parts uniform in [-1, 1) from a fixed generator).  Each variant solves each
 // polynomial once per round, the variants in turns that rotate by one from
 // round to round, so that all see the same load of a shared machine; a
 // line per degree and variant gives the median time per call over the
@@ -14,8 +15,8 @@
 // starting points the zero finder gave and the largest radius relative to
 // its zero.
 //   auto      vq::find_zeros as shipped
-//   solver    starting points from the zero finder, then the circles
-//   circles   starting points from the circles of the Newton polygon alone
+//   solver    starting points from the zero finder, then the circles of the
+//             Newton polygon (auto takes the circles alone)
 //   plain     the plain-double Aberth yardstick (bench/plainaberth.cpp)
 //   velquorin the zero finder alone
 // --threads sets options::threads of the find_zeros variants (default 1).
@@ -102,7 +103,7 @@ outcome run(const std::string &v, const poly &p, unsigned threads)
         return o;
     }
     using vq::detail::route;
-    route how = v == "solver" ? route::solver : v == "circles" ? route::circles : route::automatic;
+    route how = v == "solver" ? route::solver : route::automatic;
     vq::options opt;
     opt.threads = threads;
     vq::result r = vq::detail::find_zeros_route(p.data(), p.size(), opt, how);
@@ -114,14 +115,14 @@ outcome run(const std::string &v, const poly &p, unsigned threads)
 }
 
 int degrees(const std::vector<int> &degs, int polys, int rounds, unsigned threads,
-            const std::vector<std::string> &variants)
+            const std::vector<std::string> &variants, const std::string &kind)
 {
     std::printf("degree\tvariant\tthreads\tseconds\tsweeps\tsolver_found\tmax_rel_radius\n");
     std::mt19937_64 g(12);
     for (int n : degs) {
         std::vector<poly> set;
         for (int k = 0; k < polys; k++)
-            set.push_back(randompoly(n, k % 2 == 1, g));
+            set.push_back(randompoly(n, kind == "real" || (kind == "mixed" && k % 2 == 1), g));
         int m = static_cast<int>(variants.size());
         std::vector<std::vector<double>> times(m);
         std::vector<outcome> last(m);
@@ -216,7 +217,7 @@ int batch(int count, int degree, const std::vector<unsigned> &threads,
 int usage()
 {
     std::fprintf(stderr, "usage: speed degrees D1,D2,... [--polys P] [--rounds R] [--threads T] "
-                         "[--variants V1,V2,...]\n       speed batch N [--degree D] [--threads T1,T2,...] "
+                         "[--variants V1,V2,...] [--kind mixed|complex|real]\n       speed batch N [--degree D] [--threads T1,T2,...] "
                          "[--forms vector,arrays]\n");
     return 2;
 }
@@ -232,8 +233,9 @@ int main(int argc, char **argv)
     int polys = 10, rounds = 5, degree = 10;
     unsigned threads = mode == "batch" ? 0 : 1;
     std::string threadlist = "0";
-    std::string variants = "auto,solver,circles,plain,velquorin";
+    std::string variants = "auto,solver,plain,velquorin";
     std::string forms = "vector,arrays";
+    std::string kind = "mixed";
     for (int i = 3; i + 1 < argc; i += 2) {
         std::string o = argv[i];
         const char *v = argv[i + 1];
@@ -245,6 +247,8 @@ int main(int argc, char **argv)
             threads = static_cast<unsigned>(std::atoi(threadlist.assign(v).c_str()));
         else if (o == "--forms")
             forms = v;
+        else if (o == "--kind")
+            kind = v;
         else if (o == "--degree")
             degree = std::max(1, std::atoi(v));
         else if (o == "--variants")
@@ -263,5 +267,5 @@ int main(int argc, char **argv)
     std::vector<int> degs;
     for (const std::string &d : splitlist(arg))
         degs.push_back(std::max(1, std::atoi(d.c_str())));
-    return degrees(degs, polys, rounds, threads, splitlist(variants));
+    return degrees(degs, polys, rounds, threads, splitlist(variants), kind);
 }

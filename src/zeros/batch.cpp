@@ -15,16 +15,6 @@
 
 namespace vq {
 
-namespace detail {
-
-unsigned threadcount(unsigned asked)
-{
-    unsigned nt = asked ? asked : std::thread::hardware_concurrency();
-    return nt ? nt : 1;
-}
-
-} // namespace detail
-
 namespace {
 
 // pool: fn(lo, hi, slot) over chunks [lo, hi) that cover [0, count) once,

@@ -50,7 +50,7 @@ void sortzeros(result &res, ordering o)
     if (o == ordering::none)
         return;
     const std::vector<std::complex<double>> &z = res.zeros;
-    std::vector<std::size_t> ord(z.size());
+    wvec<std::size_t> ord(z.size());
     std::iota(ord.begin(), ord.end(), std::size_t(0));
     auto reim = [&](std::size_t a, std::size_t b) {
         if (z[a].real() != z[b].real())
@@ -60,7 +60,7 @@ void sortzeros(result &res, ordering o)
     if (o == ordering::real_imag) {
         std::stable_sort(ord.begin(), ord.end(), reim);
     } else {
-        std::vector<modkey> key(z.size());
+        wvec<modkey> key(z.size());
         for (std::size_t k = 0; k < z.size(); k++)
             key[k] = keyof(z[k]);
         std::stable_sort(ord.begin(), ord.end(), [&](std::size_t a, std::size_t b) {

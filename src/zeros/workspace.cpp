@@ -1,32 +1,32 @@
-// The per-thread workspace behind detail::workframe: a list of chunks, each
-// at least twice the one before, used from the front like a stack.
+// The per-thread workspace behind wvec: a list of chunks, each at least
+// twice the one before, taken from the front and given back all at once.
 #include "workspace.h"
-#include "zeros_internal.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace vq {
 namespace detail {
 
 namespace {
 
-constexpr std::size_t ALIGN = 32;          // one AVX register
-constexpr std::size_t FIRSTCHUNK = 1 << 14; // bytes: a call of degree 100 fits
+constexpr std::size_t ALIGN = 32;            // one AVX register
+constexpr std::size_t SKEW = 96;
+constexpr std::size_t FIRSTCHUNK = 1 << 15;  // bytes: a call of degree 32 fits
 
 struct chunk {
-    std::unique_ptr<unsigned char[]> mem; // size + ALIGN bytes, aligned within
+    std::unique_ptr<unsigned char[]> mem; // size + ALIGN bytes
+    unsigned char *base;                  // aligned, size bytes from here
     std::size_t size;
-    unsigned char *base;
 };
 
-// A thread's workspace: the chunks, the one in use and how much of it is
-// taken, and the number of frames alive.
+// A thread's workspace: its chunks, the one in use, how much of it is
+// taken, and the smallcalls alive.
 struct workspace {
     std::vector<chunk> chunks;
     std::size_t at = 0, used = 0;
-    int frames = 0;
+    int depth = 0;
 };
 
 workspace &mine()
@@ -37,32 +37,29 @@ workspace &mine()
 
 } // namespace
 
-workframe::workframe()
+smallcall::smallcall(bool on) : on_(on)
 {
-    workspace &w = mine();
-    chunk_ = w.at;
-    used_ = w.used;
-    w.frames++;
+    if (on_)
+        mine().depth++;
 }
 
-workframe::~workframe()
+smallcall::~smallcall()
 {
+    if (!on_)
+        return;
     workspace &w = mine();
-    w.at = chunk_;
-    w.used = used_;
-    if (--w.frames == 0) {
-        // Keep the chunks up to WORKSPACEKEEP bytes in all.
-        std::size_t total = 0, keep = 0;
-        while (keep < w.chunks.size() && total + w.chunks[keep].size <= WORKSPACEKEEP)
-            total += w.chunks[keep++].size;
-        w.chunks.resize(keep);
+    if (--w.depth == 0) {
+        w.at = 0;
+        w.used = 0;
     }
 }
 
-void *workframe::bytes(std::size_t size)
+void *wsallocate(std::size_t size)
 {
     workspace &w = mine();
-    size = (size + ALIGN - 1) / ALIGN * ALIGN;
+    if (w.depth == 0)
+        return ::operator new(size);
+    size = (size + ALIGN - 1) / ALIGN * ALIGN + SKEW;
     for (;;) {
         if (w.at < w.chunks.size()) {
             chunk &c = w.chunks[w.at];
@@ -78,16 +75,29 @@ void *workframe::bytes(std::size_t size)
             }
         }
         // A new chunk at the end, large enough and at least twice the last.
-        std::size_t want = std::max(size, w.chunks.empty() ? FIRSTCHUNK : 2 * w.chunks.back().size);
+        const std::size_t want =
+            std::max(size, w.chunks.empty() ? FIRSTCHUNK : 2 * w.chunks.back().size);
         chunk c;
         c.mem.reset(new unsigned char[want + ALIGN]);
-        c.size = want;
-        std::size_t off = reinterpret_cast<std::size_t>(c.mem.get()) % ALIGN;
+        const std::uintptr_t off = reinterpret_cast<std::uintptr_t>(c.mem.get()) % ALIGN;
         c.base = c.mem.get() + (off ? ALIGN - off : 0);
+        c.size = want;
         w.chunks.push_back(std::move(c));
         w.at = w.chunks.size() - 1;
         w.used = 0;
     }
+}
+
+void wsfree(void *p, std::size_t) noexcept
+{
+    if (!p)
+        return;
+    const workspace &w = mine();
+    const unsigned char *q = static_cast<const unsigned char *>(p);
+    for (const chunk &c : w.chunks)
+        if (q >= c.base && q < c.base + c.size)
+            return;
+    ::operator delete(p);
 }
 
 } // namespace detail

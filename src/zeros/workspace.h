@@ -1,44 +1,64 @@
-// The workframe memory of the front end: each thread keeps the blocks its
-// calls used, so that a call no larger than an earlier one on the same
-// thread takes nothing from the heap.
+// The scratch memory of the front end.  Its temporary arrays are wvec, a
+// std::vector whose memory comes, during a call of small degree (a
+// smallcall alive on the thread), from the thread's own workspace: a call
+// no larger than an earlier one on the same thread then takes nothing from
+// the heap.  Outside a smallcall a wvec allocates as a std::vector does.
 #ifndef VQ_WORKSPACE_H
 #define VQ_WORKSPACE_H
 
 #include <cstddef>
 #include <new>
-#include <type_traits>
+#include <vector>
 
 namespace vq {
 namespace detail {
 
-// workframe: arrays taken from the calling thread's workspace for as long as
-// this object lives; frames nest in stack order (a frame made while another
-// lives on the same thread must end first, as automatic objects do).
-//   take<T>(k)  k uninitialised T (trivial types only), 32-byte aligned,
-//               valid until the frame ends; throws std::bad_alloc when the
-//               workspace must grow and cannot
-// The outermost frame of a thread, when it ends, gives back to the heap
-// what the workspace holds beyond WORKSPACEKEEP bytes, so that one call of
-// high degree does not pin its memory to the thread.
-class workframe {
-public:
-    workframe();
-    ~workframe();
-    workframe(const workframe &) = delete;
-    workframe &operator=(const workframe &) = delete;
+// wsallocate: size bytes, 32-byte aligned, from the workspace while a
+// smallcall lives on this thread, else from operator new.  wsfree gives
+// back what wsallocate gave: nothing to do for workspace memory (it is
+// taken back all at once when the outermost smallcall ends).
+void *wsallocate(std::size_t size);
+void wsfree(void *p, std::size_t size) noexcept;
 
-    template <class T>
-    T *take(std::size_t k)
+template <class T>
+struct wsalloc {
+    using value_type = T;
+    wsalloc() = default;
+    template <class U>
+    wsalloc(const wsalloc<U> &) noexcept
     {
-        static_assert(std::is_trivially_copyable<T>::value &&
-                          std::is_trivially_destructible<T>::value,
-                      "workframe holds trivial types only");
-        return static_cast<T *>(bytes(k * sizeof(T)));
     }
+    T *allocate(std::size_t k) { return static_cast<T *>(wsallocate(k * sizeof(T))); }
+    void deallocate(T *p, std::size_t k) noexcept { wsfree(p, k * sizeof(T)); }
+    template <class U>
+    bool operator==(const wsalloc<U> &) const noexcept
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const wsalloc<U> &) const noexcept
+    {
+        return false;
+    }
+};
+
+template <class T>
+using wvec = std::vector<T, wsalloc<T>>;
+
+// smallcall: while one lives on a thread, the wvec of that thread take their
+// memory from its workspace.  Made by find_zeros for degrees up to SMALLDEG
+// only, so that the workspace a thread keeps stays small; everything taken
+// during the outermost one is given back to the workspace when it ends (so
+// no wvec made during it may outlive it).
+class smallcall {
+public:
+    explicit smallcall(bool on);
+    ~smallcall();
+    smallcall(const smallcall &) = delete;
+    smallcall &operator=(const smallcall &) = delete;
 
 private:
-    void *bytes(std::size_t size);
-    std::size_t chunk_, used_; // where this frame began
+    bool on_;
 };
 
 } // namespace detail
