@@ -35,10 +35,24 @@ void *take(std::size_t n)
 
 void *operator new(std::size_t n) { return take(n); }
 void *operator new[](std::size_t n) { return take(n); }
+void *operator new(std::size_t n, const std::nothrow_t &) noexcept
+{
+    try {
+        return take(n);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+void *operator new[](std::size_t n, const std::nothrow_t &t) noexcept
+{
+    return operator new(n, t);
+}
 void operator delete(void *p) noexcept { std::free(p); }
 void operator delete[](void *p) noexcept { std::free(p); }
 void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
 
 namespace {
 
@@ -146,6 +160,7 @@ TEST(BatchArrays, NothingAllocatedPerPolynomial)
         std::vector<cd> a = rows(2000, n, 11, false);
         vq::options opt;
         opt.threads = 1;
+        opt.order = n == 20 ? vq::ordering::modulus : vq::ordering::none;
         vq::batch_result b;
         vq::find_zeros_batch(a.data(), 2000, n + 1, b, opt); // warm-up
         long used[2];
