@@ -52,7 +52,7 @@ namespace {
 
 // A candidate group while its disk is formed.
 struct candidate {
-    std::vector<int> members;
+    wvec<int> members;
     double cr = 0, ci = 0; // centre
     double r = 0, big = 0; // Pellet's inner and outer radii (0: none)
     int mirror = -1;       // real coefficients: the group of the conjugates
@@ -121,8 +121,8 @@ VQ_INLINE void ddmul(double xh, double xl, double y, double &zh, double &zl)
 void taylor(int n, const double *ar, const double *ai, double cr, double ci,
             int kmax, int kdd, double *br, double *bi, double *err)
 {
-    std::vector<double> th(ar, ar + n + 1), tih(ai, ai + n + 1);
-    std::vector<double> tl(th.size(), 0.0), til(th.size(), 0.0), ts(th.size());
+    wvec<double> th(ar, ar + n + 1), tih(ai, ai + n + 1);
+    wvec<double> tl(th.size(), 0.0), til(th.size(), 0.0), ts(th.size());
     for (int j = 0; j <= n; j++)
         ts[j] = std::fabs(ar[j]) + std::fabs(ai[j]);
     const double mc = std::fabs(cr) + std::fabs(ci); // l1 >= the modulus
@@ -218,7 +218,7 @@ bool pellet(int n, const double *br, const double *bi, const double *e, int m,
 void refinecentre(int n, const double *ar, const double *ai, int m,
                   double spread, bool real, double &cr, double &ci)
 {
-    std::vector<double> br(static_cast<std::size_t>(m) + 1), bi(br.size()), e(br.size());
+    wvec<double> br(static_cast<std::size_t>(m) + 1), bi(br.size()), e(br.size());
     double xr = cr, xi = ci, last = HUGE_VAL;
     for (int s = 0; s < CENTRESTEPS; s++) {
         taylor(n, ar, ai, xr, xi, m, m, br.data(), bi.data(), e.data());
@@ -261,7 +261,7 @@ void pelletdisk(int n, const double *ar, const double *ai, const double *zr,
     for (int k : g.members)
         spread = std::max(spread, std::hypot(zr[k] - g.cr, zi[k] - g.ci));
     refinecentre(n, ar, ai, m, spread, real, g.cr, g.ci);
-    std::vector<double> br(static_cast<std::size_t>(n) + 1), bi(br.size()), e(br.size());
+    wvec<double> br(static_cast<std::size_t>(n) + 1), bi(br.size()), e(br.size());
     taylor(n, ar, ai, g.cr, g.ci, n, m, br.data(), bi.data(), e.data());
     double bm = std::hypot(br[m], bi[m]);
     if (!(bm > 0) || !std::isfinite(bm))
@@ -292,13 +292,14 @@ void pelletdisk(int n, const double *ar, const double *ai, const double *zr,
 
 void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
                   const double *zi, double *rad, int pairsfrom,
-                  std::vector<clusterdisk> &out)
+                  wvec<clusterdisk> &out)
 {
     out.clear();
     if (n < 2)
         return;
-    std::vector<int> size = componentsizes(components(n, zr, zi, rad));
-    std::vector<int> cand;
+    wvec<int> size(static_cast<std::size_t>(n));
+    componentsizes(components(n, zr, zi, rad), size.data());
+    wvec<int> cand;
     for (int i = 0; i < n; i++)
         if (size[i] > 1 && rad[i] < HUGE_VAL)
             cand.push_back(i);
@@ -309,18 +310,18 @@ void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
     // of radius LINKFACTOR rad / n, LINKFACTOR times their corrections'
     // bounds (the m points of an m-fold zero lie on a circle of radius about
     // m |W| around it, neighbours about 2 pi |W| apart).
-    std::vector<double> cr(cand.size()), ci(cand.size()), link(cand.size());
+    wvec<double> cr(cand.size()), ci(cand.size()), link(cand.size());
     for (std::size_t t = 0; t < cand.size(); t++) {
         cr[t] = zr[cand[t]];
         ci[t] = zi[cand[t]];
         link[t] = LINKFACTOR * rad[cand[t]] / n;
     }
-    std::vector<int> lab = components(static_cast<int>(cand.size()), cr.data(),
+    wvec<int> lab = components(static_cast<int>(cand.size()), cr.data(),
                                       ci.data(), link.data());
-    std::vector<int> label(static_cast<std::size_t>(n), -1);
-    std::vector<candidate> groups;
+    wvec<int> label(static_cast<std::size_t>(n), -1);
+    wvec<candidate> groups;
     {
-        std::vector<int> at(cand.size(), -1);
+        wvec<int> at(cand.size(), -1);
         for (std::size_t t = 0; t < cand.size(); t++) {
             int root = lab[t];
             if (at[root] < 0) {
@@ -405,7 +406,7 @@ void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
     // give, every quantity rounded the safe way (modbounds for distances,
     // up and down for each operation); a group that fails one is dropped
     // (its points become others) and the rest checked again.
-    std::vector<double> old(rad, rad + n), dist(old.size()), fresh(old.size());
+    wvec<double> old(rad, rad + n), dist(old.size()), fresh(old.size());
     for (;;) {
         for (int i = 0; i < n; i++)
             label[i] = -1;
