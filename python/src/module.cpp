@@ -100,12 +100,21 @@ py::array_t<T> to_array(const std::vector<T> &v)
 }
 
 // A result as the tuple (status code, zeros, radius, cluster, solver_found,
-// sweeps, real, in_region, region_inside, region_undecided) that
-// velquorin.Result is made from, real and in_region as int8 arrays of the
-// enum values; needs the GIL.
+// sweeps, real, in_region, region_inside, region_undecided, cluster_of,
+// cluster sizes, centres, radii) that velquorin.Result is made from, real
+// and in_region as int8 arrays of the enum values; needs the GIL.
 py::tuple to_tuple(const vq::result &r)
 {
     std::vector<long long> cluster(r.cluster.begin(), r.cluster.end());
+    std::vector<long long> cluster_of(r.cluster_of.begin(), r.cluster_of.end());
+    std::vector<long long> csize;
+    std::vector<cplx> ccentre;
+    std::vector<double> cradius;
+    for (const vq::cluster_disk &c : r.clusters) {
+        csize.push_back(c.size);
+        ccentre.push_back(c.centre);
+        cradius.push_back(c.radius);
+    }
     std::vector<signed char> real, in_region;
     for (vq::realness x : r.real)
         real.push_back(static_cast<signed char>(x));
@@ -115,7 +124,8 @@ py::tuple to_tuple(const vq::result &r)
                           to_array(r.radius), to_array(cluster),
                           r.solver_found, r.sweeps, to_array(real),
                           to_array(in_region), r.region_inside,
-                          r.region_undecided);
+                          r.region_undecided, to_array(cluster_of),
+                          to_array(csize), to_array(ccentre), to_array(cradius));
 }
 
 // The zeros that velquorin.roots returns: those of find_zeros, whose zeros

@@ -27,10 +27,10 @@ from ._precise import is_exact_input as _is_exact_input
 from ._region import Region
 from ._region import order_code as _order_code
 from ._region import region_fields as _region_fields
-from ._result import Placement, Realness, Result, Status
+from ._result import Cluster, Placement, Realness, Result, Status
 
 __all__ = ["roots", "roots_batch", "find_zeros", "find_zeros_batch", "BatchResult",
-           "density", "Result", "Status",
+           "density", "Result", "Status", "Cluster",
            "Realness", "Placement", "Region", "PreciseResult", "PreciseZero",
            "PreciseStatus", "ZeroKind", "NonFiniteError", "DEFAULT_MAX_SWEEPS",
            "HAVE_PRECISE", "__version__"]

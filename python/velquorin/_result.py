@@ -1,10 +1,11 @@
 """The result of velquorin.find_zeros and its status codes."""
 
 import enum
+import typing
 
 import numpy as np
 
-__all__ = ["Result", "Status", "Realness", "Placement"]
+__all__ = ["Result", "Cluster", "Status", "Realness", "Placement"]
 
 
 class Status(enum.IntEnum):
@@ -69,6 +70,15 @@ class Placement(enum.IntEnum):
     INSIDE = 1
 
 
+class Cluster(typing.NamedTuple):
+    """A cluster of zeros with a proven disk: ``abs(z - centre) <= radius``
+    holds exactly ``size`` zeros of the polynomial, counted with
+    multiplicity."""
+    size: int
+    centre: complex
+    radius: float
+
+
 class Result:
     """Zeros of one polynomial with an error radius for each.
 
@@ -89,6 +99,15 @@ class Result:
     cluster : ndarray of int64, shape (degree,)
         The number of disks in the group of disk k; 1 means that disk k
         holds exactly one zero, a simple one.
+    clusters : list of Cluster
+        The clusters of zeros with a proven disk of their own: the m
+        approximations of an m-fold zero (or of m zeros close together),
+        with ``size`` m, their ``centre`` (the mean refined by Newton's
+        method on the (m-1)-th derivative) and a ``radius`` such that
+        ``abs(z - centre) <= radius`` holds exactly m zeros.
+    cluster_of : ndarray of int64, shape (degree,)
+        The index in ``clusters`` of the cluster of each zero, -1 for a
+        zero in none.
     real : ndarray of int8, shape (degree,)
         The :class:`Realness` of each zero, as its integer value (so that
         ``r.real == Realness.REAL`` is a boolean mask).  For real
@@ -111,10 +130,12 @@ class Result:
     """
 
     __slots__ = ("status", "zeros", "radius", "cluster", "sweeps", "solver_found",
-                 "real", "in_region", "region_inside", "region_undecided")
+                 "real", "in_region", "region_inside", "region_undecided",
+                 "clusters", "cluster_of")
 
     def __init__(self, status, zeros, radius, cluster, sweeps=0, solver_found=0,
-                 real=None, in_region=None, region_inside=None, region_undecided=0):
+                 real=None, in_region=None, region_inside=None, region_undecided=0,
+                 clusters=(), cluster_of=None):
         self.status = Status(status)
         self.zeros = np.asarray(zeros, dtype=np.complex128)
         self.radius = np.asarray(radius, dtype=np.float64)
@@ -129,13 +150,17 @@ class Result:
                                     dtype=np.int8)
         self.region_inside = n if region_inside is None else int(region_inside)
         self.region_undecided = int(region_undecided)
+        self.clusters = [Cluster(int(s), complex(c), float(r)) for s, c, r in clusters]
+        self.cluster_of = np.asarray(np.full(n, -1) if cluster_of is None else cluster_of,
+                                     dtype=np.int64)
 
     @classmethod
     def _from_core(cls, t):
         (status, zeros, radius, cluster, solver_found, sweeps, real, in_region,
-         inside, undecided) = t
+         inside, undecided, cluster_of, csize, ccentre, cradius) = t
         return cls(status, zeros, radius, cluster, sweeps, solver_found,
-                   real, in_region, inside, undecided)
+                   real, in_region, inside, undecided,
+                   zip(csize.tolist(), ccentre.tolist(), cradius.tolist()), cluster_of)
 
     @property
     def degree(self):
@@ -150,7 +175,8 @@ class Result:
     def __reduce__(self):
         return (Result, (int(self.status), self.zeros, self.radius, self.cluster,
                          self.sweeps, self.solver_found, self.real, self.in_region,
-                         self.region_inside, self.region_undecided))
+                         self.region_inside, self.region_undecided,
+                         [tuple(c) for c in self.clusters], self.cluster_of))
 
     def __repr__(self):
         pad = "\n       "
@@ -165,5 +191,6 @@ class Result:
                 + pad + field("radius", self.radius) + ","
                 + pad + field("cluster", self.cluster) + ","
                 + pad + field("real", self.real)
+                + ("," + pad + "clusters=" + repr(self.clusters) if self.clusters else "")
                 + (", region_inside=%d, region_undecided=%d"
                    % (self.region_inside, self.region_undecided)) + ")")
