@@ -73,11 +73,18 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
         allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt);
     }
 
-    // Clusters of disks get disks of their own, proven by Pellet's test, and
-    // radii formed around them.  The real path writes its real zeros first,
-    // then its pairs; their disks keep the pairs' radii equal.
+    // The clusters: the origin zeros are one component of m disks (joined
+    // by any other disk that holds the origin).
+    wvec<int> label = components(n, zr.data(), zi.data(), rad.data());
+    res.cluster.resize(label.size());
+    componentsizes(label, res.cluster.data());
+    // Where a component has two disks or more, clusters of them get disks
+    // of their own, proven by Pellet's test, and radii formed around them
+    // (then the components anew).  The real path writes its real zeros
+    // first, then its pairs; their disks keep the pairs' radii equal.
     wvec<clusterdisk> groups;
-    if (d > 1) {
+    if (d > 1 && std::any_of(res.cluster.begin() + m, res.cluster.end(),
+                             [](int c) { return c > 1; })) {
         int pairsfrom = -1;
         if (p.realcoeffs) {
             pairsfrom = 0;
@@ -85,17 +92,15 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
                 pairsfrom++;
         }
         clusterdisks(d, p.ar.data(), p.ai.data(), qr, qi, rq, pairsfrom, groups);
+        if (!groups.empty()) {
+            label = components(n, zr.data(), zi.data(), rad.data());
+            componentsizes(label, res.cluster.data());
+        }
     }
-
-    // The clusters: the origin zeros are one component of m disks (joined
-    // by any other disk that holds the origin).
-    wvec<int> label = components(n, zr.data(), zi.data(), rad.data());
     res.zeros.resize(zr.size());
     for (int i = 0; i < n; i++)
         res.zeros[i] = std::complex<double>(zr[i], zi[i]);
     res.radius.assign(rad.begin(), rad.end());
-    res.cluster.resize(label.size());
-    componentsizes(label, res.cluster.data());
     // The clusters' centres and radii are those of the scaled polynomial,
     // whose zeros are the same (the scale is a power of 2).
     res.cluster_of.assign(zr.size(), -1);
