@@ -17,9 +17,10 @@ For vq::find_zeros also:
   shared    polynomials where two distinct zeros have approximations in one
             component of the disks
   groups    (when the result carries clusters) the clusters of the multiple
-            zeros: how many have a proven disk, the largest radius over
-            (n u)^(1/m), the error of their centres, and clusters whose size
-            or disk does not match the known zero
+            zeros: how many have a proven disk, clusters whose size or disk
+            does not match the known zero, the radius over (n u)^(1/m) and
+            over the spread of the cluster's approximations (their largest
+            distance from the zero), and the error of the centres
 Time: total seconds, vq and MPSolve the fastest of three runs each.
 """
 import json
@@ -75,7 +76,7 @@ def main():
     assert len(polys) == len(solved)
     tally = {}
     shared = 0
-    groups = {"seen": 0, "proven": 0, "worst": 0.0, "centre": [], "mismatch": 0}
+    groups = {"seen": 0, "proven": 0, "ratio": [], "spread": [], "centre": [], "mismatch": 0}
     tnp = 0.0
     for p, s in zip(polys, solved):
         known = p["zeros"]
@@ -98,7 +99,8 @@ def main():
                 t["wrong_kind"][p["kind"]] = t["wrong_kind"].get(p["kind"], 0) + 1
         zs = found["vq"]
         lab = nearest(zs, known)
-        comp = components(zs, s["vq_radius"])
+        # (JSON has no infinity: an unbounded radius comes as null.)
+        comp = components(zs, [float("inf") if r is None else r for r in s["vq_radius"]])
         owner = {}
         for c, l in zip(comp, lab):
             owner.setdefault(c, set()).add(l)
@@ -106,6 +108,7 @@ def main():
             shared += 1
         for g in s.get("vq_groups", []):
             size, cr, ci, radius = g
+            radius = float("inf") if radius is None else radius
             c = complex(cr, ci)
             j = int(np.argmin([abs(complex(r, i) - c) for r, i, _ in known]))
             r, i, m = known[j]
@@ -117,7 +120,9 @@ def main():
                 groups["mismatch"] += 1
             if radius != float("inf"):
                 groups["proven"] += 1
-                groups["worst"] = max(groups["worst"], radius / (n * UNIT) ** (1.0 / m))
+                groups["ratio"].append(radius / (n * UNIT) ** (1.0 / m))
+                spread = max(abs(w - z) for w, l in zip(zs, lab) if l == j)
+                groups["spread"].append(radius / spread if spread > 0 else float("inf"))
             groups["centre"].append(abs(c - z) / max(1.0, abs(z)))
     print(f"{len(polys)} polynomials")
     for name, t in tally.items():
@@ -129,10 +134,14 @@ def main():
     print(f"vq       shared components: {shared}")
     if groups["seen"]:
         c = sorted(groups["centre"])
+        q = sorted(groups["ratio"])
+        w = sorted(groups["spread"])
         print(f"vq       clusters of multiple zeros: {groups['seen']}, proven disk "
-              f"{groups['proven']}, largest radius / (n u)^(1/m) {groups['worst']:.3g}, "
-              f"centre error largest {c[-1]:.2e} median {c[len(c) // 2]:.2e}, "
-              f"size or disk wrong {groups['mismatch']}")
+              f"{groups['proven']}, size or disk wrong {groups['mismatch']}")
+        print(f"vq       cluster radius / (n u)^(1/m): median {q[len(q) // 2]:.3g}, "
+              f"largest {q[-1]:.3g}; / the spread of its approximations: median "
+              f"{w[len(w) // 2]:.3g}, largest {w[-1]:.3g}")
+        print(f"vq       cluster centre error: largest {c[-1]:.2e}, median {c[len(c) // 2]:.2e}")
     tvq = sum(s["vq_seconds"] for s in solved)
     print(f"time: vq {tvq:.4f} s, numpy {tnp:.4f} s", end="")
     if "mps_seconds" in solved[0]:

@@ -8,6 +8,7 @@
 //       B/src/zerofinder/libzerofinder.a -lmps -lgmp -lpthread -o B/multiple_solve
 //   B/multiple_solve < set.jsonl > solved.jsonl
 //
+// (--no-mpsolve leaves MPSolve out.)
 // Each output line: {"vq": [[re, im], ...], "vq_radius": [...],
 // "vq_cluster": [...], "vq_groups": [[size, re, im, radius], ...],
 // "vq_seconds": t, "mps": [[re, im], ...], "mps_seconds": t}; t the fastest
@@ -63,6 +64,22 @@ std::vector<cd> mpsolve(const poly &p)
     return out;
 }
 
+// The clusters of a result as [size, re, im, radius] rows; none from a
+// front end without them (to measure an earlier revision with this tool).
+template <class R>
+auto groups(const R &r, int) -> decltype(r.clusters, nlohmann::json())
+{
+    nlohmann::json g = nlohmann::json::array();
+    for (const auto &c : r.clusters)
+        g.push_back({c.size, c.centre.real(), c.centre.imag(), c.radius});
+    return g;
+}
+template <class R>
+nlohmann::json groups(const R &, long)
+{
+    return nlohmann::json::array();
+}
+
 nlohmann::json pairs(const std::vector<cd> &z)
 {
     nlohmann::json a = nlohmann::json::array();
@@ -93,10 +110,7 @@ int main(int argc, char **argv)
         out["vq"] = pairs(r.zeros);
         out["vq_radius"] = r.radius;
         out["vq_cluster"] = r.cluster;
-        nlohmann::json g = nlohmann::json::array();
-        for (const vq::cluster_disk &c : r.clusters)
-            g.push_back({c.size, c.centre.real(), c.centre.imag(), c.radius});
-        out["vq_groups"] = g;
+        out["vq_groups"] = groups(r, 0);
         out["vq_seconds"] = best;
         if (withmps) {
             std::vector<cd> z;
