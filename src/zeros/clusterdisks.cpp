@@ -416,12 +416,14 @@ void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
                     label[k] = static_cast<int>(g);
         // The members' radii r_g + |z_k - c_g|, inside the outer disk; S
         // rounded up, with |W_k| <= rad_k / n.
-        double s = 0;
+        double s = 0, largest = 0;
         int members = 0;
+        candidate *worst = nullptr;
         bool failed = false;
         for (candidate &c : groups) {
             if (!c.alive)
                 continue;
+            double share = 0;
             for (int k : c.members) {
                 double lo, hi;
                 modbounds(zr[k] - c.cr, zi[k] - c.ci, lo, hi);
@@ -433,20 +435,28 @@ void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
                     failed = true;
                     break;
                 }
-                s = up(s + up(up(old[k] / n) / den));
+                double t = up(up(old[k] / n) / den);
+                s = up(s + t);
+                share = up(share + t);
                 members++;
             }
             if (failed)
                 break;
+            if (share > largest) {
+                largest = share;
+                worst = &c;
+            }
         }
         if (failed)
             continue;
         if (members == 0)
             return;
-        if (!(s <= 0.5)) {
-            // Shares this large come from outer disks barely wider than the
-            // clusters, which the tests above rarely let through.
-            return;
+        if (!(down(1 - s) > 0)) {
+            // The other points would have no share left: the group with the
+            // largest goes (a point of a cluster that another point of it
+            // nearly meets has a large correction).
+            kill(*worst);
+            continue;
         }
         const double scale = up(up(static_cast<double>(n - members) / n) / down(1 - s));
         for (int j = 0; j < n; j++)

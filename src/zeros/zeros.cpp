@@ -71,6 +71,16 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
         res.sweeps = polishcomplex(d, p.ar.data(), p.ai.data(), qr, qi,
                                    maxsweeps, nt);
         allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt);
+        // Two points can reach a multiple zero that is a double to the bit
+        // (p is exactly 0 there, and each stops on it); equal points leave
+        // their radii unbounded.  Then they are pulled apart and the radii
+        // formed again.
+        if (std::find(rq, rq + d, HUGE_VAL) != rq + d) {
+            wvec<double> br(qr, qr + d), bi(qi, qi + d);
+            pullapart(d, qr, qi, true);
+            if (!std::equal(br.begin(), br.end(), qr) || !std::equal(bi.begin(), bi.end(), qi))
+                allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt);
+        }
     }
 
     // The clusters: the origin zeros are one component of m disks (joined
