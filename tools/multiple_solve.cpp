@@ -3,9 +3,7 @@
 // JSON object per line for tools/multiple_measure.py, which scores them.
 // Not part of the build; it needs libmps-dev and a built tree (B/):
 //
-//   g++ -std=c++17 -O2 -ffp-contract=off -Isrc/zeros/include -IB/include \
-//       tools/multiple_solve.cpp B/src/zeros/libzeros.a \
-//       B/src/zerofinder/libzerofinder.a -lmps -lgmp -lpthread -o B/multiple_solve
+//   g++ -std=c++17 -O2 -ffp-contract=off -Isrc/zeros/include -IB/include tools/multiple_solve.cpp B/src/zeros/libzeros.a B/src/zerofinder/libzerofinder.a -lmps -lgmp -lpthread -o B/multiple_solve
 //   B/multiple_solve < set.jsonl > solved.jsonl
 //
 // (--no-mpsolve leaves MPSolve out.)
