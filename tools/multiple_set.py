@@ -8,6 +8,11 @@ written one JSON object per line:
 coeffs highest power first; zeros the distinct zeros with multiplicities.
 
   /usr/bin/python3 tools/multiple_set.py [COUNT] [SEED] > set.jsonl
+  /usr/bin/python3 tools/multiple_set.py --two-values > two.jsonl
+
+--two-values writes instead every (z - a)^i (z - b)^j with a < b from
++-1/2, +-1, +-3/2, +-2 and 1 <= i, j <= 7 (kind "two values"), exact ones
+only.
 
 Kinds, drawn in turn:
   real      integer and half-integer real zeros, 1 to 5 of them multiple
@@ -117,7 +122,27 @@ def draw(rng, kind):
     return [(Fraction(a), Fraction(b), m) for (a, b), m in zip(values, mult)]
 
 
+def twovalues():
+    """Every product of two real factors of the --two-values table."""
+    values = [Fraction(k, 2) for k in (-4, -3, -2, -1, 1, 2, 3, 4)]
+    for x in range(len(values)):
+        for y in range(x + 1, len(values)):
+            for i in range(1, MAXMULT):
+                for j in range(1, MAXMULT):
+                    zeros = [(values[x], Fraction(0), i), (values[y], Fraction(0), j)]
+                    coeffs = product(zeros)
+                    if all(exact_double(re) and exact_double(im) for re, im in coeffs):
+                        print(json.dumps({
+                            "kind": "two values",
+                            "coeffs": [[float(re), float(im)] for re, im in coeffs],
+                            "zeros": [[float(re), float(im), m] for re, im, m in zeros],
+                        }))
+
+
 def main():
+    if sys.argv[1:] == ["--two-values"]:
+        twovalues()
+        return
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 600
     seed = int(sys.argv[2]) if len(sys.argv) > 2 else 20261224
     rng = random.Random(seed)

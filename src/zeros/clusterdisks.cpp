@@ -176,39 +176,33 @@ void taylor(int n, const double *ar, const double *ai, double cr, double ci,
 // Taylor coefficients at c, proven from the computed ones and their error
 // bounds; then p has exactly m zeros in |z - c| < r and none on the circle
 // (Rouche against b_m (z - c)^m).
-//   [in] n          degree
-//   [in] br, bi, e  n + 1 Taylor coefficients and their error bounds
-//   [in] m, r       the count and the radius, r > 0
+//   [in] n     degree
+//   [in] low   |b_m| taken below: (hypot(b_m) (1 - 4u) - e_m (1 + 4u))
+//              (1 - 4u) (hypot is within one unit of the modulus)
+//   [in] bnd   n + 1 bounds hypot(b_k) + e_k above |b_k| (entry m unused)
+//   [in] bmax  the largest of them
+//   [in] m, r  the count and the radius, r > 0
 // Each term of the right side carries at most 3n + 4 roundings (1 / r and
 // its powers, 2n; the modulus and the error bound, 3; the product, 1; the
-// sum, n), covered by the factor 1 + (3n + 10) u; the left side is taken
-// below by (1 - 4u) on the modulus (hypot is within one unit), the error
-// bound above and the difference below again.  A power that underflows is
-// covered by the absolute slack (n + 1) 2^-1000 max B.
-bool pellet(int n, const double *br, const double *bi, const double *e, int m,
-            double r)
+// sum, n), covered by the factor 1 + (3n + 10) u.  A power that underflows
+// is covered by the absolute slack (n + 1) 2^-1000 bmax.
+bool pellet(int n, double low, const double *bnd, double bmax, int m, double r)
 {
-    double lhs = (std::hypot(br[m], bi[m]) * (1 - 4 * UNIT) - e[m] * (1 + 4 * UNIT)) *
-                 (1 - 4 * UNIT);
-    if (!(lhs > 0))
+    if (!(low > 0))
         return false;
-    double rhs = 0, bmax = 0;
+    double rhs = 0;
     double q = 1 / r, pw = 1;
     for (int k = m - 1; k >= 0; k--) {
         pw *= q;
-        double b = std::hypot(br[k], bi[k]) + e[k];
-        bmax = std::max(bmax, b);
-        rhs += b * pw;
+        rhs += bnd[k] * pw;
     }
     pw = 1;
     for (int k = m + 1; k <= n; k++) {
         pw *= r;
-        double b = std::hypot(br[k], bi[k]) + e[k];
-        bmax = std::max(bmax, b);
-        rhs += b * pw;
+        rhs += bnd[k] * pw;
     }
     rhs = rhs * (1 + (3.0 * n + 10) * UNIT) + (n + 1.0) * 0x1p-1000 * bmax;
-    return std::isfinite(rhs) && lhs > rhs;
+    return std::isfinite(rhs) && low > rhs;
 }
 
 // Refines the centre of a cluster of m by Newton's method on p^(m-1), whose
@@ -242,10 +236,10 @@ void refinecentre(int n, const double *ar, const double *ai, int m,
     ci = xi;
 }
 
-// The disk of one group: refined centre, then Pellet's radii.  The inner
-// radius is searched upward from the smallest the terms below m allow, in
-// steps of 2^(1/8), the outer one from there in steps of 2^(1/2), both
-// below limit; big = 0 when no inner radius passes.
+// The disk of one group: refined centre, then Pellet's radii, the inner one
+// near the smallest that passes, the outer one near the largest, both below
+// limit, searched from the smallest the terms below m allow; big = 0 when
+// no radius passes.
 void pelletdisk(int n, const double *ar, const double *ai, const double *zr,
                 const double *zi, bool real, double limit, candidate &g)
 {
@@ -266,26 +260,42 @@ void pelletdisk(int n, const double *ar, const double *ai, const double *zr,
     double bm = std::hypot(br[m], bi[m]);
     if (!(bm > 0) || !std::isfinite(bm))
         return;
-    double r0 = 0;
-    for (int k = 0; k < m; k++) {
-        double b = std::hypot(br[k], bi[k]) + e[k];
-        r0 = std::max(r0, std::pow(b / bm, 1.0 / (m - k)));
+    const double low = (bm * (1 - 4 * UNIT) - e[m] * (1 + 4 * UNIT)) * (1 - 4 * UNIT);
+    wvec<double> bnd(br.size());
+    double bmax = 0;
+    for (int k = 0; k <= n; k++) {
+        bnd[k] = std::hypot(br[k], bi[k]) + e[k];
+        bmax = std::max(bmax, bnd[k]);
     }
+    double r0 = 0;
+    for (int k = 0; k < m; k++)
+        r0 = std::max(r0, std::pow(bnd[k] / bm, 1.0 / (m - k)));
     if (!(r0 > 0))
         r0 = 0x1p-1000;
-    const double step = 1.0905077326652577; // 2^(1/8)
-    double r = r0;
-    while (r <= limit && !pellet(n, br.data(), bi.data(), e.data(), m, r))
-        r *= step;
-    if (!(r <= limit))
-        return;
-    g.r = r;
-    g.big = r;
-    for (double t = r * 1.4142135623730951; t <= limit; t *= 1.4142135623730951) {
-        if (!pellet(n, br.data(), bi.data(), e.data(), m, t))
-            break;
-        g.big = t;
+    // Pellet's inequality, divided by r^m, is a constant less a sum of
+    // terms convex in log r: it holds on an interval of log r.  Doubling
+    // from r0 finds a radius inside it, three bisections in log r (geometric
+    // means) bring the inner end to within a factor 2^(1/8), and steps of
+    // sqrt(2) from there find the outer end to within that factor.
+    auto holds = [&](double r) { return pellet(n, low, bnd.data(), bmax, m, r); };
+    double lo = r0, hi = 2 * r0;
+    while (hi <= limit && !holds(hi)) {
+        lo = hi;
+        hi *= 2;
     }
+    if (!(hi <= limit))
+        return;
+    for (int t = 0; t < 3; t++) {
+        double mid = std::sqrt(lo) * std::sqrt(hi);
+        if (holds(mid))
+            hi = mid;
+        else
+            lo = mid;
+    }
+    g.r = hi;
+    g.big = hi;
+    for (double t = hi * 1.4142135623730951; t <= limit && holds(t); t *= 1.4142135623730951)
+        g.big = t;
 }
 
 } // namespace
