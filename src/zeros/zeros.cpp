@@ -112,15 +112,40 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
         res.zeros[i] = std::complex<double>(zr[i], zi[i]);
     res.radius.assign(rad.begin(), rad.end());
     // The clusters' centres and radii are those of the scaled polynomial,
-    // whose zeros are the same (the scale is a power of 2).
+    // whose zeros are the same (the scale is a power of 2) but for the m at
+    // the origin: a disk that holds the origin holds those too, and they
+    // join its cluster; one whose circle may pass through the origin (the
+    // bounds on |centre| straddle the radius) proves no count, and is left
+    // out.
     res.cluster_of.assign(zr.size(), -1);
     for (const clusterdisk &g : groups) {
+        double lo = 0, hi = 0;
+        if (m > 0)
+            modbounds(g.cr, g.ci, lo, hi);
+        bool origin = m > 0 && hi <= g.r;
+        if (m > 0 && !origin && !(lo > g.r))
+            continue;
+        int id = static_cast<int>(res.clusters.size());
         for (int k : g.members)
-            res.cluster_of[m + k] = static_cast<int>(res.clusters.size());
+            res.cluster_of[m + k] = id;
         cluster_disk c;
         c.size = static_cast<int>(g.members.size());
+        if (origin) {
+            for (int k = 0; k < m; k++)
+                res.cluster_of[k] = id;
+            c.size += m;
+        }
         c.centre = std::complex<double>(g.cr, g.ci);
         c.radius = g.r;
+        res.clusters.push_back(c);
+    }
+    // A multiple zero at the origin is exact: a cluster of its own, radius 0
+    // (q(0) != 0, so the disk |z| <= 0 holds exactly those m).
+    if (m > 1 && res.cluster_of[0] < 0) {
+        for (int k = 0; k < m; k++)
+            res.cluster_of[k] = static_cast<int>(res.clusters.size());
+        cluster_disk c;
+        c.size = m;
         res.clusters.push_back(c);
     }
 
