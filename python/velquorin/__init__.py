@@ -13,6 +13,8 @@ Coefficients come highest power first, as in numpy.
 
 import decimal
 import fractions
+import numbers
+import warnings
 
 import numpy as np
 
@@ -20,15 +22,18 @@ from . import _core
 from ._precise import PreciseResult, PreciseStatus, PreciseZero, ZeroKind
 from ._precise import exact_pairs as _exact_pairs
 from ._precise import is_exact_input as _is_exact_input
+from ._plot import plot
 from ._region import Region
-from ._region import order_code as _order_code
 from ._region import region_fields as _region_fields
 from ._result import Placement, Realness, Result, Status
 
-__all__ = ["roots", "roots_batch", "find_zeros", "Result", "Status",
-           "Realness", "Placement", "Region", "PreciseResult", "PreciseZero",
-           "PreciseStatus", "ZeroKind", "NonFiniteError", "DEFAULT_MAX_SWEEPS",
-           "HAVE_PRECISE", "__version__"]
+#: The orders of order= as an enum (the names work too).
+Ordering = _core.Ordering
+
+__all__ = ["roots", "roots_batch", "find_zeros", "find_zeros_batch", "plot", "Result",
+           "Status", "Realness", "Placement", "Ordering", "Region", "PreciseResult",
+           "PreciseZero", "PreciseStatus", "ZeroKind", "NonFiniteError",
+           "DEFAULT_MAX_SWEEPS", "HAVE_PRECISE", "__version__"]
 
 __version__ = _core.__version__
 
@@ -48,28 +53,49 @@ class NonFiniteError(ValueError, np.linalg.LinAlgError):
     """
 
 
+# What numpy's __array_function__ dispatch raises when numpy.roots is given
+# something that is not iterable (None, a number, a 0-d array).
+_NOT_ITERABLE = "dispatcher for __array_function__ did not return an iterable"
+
+# The dtypes numpy.linalg solves in; numpy.roots raises TypeError for others
+# (float16, longdouble) once there is a root to find.
+_LINALG_TYPES = (np.float32, np.float64, np.complex64, np.complex128)
+
+
 def _prepare(p):
-    """numpy.roots's input rules.  Returns (None, answer) when the answer
-    needs no solving, else (a, real, trailing): the complex128 coefficients
-    with the zeros at both ends stripped, whether the input was real, and
-    the number of trailing zeros."""
+    """numpy.roots's input rules, step by step as numpy 1.24 takes them.
+    Returns (None, answer) when the answer needs no solving, else (a, real,
+    trailing): the complex128 coefficients with the zeros at both ends
+    stripped, whether the input was real, and the number of trailing
+    zeros."""
+    try:
+        iter(p)
+    except TypeError:
+        raise TypeError(_NOT_ITERABLE) from None
     p = np.atleast_1d(p)
     if p.ndim != 1:
         raise ValueError("Input must be a rank-1 array.")
-    nonzero = np.flatnonzero(p)
-    if nonzero.size == 0:
+    nonzero = np.nonzero(np.ravel(p))[0]
+    if len(nonzero) == 0:
         return None, np.array([])
-    trailing = p.size - 1 - int(nonzero[-1])
+    trailing = len(p) - int(nonzero[-1]) - 1
     p = p[int(nonzero[0]):int(nonzero[-1]) + 1]
     if not issubclass(p.dtype.type, (np.floating, np.complexfloating)):
         p = p.astype(float)
-    real = not issubclass(p.dtype.type, np.complexfloating)
-    a = np.ascontiguousarray(p, dtype=np.complex128)
-    if not np.isfinite(a).all():
+    if not np.isfinite(p).all():
+        # numpy's eigenvalue routine refuses these too, but not in a constant.
         raise NonFiniteError("Polynomial coefficients must be finite: "
                              "found an infinite or NaN coefficient.")
-    if a.size == 1:
+    if len(p) == 1:
         return None, np.zeros(trailing)
+    if p.dtype.type not in _LINALG_TYPES:
+        raise TypeError("array type %s is unsupported in linalg" % p.dtype.name)
+    a = np.ascontiguousarray(p, dtype=np.complex128)
+    if a[0] == 0:
+        # A text "0" counts as nonzero above and becomes 0. here; numpy's
+        # companion matrix then holds infinities.
+        raise np.linalg.LinAlgError("Array must not contain infs or NaNs")
+    real = not issubclass(p.dtype.type, np.complexfloating)
     return a, (real, trailing)
 
 
@@ -79,7 +105,13 @@ def _finish(z, real, trailing):
     return np.concatenate((z, np.zeros(trailing, z.dtype)))
 
 
-def roots(p, *, threads=0):
+def _options(max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None, order=None):
+    """The options of a call, checked once by _core (ValueError)."""
+    return _core.Options(max_sweeps=max_sweeps, threads=threads,
+                         region=_region_fields(region), order=order)
+
+
+def roots(p, *, threads=0, order=None):
     """
     Return the roots of a polynomial with coefficients given in p.
 
@@ -88,61 +120,66 @@ def roots(p, *, threads=0):
 
       p[0] * x**n + p[1] * x**(n-1) + ... + p[n-1]*x + p[n]
 
-    Given many polynomials (a 2-D array, one per row, or a list of them,
-    lengths free), it returns ``roots_batch(p, threads=threads)``: a list
-    with the roots of each, solved over threads.
+    It accepts what numpy.roots accepts and raises what numpy.roots raises
+    for anything else; many polynomials go to `roots_batch`.
 
     Parameters
     ----------
     p : array_like
         Rank-1 array of polynomial coefficients, highest power first.
-        Integers and booleans are cast to float; float32, float64 and
-        complex input are solved in double precision.  Or a 2-D array or a
-        list of such arrays.
+        Integers, booleans and numeric text are cast to float; float32,
+        float64 and complex input are solved in double precision.
     threads : int, optional
-        For many polynomials: threads to solve on, 0 (the default) one per
-        core.
+        Threads to split the sweeps over, from degree 1000 on; 0 (the
+        default) one per core.  The result is the same whatever it is.
+    order : None, "none", "real_imag" or "modulus", optional
+        None (the default): the order found, the zeros of trailing zero
+        coefficients last, as numpy puts them.  "real_imag": by real part,
+        then imaginary part; "modulus": by modulus, then real part, then
+        imaginary part (the zeros at 0 among them), the same on every build.
 
     Returns
     -------
     out : ndarray
-        The n - (number of leading zeros) roots, in no particular order,
-        one 0 at the end for each trailing zero coefficient.  float64 when
-        `p` is real and every root is proven real, else complex128.  An
-        all-zero or constant `p` gives an empty array.
+        The n - (number of leading zeros) roots.  float64 when `p` is real
+        and every root is proven real, else complex128.  An all-zero or
+        constant `p` gives an empty array.
 
     Raises
     ------
+    TypeError
+        As numpy.roots: for None, a number or anything else that is not
+        iterable ("dispatcher for __array_function__ did not return an
+        iterable"), and for float16 or long double coefficients ("array type
+        float128 is unsupported in linalg").
     ValueError
-        When `p` cannot be converted to a rank-1 array (or, for many
-        polynomials, to a 2-D array or a list of rank-1 arrays).
+        As numpy.roots: for input that is not rank 1 after atleast_1d, 2-D
+        arrays and np.matrix included ("Input must be a rank-1 array."),
+        ragged lists, text that is not a number; and for a negative
+        `threads` or an unknown `order`.
     NonFiniteError
         (a ValueError and a numpy.linalg.LinAlgError) when a coefficient is
         infinite or NaN.
 
     See also
     --------
-    find_zeros : the roots with error radii, cluster sizes and a status.
     roots_batch : many polynomials over threads.
+    find_zeros : the roots with error radii, cluster sizes and a status.
     numpy.roots
 
     Notes
     -----
     Simultaneous (Aberth-Ehrlich) iterations polish every zero on the
-    coefficients as given, from starting points of the project's zero
-    finder.  Each zero gets a radius: the disks ``abs(z - root) <= radius``
-    together hold every zero of the polynomial, a group of m overlapping
-    disks exactly m of them.  `find_zeros` returns the radii and a status:
-    VERIFIED when every disk holds one simple zero, UNVERIFIED when some
-    overlap (multiple or clustered zeros); `roots` returns the zeros in
-    both cases.  For a real `p`, a zero whose disk, widened to a disk
-    centred on the real axis, meets no other disk is proven real and
-    returned with imaginary part 0.
+    coefficients as given.  Each zero gets a radius: the disks
+    ``abs(z - root) <= radius`` together hold every zero of the polynomial,
+    a group of m overlapping disks exactly m of them; `find_zeros` returns
+    them.  For a real `p`, a zero proven real is returned with imaginary
+    part exactly 0.
 
-    Differences from numpy.roots: the order of the roots; float32 input
-    gives float64/complex128 roots rather than float32/complex64; an
-    infinite or NaN coefficient always raises, even in a constant; a scalar
-    `p` is taken as a constant (numpy 1.24 raises TypeError).
+    Differences from numpy.roots (docs/python.md has the table): the order
+    of the roots; float32 input gives float64/complex128 roots; an infinite
+    or NaN coefficient always raises NonFiniteError, even in a constant;
+    coefficients whose ratios overflow are solved.
 
     Examples
     --------
@@ -153,33 +190,44 @@ def roots(p, *, threads=0):
     array([0.+1.j, 0.-1.j])
     >>> velquorin.roots([0, 2, -4, 0])
     array([2., 0.])
-    >>> velquorin.roots([[1, -3, 2], [1, 0, -4]])
-    [array([1., 2.]), array([ 2., -2.])]
+    >>> velquorin.roots([1, -1, -2], order="real_imag")
+    array([-1.,  2.])
     """
-    if _is_batch(p):
-        return roots_batch(p, threads=threads)
+    opt = _options(threads=threads, order=order)
     a, rest = _prepare(p)
     if a is None:
         return rest
-    return _finish(_core.roots(a), *rest)
+    real, trailing = rest
+    if order is not None and trailing:
+        # The zeros at 0 sorted among the others: solved with them.
+        a = np.concatenate((a, np.zeros(trailing, a.dtype)))
+        trailing = 0
+    return _finish(_core.roots(a, opt), real, trailing)
 
 
-def _threads(threads):
-    threads = int(threads)
-    if threads < 0:
-        raise ValueError("threads must be 0 (all cores) or more")
-    return threads
-
-
-def _rows(polys):
-    """The polynomials of a batch: the rows of a 2-D array, or the items of
-    a sequence."""
+def _rows(polys, what):
+    """The polynomials of a batch: the rows of a 2-D array (an np.matrix
+    too), or the items of a sequence; `what` names the function for
+    messages."""
     if isinstance(polys, np.ndarray):
+        polys = np.asarray(polys)  # an np.matrix's rows become 1-D arrays
         if polys.ndim != 2:
-            raise ValueError("A batch of polynomials must be a 2-D array "
-                             "(one polynomial per row) or a sequence of "
-                             "rank-1 arrays.")
-    return list(polys)
+            raise ValueError("%s takes a 2-D array (one polynomial per row) or a "
+                             "sequence of rank-1 array_likes, not an array of "
+                             "rank %d" % (what, polys.ndim))
+        return list(polys)
+    try:
+        rows = list(polys)
+    except TypeError:
+        raise TypeError("%s takes a 2-D array or a sequence of polynomials, not %s"
+                        % (what, type(polys).__name__)) from None
+    for k, q in enumerate(rows):
+        if isinstance(q, np.matrix):
+            rows[k] = q = np.asarray(q)
+        if isinstance(q, (numbers.Number, np.generic)):
+            raise ValueError("%s: polynomial %d is a single number; for one polynomial "
+                             "call %s" % (what, k, what.replace("_batch", "")))
+    return rows
 
 
 def roots_batch(polys, *, threads=0):
@@ -190,7 +238,7 @@ def roots_batch(polys, *, threads=0):
     ----------
     polys : 2-D array_like or sequence of 1-D array_like
         One polynomial per row or item, highest power first; lengths may
-        differ between items.
+        differ between items.  An np.matrix is taken as the 2-D array it is.
     threads : int, optional
         Threads to solve on; 0 (the default) means one per core.  The GIL
         is released while solving.
@@ -202,9 +250,10 @@ def roots_batch(polys, *, threads=0):
 
     Raises
     ------
-    ValueError, NonFiniteError
+    TypeError, ValueError, NonFiniteError
         As `roots` does, for the first polynomial that cannot be solved,
-        whose index the message gives; nothing is solved then.
+        whose index the message gives ("polynomial 3: ..."); nothing is
+        solved then.
 
     Examples
     --------
@@ -212,29 +261,29 @@ def roots_batch(polys, *, threads=0):
     >>> velquorin.roots_batch([[1, -3, 2], [1, 0, -4], [2, 0]])
     [array([1., 2.]), array([ 2., -2.]), array([0.])]
     """
-    threads = _threads(threads)
-    rows = _rows(polys)
+    opt = _options(threads=threads)
+    rows = _rows(polys, "roots_batch")
     out = [None] * len(rows)
     todo, info = [], []
     for k, p in enumerate(rows):
         try:
             a, rest = _prepare(p)
-        except ValueError as e:
+        except (TypeError, ValueError) as e:
             raise type(e)("polynomial %d: %s" % (k, e)) from None
         if a is None:
             out[k] = rest
         else:
             todo.append(a)
             info.append((k, rest))
-    for z, (k, rest) in zip(_core.roots_batch(todo, threads), info):
+    for z, (k, rest) in zip(_core.roots_batch(todo, opt), info):
         out[k] = _finish(z, *rest)
     return out
 
 
 def _is_batch(p):
-    """True for a 2-D array or a sequence whose items are sequences: many
-    polynomials, one per row or item.  An array of rank 3 or more is
-    refused."""
+    """find_zeros's rule: True for a 2-D array (an np.matrix too) or a
+    sequence whose items are all sequences: many polynomials, one per row
+    or item.  An array of rank 3 or more is refused."""
     if isinstance(p, np.ndarray):
         if p.ndim > 2:
             raise ValueError("Input must be a rank-1 array (one polynomial) "
@@ -405,25 +454,64 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
             raise ValueError("with digits=, p must be one polynomial: a rank-1 "
                              "sequence of coefficients")
         return _find_zeros_precise(p, digits, max_bits)
-    max_sweeps = int(max_sweeps)
-    if max_sweeps < 0:
-        raise ValueError("max_sweeps must be 0 or more")
-    threads = _threads(threads)
-    where = _region_fields(region)
-    how = _order_code(order)
+    opt = _options(max_sweeps, threads, region, order)
     if _is_batch(p):
-        rows = []
-        for k, q in enumerate(_rows(p)):
-            if _exact_only(q):
-                raise TypeError("polynomial %d: str, Fraction and Decimal "
-                                "coefficients are read exactly only with digits=" % k)
-            try:
-                rows.append(_coefficients(q))
-            except ValueError as e:
-                raise ValueError("polynomial %d: %s" % (k, e)) from None
-        return [Result._from_core(t)
-                for t in _core.find_zeros_batch(rows, max_sweeps, threads, where, how)]
+        warnings.warn("find_zeros on many polynomials is deprecated: call "
+                      "find_zeros_batch", DeprecationWarning, stacklevel=2)
+        return _find_zeros_rows(p, opt, region, "find_zeros")
     if _exact_only(p):
         raise TypeError("str, Fraction and Decimal coefficients are read exactly "
                         "only with digits=N")
-    return Result._from_core(_core.find_zeros(_coefficients(p), max_sweeps, where, how))
+    return Result(region=region, **_core.find_zeros(_coefficients(p), opt))
+
+
+def _find_zeros_rows(polys, opt, region, what):
+    rows = []
+    for k, q in enumerate(_rows(polys, what)):
+        if _exact_only(q):
+            raise TypeError("polynomial %d: str, Fraction and Decimal "
+                            "coefficients are read exactly only with digits=" % k)
+        try:
+            rows.append(_coefficients(q))
+        except (TypeError, ValueError) as e:
+            raise type(e)("polynomial %d: %s" % (k, e)) from None
+    return [Result(region=region, **f) for f in _core.find_zeros_batch(rows, opt)]
+
+
+def find_zeros_batch(polys, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
+                     order=None):
+    """
+    ``find_zeros`` for many polynomials at once, over threads.
+
+    Parameters
+    ----------
+    polys : 2-D array_like or sequence of 1-D array_like
+        One polynomial per row or item, highest power first; lengths may
+        differ between items.  An np.matrix is the 2-D array it is.
+    max_sweeps, region, order
+        As for `find_zeros`, the same for every polynomial.
+    threads : int, optional
+        Threads to share the polynomials out over; 0 (the default) one per
+        core.  The GIL is released while solving.
+
+    Returns
+    -------
+    list of Result
+        ``find_zeros(polys[k])`` for each k, to the bit, whatever `threads`
+        is.
+
+    Raises
+    ------
+    TypeError, ValueError
+        For a polynomial that is not one ("polynomial 3: ..."), before
+        anything is solved; for bad options as `find_zeros`.
+
+    Examples
+    --------
+    >>> import velquorin
+    >>> [r.zeros.real for r in velquorin.find_zeros_batch([[1, -3, 2], [1, 1]])]
+    [array([1., 2.]), array([-1.])]
+    """
+    opt = _options(max_sweeps, threads, region, order)
+    return _find_zeros_rows(polys, opt, region, "find_zeros_batch")
+
