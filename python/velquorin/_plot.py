@@ -19,9 +19,18 @@ _REGION = "#2e8b57"
 _WIDEST = 1e3
 
 
-def _view(zeros, radius):
-    """(x0, x1, y0, y1): the zeros and their disks that are not too wide,
-    with 10% room on each side, on equal scales."""
+def _view(zeros, radius, region):
+    """(x0, x1, y0, y1): the zeros, their disks that are not too wide and a
+    bounded region, with 10% room on each side, on equal scales."""
+    if region is not None and region.shape == "disk" and math.isfinite(region.radius):
+        # The region's disk joins the view as one more disk.
+        zeros = np.append(zeros, region.center)
+        radius = np.append(radius, region.radius)
+    elif region is not None and region.shape == "rect":
+        corners = [complex(a, b) for a in region.bounds[:2] for b in region.bounds[2:]]
+        corners = [c for c in corners if math.isfinite(c.real) and math.isfinite(c.imag)]
+        zeros = np.append(zeros, corners)
+        radius = np.append(radius, np.zeros(len(corners)))
     if len(zeros) == 0:
         return -1.0, 1.0, -1.0, 1.0
     x, y = zeros.real, zeros.imag
@@ -110,8 +119,8 @@ def plot(result, ax=None, *, region=None, title=None):
     if ax is None:
         _, ax = plt.subplots(figsize=(6, 6))
     zeros, radius, cluster = result.zeros, result.radius, result.cluster
-    view = _view(zeros, radius)
     region = result.region if region is None else region
+    view = _view(zeros, radius, region)
     if region is not None:
         _draw_region(ax, region, view)
     for k in range(len(zeros)):
