@@ -22,6 +22,10 @@ EMULATOR = os.environ.get("VQROOTS_EMULATOR", "").split("|") if os.environ.get("
 WINDOWS = EXE.lower().endswith(".exe")
 
 
+# The .pol files of the tests, written for them in MPSolve's two layouts.
+POL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pol")
+
+
 def run(args, stdin=b"", cwd=None, timeout=120):
     if isinstance(stdin, str):
         stdin = stdin.encode()
@@ -74,6 +78,16 @@ class InputForms(unittest.TestCase):
         ("json mixed", [], "[[1, 0], 0, [-1, 0]]", [1, -1]),
         ("expr layout file", ["--layout", "expr"], "z^2 - 4\n", [2, -2]),
         ("banner forced", ["--layout", "banner"], "1 1\n-2\n", [2]),
+        ("pol classic dense real integer", [os.path.join(POL, "cubic_dri.pol")], "", [1, 2, 3]),
+        ("pol classic dense complex rational", [os.path.join(POL, "complex_dcq.pol")], "",
+         [0.5j, -1 / 3]),
+        ("pol classic sparse real float", [os.path.join(POL, "sparse_srf.pol")], "",
+         [2, -2, 2j, -2j]),
+        ("pol newer rational", [os.path.join(POL, "newer_rational.pol")], "", [0.5, 1j, -1j]),
+        ("pol newer sparse complex", [os.path.join(POL, "newer_sparse_complex.pol")], "",
+         [2 * cmath.exp(1j * (math.pi / 2 + 2 * math.pi * k) / 6) for k in range(6)]),
+        ("pol from standard input", ["--layout", "pol"], "dri 0 1  -5 1\n", [5]),
+        ("pol p/q in the classic layout", ["--layout", "pol"], "drq 0 1 -1/3 1/1\n", [1 / 3]),
     ]
 
     def test_known_zeros(self):
@@ -269,6 +283,25 @@ class Errors(unittest.TestCase):
         ("expr empty parentheses", ["-p", "z*()"], "", 1, "-p:4: expected a polynomial inside"),
         ("expr cancelled top power", ["-p", "(z-1)(z+1) - z^2"], "", 1,
          "the coefficient of the highest power, z^2, is zero"),
+        ("pol user-defined", ["--layout", "pol"], "uri 0 2\n", 1,
+         "<stdin>:1:1: user-defined polynomials (code 'uri') are not supported"),
+        ("pol secular", ["--layout", "pol"], "Degree = 2;\nSecular;\n", 1,
+         "<stdin>:2:1: secular equations are not supported"),
+        ("pol bad code", ["--layout", "pol"], "dxi 0 1 1 1\n", 1, "<stdin>:1:1: expected a code of three"),
+        ("pol integer file", ["--layout", "pol"], "dri 0 1\n1\n0.5\n", 1,
+         "<stdin>:3:1: expected a coefficient, an integer (the file says Integer), found '0.5'"),
+        ("pol too few", ["--layout", "pol"], "dri 0 2 1 2\n", 1,
+         "<stdin>:1:12: the file ends where a coefficient should be"),
+        ("pol too many", ["--layout", "pol"], "dri 0 1 1 2 3\n", 1,
+         "<stdin>:1:13: more items than the 2 coefficients of degree 1"),
+        ("pol exponent twice", ["--layout", "pol"], "sri 0 2\n2 1\n2 3\n", 1,
+         "<stdin>:3:1: exponent 2 is given twice"),
+        ("pol leading zero", ["--layout", "pol"], "sri 0 2\n0 1\n1 3\n", 1,
+         "the leading coefficient is zero"),
+        ("pol no field", ["--layout", "pol"], "Degree = 1; Integer;\n1 1\n", 1,
+         "no Real; or Complex;"),
+        ("pol zero denominator", ["--layout", "pol"], "Degree = 1; Real; Rational;\n1/0 1\n", 1,
+         "<stdin>:2:1: the denominator is zero"),
         ("missing file", ["no-such-file"], "", 3, "cannot open no-such-file: "),
         ("unknown option", ["--bogus"], "", 2, "vqroots: The following argument was not expected: --bogus"),
         ("bad format", ["-f", "xml", "-p", "z"], "", 2, "--format: xml not in"),
@@ -589,6 +622,10 @@ class Precise(unittest.TestCase):
              [(decimal.Decimal("1e-999"), 0)]),
             ("exact product of known zeros", ["--exact", "-p", "z^2 - 0.3z + 0.02"], "", 30,
              [(F(1, 10), 0), (F(2, 10), 0)]),
+            ("exact pol", ["--exact", "--layout", "pol"], "Degree = 2; Real; Rational;\n"
+             "1/21 -10/21 1\n", 30, [(F(1, 7), 0), (F(1, 3), 0)]),
+            ("exact pol classic two-item rationals", ["--exact", "--layout", "pol"],
+             "dcq 0 1\n-1 10 -2 3\n1 1 0 1\n", 30, [(F(1, 10), F(2, 3))]),
             ("exact factored", ["--exact", "-p", "(3z - 1)(z + 0.1)*(z - 2/7)^1"], "", 30,
              [(F(1, 3), 0), (F(-1, 10), 0), (F(2, 7), 0)]),
             ("exact sums in parentheses", ["--exact", "-p",
