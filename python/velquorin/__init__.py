@@ -1,11 +1,13 @@
 """velquorin: the zeros of polynomials with complex coefficients, each with a
 proven error radius.
 
-``roots(p)`` takes numpy.roots's argument and returns what it returns;
-``find_zeros(p)`` gives the whole result: zeros, radii, cluster sizes,
-what is proven real and a status, optionally only in a :class:`Region` and
-sorted.  ``roots_batch`` and ``find_zeros`` with many polynomials solve them
-over threads, with the GIL released.  ``find_zeros(p, digits=N)`` gives the
+``roots(p)`` takes what numpy.roots takes, returns what it returns and
+raises what it raises; ``find_zeros(p)`` gives the whole result: zeros,
+radii, cluster sizes, what is proven real and a status, optionally only in
+a :class:`Region` and sorted.  ``roots_batch`` and ``find_zeros_batch``
+solve many polynomials over threads, with the GIL released; ``plot`` draws
+a result (matplotlib), and a result shows itself in notebooks.
+``velquorin.polynomial`` has numpy.polynomial's root finders.  ``find_zeros(p, digits=N)`` gives the
 zeros to N digits, from doubles or from exact coefficients (int, Fraction,
 Decimal, str), where the module has the precise component (HAVE_PRECISE).
 Coefficients come highest power first, as in numpy.
@@ -357,15 +359,17 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
         Unlike `roots`, leading zeros are not stripped (the status is then
         LEADING_ZERO) and non-finite coefficients give the status
         NOT_FINITE rather than an exception.  A 2-D array (one polynomial
-        per row) or a sequence of 1-D array_likes is a batch.  With
+        per row; an np.matrix too) or a sequence of 1-D array_likes is
+        still a batch, with a DeprecationWarning: call find_zeros_batch.  With
         `digits`, one polynomial whose coefficients may also be exact (see
         below).
     max_sweeps : int, optional
-        Most simultaneous iteration sweeps over the zeros that have not
-        converged yet (default DEFAULT_MAX_SWEEPS = 100).
+        Most simultaneous iteration sweeps of each stage over the zeros that
+        have not converged yet (default DEFAULT_MAX_SWEEPS = 100); the
+        fall-back stage has max_sweeps + n / 4, and ``sweeps`` counts all.
     threads : int, optional
-        For a batch, the threads to solve on; 0 (the default) means one per
-        core.  The GIL is released while solving.
+        Threads to split the sweeps over from degree 1000 on; 0 (the
+        default) means one per core.  The GIL is released while solving.
     region : Region or None, optional
         Return only the zeros that may lie in this closed region (see
         :class:`Region`): those proven inside and those undecided; the

@@ -180,12 +180,18 @@ private:
     }
     sparse multiply(const sparse &a, const sparse &b, std::size_t at)
     {
-        if (!a.empty() && !b.empty() &&
-            (long long)a.rbegin()->first + b.rbegin()->first > max_degree)
-            fail_at(at, "the product has a degree above the limit of " + std::to_string(max_degree));
+        if (!a.empty() && !b.empty()) {
+            const long long n = (long long)a.rbegin()->first + b.rbegin()->first;
+            if (n > max_degree)
+                fail_at(at, "the product has a degree above the limit of " +
+                                std::to_string(max_degree));
+            if (a.size() > 1 && b.size() > 1 && n > max_expanded_degree)
+                fail_at(at, "multiplied out, this product would have a degree above the limit "
+                            "of " + std::to_string(max_expanded_degree));
+        }
         sparse out;
         try {
-            work_.spend((unsigned long long)a.size() * b.size());
+            work_.spend((unsigned long long)a.size() * b.size() * pair_cost);
             for (const auto &x : a)
                 for (const auto &y : b) {
                     const complex_value c = cmul(x.second, y.second);
@@ -204,6 +210,9 @@ private:
     {
         if (!base.empty() && (long long)base.rbegin()->first * n > max_degree)
             fail_at(at, "the power has a degree above the limit of " + std::to_string(max_degree));
+        if (base.size() > 1 && (long long)base.rbegin()->first * n > max_expanded_degree)
+            fail_at(at, "multiplied out, this power would have a degree above the limit of " +
+                            std::to_string(max_expanded_degree));
         sparse result{{0, complex_value{real{-1, false, rational::one()}, real{}}}};
         sparse b = base;
         for (; n; n >>= 1) {
@@ -487,6 +496,10 @@ private:
         return out;
     }
 
+    // What one product of two terms costs beside the multiplications of
+    // their words, in the budget's units: the additions, the map and the
+    // allocations, measured at about as much as 32 word multiplications.
+    static constexpr unsigned long long pair_cost = 32;
     // Decimal exponents as written are refused beyond this (the precise
     // component reads no more).
     static constexpr long long max_written_exponent = 1000000;

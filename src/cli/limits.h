@@ -35,10 +35,10 @@ constexpr auto progress_period = std::chrono::milliseconds(200);
 
 // Expanding an expression exactly (products and powers of polynomials with
 // rational coefficients) stops with an error beyond these: the word
-// multiplications of all its products (about a second of work), the bits of
-// one number (a decimal exponent near 100,000), the degree of anything
+// multiplications of all its products (a tenth of a second of work), the bits of
+// one number (a decimal exponent near 150,000), the degree of anything
 // multiplied out.
-constexpr unsigned long long max_expansion_work = 400000000ULL;
+constexpr unsigned long long max_expansion_work = 100000000ULL;
 constexpr std::size_t max_exact_bits = std::size_t(1) << 19;
 constexpr int max_expanded_degree = 100000;
 

@@ -210,6 +210,60 @@ std::uint64_t natural::small_quotient(const natural &d, bool &inexact) const
     return q;
 }
 
+natural natural::quotient(const natural &d) const
+{
+    natural r = *this, q;
+    const std::size_t rb = r.bits(), db = d.bits();
+    if (rb < db)
+        return q;
+    q.w_.assign((rb - db) / 32 + 1, 0);
+    for (std::size_t i = rb - db + 1; i-- > 0;) {
+        const natural s = d.shifted(i);
+        if (r.compare(s) >= 0) {
+            r = r.sub(s);
+            q.w_[i / 32] |= std::uint32_t(1) << (i % 32);
+        }
+    }
+    q.trim();
+    return q;
+}
+
+natural natural::gcd(natural a, natural b)
+{
+    if (a.is_zero())
+        return b;
+    if (b.is_zero())
+        return a;
+    auto twos = [](const natural &x) {
+        std::size_t k = 0;
+        while (((x.w_[k / 32] >> (k % 32)) & 1) == 0)
+            ++k;
+        return k;
+    };
+    auto halved = [](const natural &x, std::size_t k) {
+        // x / 2^k, the low k bits zero.
+        natural r;
+        const std::size_t words = k / 32, rest = k % 32;
+        for (std::size_t j = words; j < x.w_.size(); ++j) {
+            std::uint32_t v = x.w_[j] >> rest;
+            if (rest && j + 1 < x.w_.size())
+                v |= x.w_[j + 1] << (32 - rest);
+            r.w_.push_back(v);
+        }
+        r.trim();
+        return r;
+    };
+    const std::size_t shift = std::min(twos(a), twos(b));
+    a = halved(a, twos(a));
+    while (!b.is_zero()) {
+        b = halved(b, twos(b));
+        if (a.compare(b) > 0)
+            std::swap(a, b);
+        b = b.sub(a);
+    }
+    return a.shifted(shift);
+}
+
 rational::rational(bool negative, natural num, natural den)
     : neg_(negative && !num.is_zero()), num_(std::move(num)), den_(std::move(den))
 {
@@ -270,9 +324,17 @@ rational rational::inverse() const
 
 std::string rational::text() const
 {
-    std::string s = (neg_ ? "-" : "") + num_.decimal();
-    if (!den_.is_one())
-        s += "/" + den_.decimal();
+    natural num = num_, den = den_;
+    if (!den.is_one() && num.bits() <= reduce_bits && den.bits() <= reduce_bits) {
+        const natural g = natural::gcd(num, den);
+        if (!g.is_one()) {
+            num = num.quotient(g);
+            den = den.quotient(g);
+        }
+    }
+    std::string s = (neg_ ? "-" : "") + num.decimal();
+    if (!den.is_one())
+        s += "/" + den.decimal();
     return s;
 }
 

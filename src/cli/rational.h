@@ -47,6 +47,11 @@ public:
     // floor(*this / d) when it is below 2^64, and whether the remainder is
     // nonzero; d nonzero.
     std::uint64_t small_quotient(const natural &d, bool &inexact) const;
+    // floor(*this / d), d nonzero: one quotient bit at a time, so for
+    // numbers of a few thousand bits only.
+    natural quotient(const natural &d) const;
+    // The greatest common divisor (binary method); gcd(0, b) = b.
+    static natural gcd(natural a, natural b);
 
 private:
     void trim();
@@ -67,12 +72,16 @@ public:
     rational add(const rational &o, work_budget &w) const;
     rational mul(const rational &o, work_budget &w) const;
     rational inverse() const; // nonzero
-    // "p/q", "-p/q" or "p" when q is 1: the form the precise component reads.
+    // "p/q", "-p/q" or "p" when q is 1: the form the precise component reads;
+    // in lowest terms when p and q have at most reduce_bits bits (the
+    // reduction costs their product in bit steps), else as they are.
     std::string text() const;
     // The nearest double, ties to even; overflow is set (and the result
     // +-inf) beyond the largest double.  A nonzero value below the least
     // subnormal rounds to a signed zero, as strtod rounds.
     double to_double(bool &overflow) const;
+
+    static constexpr std::size_t reduce_bits = 8192;
 
 private:
     bool neg_ = false;
