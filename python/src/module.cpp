@@ -21,6 +21,7 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -186,6 +187,59 @@ std::vector<vq::result> solve_batch(const std::vector<coeffs> &polys, const vq::
     return vq::find_zeros_batch(p, opt);
 }
 
+// _core.find_zeros_rows: vq::find_zeros_batch in its struct-of-arrays form
+// on the rows of a C-order 2-D array (count polynomials of one size), the
+// results written by the solving threads straight into new NumPy arrays,
+// with the GIL released; by the names of velquorin.BatchResult's fields:
+// status as int32, real and in_region as int8, the counts and cluster as int32, the per-zero arrays of shape
+// (count, size - 1).
+py::dict find_zeros_rows(const py::array_t<cplx, py::array::c_style | py::array::forcecast> &a,
+                         const vq::options &opt)
+{
+    if (a.ndim() != 2)
+        throw py::value_error("a batch of rows must be a 2-D array");
+    const py::ssize_t count = a.shape(0), size = a.shape(1);
+    const py::ssize_t degree = size > 0 ? size - 1 : 0;
+    static_assert(sizeof(vq::status) == sizeof(std::int32_t), "status is stored as int32");
+    static_assert(sizeof(vq::realness) == 1 && sizeof(vq::placement) == 1,
+                  "realness and placement are stored as int8");
+    py::array_t<std::int32_t> st(count), returned(count), inside(count), undecided(count),
+        sweeps(count);
+    py::array_t<cplx> zeros({count, degree});
+    py::array_t<double> radius({count, degree});
+    py::array_t<std::int32_t> cluster({count, degree});
+    py::array_t<std::int8_t> real({count, degree}), in_region({count, degree});
+    vq::batch_arrays out;
+    out.st = reinterpret_cast<vq::status *>(st.mutable_data());
+    out.returned = returned.mutable_data();
+    out.zeros = zeros.mutable_data();
+    out.radius = radius.mutable_data();
+    out.cluster = cluster.mutable_data();
+    out.real = reinterpret_cast<vq::realness *>(real.mutable_data());
+    out.in_region = reinterpret_cast<vq::placement *>(in_region.mutable_data());
+    out.region_inside = inside.mutable_data();
+    out.region_undecided = undecided.mutable_data();
+    out.sweeps = sweeps.mutable_data();
+    const cplx *p = a.data();
+    {
+        py::gil_scoped_release unlocked;
+        vq::find_zeros_batch(p, static_cast<std::size_t>(count), static_cast<std::size_t>(size),
+                             out, opt);
+    }
+    py::dict d;
+    d["status"] = st;
+    d["returned"] = returned;
+    d["zeros"] = zeros;
+    d["radius"] = radius;
+    d["cluster"] = cluster;
+    d["real"] = real;
+    d["in_region"] = in_region;
+    d["region_inside"] = inside;
+    d["region_undecided"] = undecided;
+    d["sweeps"] = sweeps;
+    return d;
+}
+
 // _core.svg: the drawing vqroots --plot makes of one result.
 //   [in] zeros, radius, cluster  the result's arrays, one entry per zero
 //   [in] label                   the title says "Zeros of <label>"
@@ -346,6 +400,9 @@ PYBIND11_MODULE(_core, m)
           },
           py::arg("polys"), py::arg("options"),
           "find_zeros for each array of a list, shared out over options.threads threads.");
+    m.def("find_zeros_rows", &find_zeros_rows, py::arg("a"), py::arg("options"),
+          "find_zeros for each row of a 2-D complex128 array, the results as 2-D arrays,\n"
+          "by the names of velquorin.BatchResult's fields.");
     m.def("roots",
           [](const coeffs &a, const vq::options &opt) { return to_roots(solve(a, opt)); },
           py::arg("a"), py::arg("options"),

@@ -35,20 +35,15 @@ def test_roots_batch_is_one_by_one(threads):
 
 
 @pytest.mark.parametrize("threads", [1, 4])
-def test_find_zeros_batch_is_one_by_one(threads):
+def test_find_zeros_of_many_is_deprecated_and_one_by_one(threads):
+    # The old spelling still works for this release, ragged lists included,
+    # each result the bits of a call on its own.
     polys = mixed_batch()
-    got = velquorin.find_zeros_batch(polys, threads=threads)
+    with pytest.warns(DeprecationWarning, match="find_zeros_batch"):
+        got = velquorin.find_zeros(polys, threads=threads)
     assert isinstance(got, list) and len(got) == len(polys)
     for k, p in enumerate(polys):
         assert got[k] == velquorin.find_zeros(p), k
-
-
-def test_find_zeros_of_many_is_deprecated():
-    # The old spelling of find_zeros_batch still works for this release.
-    rows = [[1, -3, 2], [1, 0, 0, -8]]
-    with pytest.warns(DeprecationWarning, match="find_zeros_batch"):
-        got = velquorin.find_zeros(rows)
-    assert got == velquorin.find_zeros_batch(rows)
 
 
 def test_matrix_is_a_2d_array():
@@ -56,7 +51,8 @@ def test_matrix_is_a_2d_array():
     m = np.matrix([[1.0, -3, 2], [1, 0, -4]])
     a = np.asarray(m)
     assert all(same(x, y) for x, y in zip(velquorin.roots_batch(m), velquorin.roots_batch(a)))
-    assert velquorin.find_zeros_batch(m) == velquorin.find_zeros_batch(a)
+    bm, ba = velquorin.find_zeros_batch(m), velquorin.find_zeros_batch(a)
+    assert all(bm[k] == ba[k] for k in range(len(a)))
     assert velquorin.find_zeros_batch(np.matrix([1.0, 0, -1]))[0] == velquorin.find_zeros([1, 0, -1])
 
 
@@ -68,7 +64,7 @@ def test_rows_of_a_2d_array():
     assert all(same(g, velquorin.roots(r)) for g, r in zip(got, rows))
     assert got[3].shape == (6,)
     results = velquorin.find_zeros_batch(rows, threads=2)
-    assert [r.status for r in results[:4]] == [velquorin.Status.VERIFIED] * 3 + [
+    assert [results[k].status for k in range(4)] == [velquorin.Status.VERIFIED] * 3 + [
         velquorin.Status.LEADING_ZERO]
 
 
@@ -95,11 +91,12 @@ def test_batch_errors_name_the_polynomial(batch, error, text):
         velquorin.roots_batch(batch)
 
 
-def test_find_zeros_batch_error_names_the_polynomial():
+def test_find_zeros_of_many_error_names_the_polynomial():
     # A non-finite row is a status there, a row of the wrong rank an error.
-    with pytest.raises(ValueError, match="polynomial 2: Input must be a rank-1 array."):
-        velquorin.find_zeros_batch([[1, 2], [1, np.nan], [[1, 2]]])
-    got = velquorin.find_zeros_batch([[1, 2], [1, np.nan]])
+    with pytest.warns(DeprecationWarning):
+        with pytest.raises(ValueError, match="polynomial 2: Input must be a rank-1 array."):
+            velquorin.find_zeros([[1, 2], [1, np.nan], [[1, 2]]])
+        got = velquorin.find_zeros([[1, 2], [1, np.nan]])
     assert got[1].status == velquorin.Status.NOT_FINITE
 
 

@@ -5,6 +5,7 @@ component."""
 
 import math
 import pickle
+import warnings
 from decimal import Decimal
 from fractions import Fraction
 
@@ -181,10 +182,9 @@ def test_bad_arguments(kwargs, error, match):
 def test_bad_input(p, kwargs, error, match):
     if "digits" in kwargs and not velquorin.HAVE_PRECISE:
         pytest.skip("built without the precise component")
-    call = velquorin.find_zeros_batch if "digits" not in kwargs and np.ndim(p) == 2 \
-        else velquorin.find_zeros
-    with pytest.raises(error, match=match):
-        call(p, **kwargs)
+    with pytest.raises(error, match=match), warnings.catch_warnings():
+        warnings.simplefilter("ignore", DeprecationWarning)  # a batch without digits=
+        velquorin.find_zeros(p, **kwargs)
 
 
 def test_without_the_precise_component(monkeypatch):

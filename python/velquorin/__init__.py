@@ -5,8 +5,11 @@ proven error radius.
 raises what it raises; ``find_zeros(p)`` gives the whole result: zeros,
 radii, cluster sizes, what is proven real and a status, optionally only in
 a :class:`Region` and sorted.  ``roots_batch`` and ``find_zeros_batch``
-solve many polynomials over threads, with the GIL released; ``plot`` draws
-a result (matplotlib), and a result shows itself in notebooks.
+solve many polynomials over threads, with the GIL released
+(``find_zeros_batch`` the rows of a 2-D array, into 2-D result arrays), and
+``density`` counts the zeros of many polynomials into the pixels of a
+window; ``plot`` draws a result (matplotlib), and a result shows itself in
+notebooks.
 ``velquorin.polynomial`` has numpy.polynomial's root finders.  ``find_zeros(p, digits=N)`` gives the
 zeros to N digits, from doubles or from exact coefficients (int, Fraction,
 Decimal, str), where the module has the precise component (HAVE_PRECISE).
@@ -21,19 +24,22 @@ import warnings
 import numpy as np
 
 from . import _core
+from ._batch import BatchResult, find_zeros_batch
+from ._density import density
+from ._options import make_options as _options
 from ._precise import PreciseResult, PreciseStatus, PreciseZero, ZeroKind
 from ._precise import exact_pairs as _exact_pairs
 from ._precise import is_exact_input as _is_exact_input
 from ._plot import plot
 from ._region import Region
-from ._region import region_fields as _region_fields
 from ._result import Placement, Realness, Result, Status
 
 #: The orders of order= as an enum (the names work too).
 Ordering = _core.Ordering
 
-__all__ = ["roots", "roots_batch", "find_zeros", "find_zeros_batch", "plot", "Result",
-           "Status", "Realness", "Placement", "Ordering", "Region", "PreciseResult",
+__all__ = ["roots", "roots_batch", "find_zeros", "find_zeros_batch", "BatchResult",
+           "density", "plot", "Result", "Status", "Realness", "Placement", "Ordering",
+           "Region", "PreciseResult",
            "PreciseZero", "PreciseStatus", "ZeroKind", "NonFiniteError",
            "DEFAULT_MAX_SWEEPS", "HAVE_PRECISE", "__version__"]
 
@@ -43,7 +49,7 @@ __version__ = _core.__version__
 #: find_zeros(p, digits=N) and exact coefficients need it.
 HAVE_PRECISE = bool(_core.HAVE_PRECISE)
 
-#: Most simultaneous iteration sweeps of find_zeros unless asked otherwise.
+#: Most simultaneous iteration sweeps of each stage unless asked otherwise.
 DEFAULT_MAX_SWEEPS = _core.DEFAULT_MAX_SWEEPS
 
 
@@ -105,12 +111,6 @@ def _finish(z, real, trailing):
     if real and not z.imag.any():
         z = z.real.copy()
     return np.concatenate((z, np.zeros(trailing, z.dtype)))
-
-
-def _options(max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None, order=None):
-    """The options of a call, checked once by _core (ValueError)."""
-    return _core.Options(max_sweeps=max_sweeps, threads=threads,
-                         region=_region_fields(region), order=order)
 
 
 def roots(p, *, threads=0, order=None):
@@ -360,7 +360,8 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
         LEADING_ZERO) and non-finite coefficients give the status
         NOT_FINITE rather than an exception.  A 2-D array (one polynomial
         per row; an np.matrix too) or a sequence of 1-D array_likes is
-        still a batch, with a DeprecationWarning: call find_zeros_batch.  With
+        still a batch, with a DeprecationWarning: call find_zeros_batch
+        on a 2-D array, or find_zeros on each polynomial.  With
         `digits`, one polynomial whose coefficients may also be exact (see
         below).
     max_sweeps : int, optional
@@ -461,7 +462,8 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
     opt = _options(max_sweeps, threads, region, order)
     if _is_batch(p):
         warnings.warn("find_zeros on many polynomials is deprecated: call "
-                      "find_zeros_batch", DeprecationWarning, stacklevel=2)
+                      "find_zeros_batch on a 2-D array, or find_zeros on each "
+                      "polynomial", DeprecationWarning, stacklevel=2)
         return _find_zeros_rows(p, opt, region, "find_zeros")
     if _exact_only(p):
         raise TypeError("str, Fraction and Decimal coefficients are read exactly "
@@ -480,42 +482,4 @@ def _find_zeros_rows(polys, opt, region, what):
         except (TypeError, ValueError) as e:
             raise type(e)("polynomial %d: %s" % (k, e)) from None
     return [Result(region=region, **f) for f in _core.find_zeros_batch(rows, opt)]
-
-
-def find_zeros_batch(polys, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
-                     order=None):
-    """
-    ``find_zeros`` for many polynomials at once, over threads.
-
-    Parameters
-    ----------
-    polys : 2-D array_like or sequence of 1-D array_like
-        One polynomial per row or item, highest power first; lengths may
-        differ between items.  An np.matrix is the 2-D array it is.
-    max_sweeps, region, order
-        As for `find_zeros`, the same for every polynomial.
-    threads : int, optional
-        Threads to share the polynomials out over; 0 (the default) one per
-        core.  The GIL is released while solving.
-
-    Returns
-    -------
-    list of Result
-        ``find_zeros(polys[k])`` for each k, to the bit, whatever `threads`
-        is.
-
-    Raises
-    ------
-    TypeError, ValueError
-        For a polynomial that is not one ("polynomial 3: ..."), before
-        anything is solved; for bad options as `find_zeros`.
-
-    Examples
-    --------
-    >>> import velquorin
-    >>> [r.zeros.real for r in velquorin.find_zeros_batch([[1, -3, 2], [1, 1]])]
-    [array([1., 2.]), array([-1.])]
-    """
-    opt = _options(max_sweeps, threads, region, order)
-    return _find_zeros_rows(polys, opt, region, "find_zeros_batch")
 
