@@ -17,8 +17,8 @@ SVG = "{http://www.w3.org/2000/svg}"
 
 def test_svg_is_the_writer_of_vqroots(tmp_path):
     vqroots = os.environ.get("VQROOTS")
-    if not vqroots:
-        pytest.skip("VQROOTS (the path of the vqroots program) is not set")
+    if not vqroots or not os.path.exists(vqroots):
+        pytest.skip("no vqroots program (VQROOTS unset, or the program not built)")
     out = tmp_path / "zeros.svg"
     subprocess.run([vqroots, "-p", "z^5 - 1", "--plot", str(out), "-o", os.devnull],
                    check=True)
