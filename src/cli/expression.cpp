@@ -213,14 +213,13 @@ private:
         if (base.size() > 1 && (long long)base.rbegin()->first * n > max_expanded_degree)
             fail_at(at, "multiplied out, this power would have a degree above the limit of " +
                             std::to_string(max_expanded_degree));
+        // Times the base n times rather than by squaring: the base's
+        // coefficients are small (as written) where the squares' are as
+        // large as the result's, so this costs less for the bases people
+        // write.
         sparse result{{0, complex_value{real{-1, false, rational::one()}, real{}}}};
-        sparse b = base;
-        for (; n; n >>= 1) {
-            if (n & 1)
-                result = multiply(result, b, at);
-            if (n > 1)
-                b = multiply(b, b, at);
-        }
+        for (int k = 0; k < n; ++k)
+            result = multiply(result, base, at);
         return result;
     }
 
@@ -498,8 +497,9 @@ private:
 
     // What one product of two terms costs beside the multiplications of
     // their words, in the budget's units: the additions, the map and the
-    // allocations, measured at about as much as 32 word multiplications.
-    static constexpr unsigned long long pair_cost = 32;
+    // copies, measured at about 200 ns against about 1 ns for a word
+    // multiplication ((z^2+1)^3333 in a Release build).
+    static constexpr unsigned long long pair_cost = 256;
     // Decimal exponents as written are refused beyond this (the precise
     // component reads no more).
     static constexpr long long max_written_exponent = 1000000;

@@ -295,11 +295,26 @@ rational rational::add(const rational &o, work_budget &w) const
         return o;
     if (o.is_zero())
         return *this;
-    // Over a common denominator: the same one when they share it.
-    const bool same = den_.compare(o.den_) == 0;
-    const natural a = same ? num_ : num_.mul(o.den_, w);
-    const natural b = same ? o.num_ : o.num_.mul(den_, w);
-    const natural den = same ? den_ : den_.mul(o.den_, w);
+    // Over the least common denominator where the denominators are small
+    // enough to divide (the sums of a product's terms have denominators
+    // that are powers of one another, 10^a and 10^b: their product would
+    // grow with every sum), else over their product.
+    natural a = num_, b = o.num_, den = den_;
+    if (den_.compare(o.den_) != 0) {
+        natural f = o.den_, g = den_; // a and b are multiplied by these
+        if (den_.bits() <= reduce_bits && o.den_.bits() <= reduce_bits) {
+            const std::size_t words = (std::max(den_.bits(), o.den_.bits()) + 31) / 32;
+            w.spend(32ULL * words * words); // the binary gcd: a step per bit
+            const natural d = natural::gcd(den_, o.den_);
+            if (!d.is_one()) {
+                f = o.den_.quotient(d);
+                g = den_.quotient(d);
+            }
+        }
+        a = num_.mul(f, w);
+        b = o.num_.mul(g, w);
+        den = den_.mul(f, w);
+    }
     if (neg_ == o.neg_)
         return rational(neg_, a.add(b), den);
     const int c = a.compare(b);

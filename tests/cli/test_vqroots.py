@@ -278,7 +278,7 @@ class Errors(unittest.TestCase):
         ("expr division by a polynomial", ["-p", "1/(z+1)"], "", 1,
          "-p:3: division only by a number, not by a polynomial"),
         ("expr division by zero", ["-p", "z/(2-2)"], "", 1, "-p:3: division by zero"),
-        ("expr too large to expand", ["-p", "(z+1)^100000"], "", 1,
+        ("expr too large to expand", ["-p", "(z+1)^1000"], "", 1,
          "-p:1: this product is too large to multiply out exactly"),
         ("expr empty parentheses", ["-p", "z*()"], "", 1, "-p:4: expected a polynomial inside"),
         ("expr cancelled top power", ["-p", "(z-1)(z+1) - z^2"], "", 1,
