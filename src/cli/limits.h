@@ -35,7 +35,7 @@ constexpr auto progress_period = std::chrono::milliseconds(200);
 
 // Expanding an expression exactly (products and powers of polynomials with
 // rational coefficients) stops with an error beyond these: the word
-// multiplications of all its products (a tenth of a second of work; 2 s
+// multiplications of all its products (a tenth of a second of work, 0.7 s
 // under AddressSanitizer), the bits of
 // one number (a decimal exponent near 150,000), the degree of anything
 // multiplied out.
