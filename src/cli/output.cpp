@@ -107,25 +107,6 @@ std::string pad(std::string s, std::size_t width)
     return s;
 }
 
-} // namespace
-
-std::vector<int> shown_clusters(const solved &s)
-{
-    std::vector<char> seen(s.result.clusters.size(), 0);
-    for (std::size_t k : s.shown) {
-        int c = k < s.result.cluster_of.size() ? s.result.cluster_of[k] : -1;
-        if (c >= 0)
-            seen[static_cast<std::size_t>(c)] = 1;
-    }
-    std::vector<int> out;
-    for (std::size_t c = 0; c < seen.size(); c++)
-        if (seen[c])
-            out.push_back(static_cast<int>(c));
-    return out;
-}
-
-namespace {
-
 // The 1-based number of the cluster of zero k, or 0 for none.
 int cluster_number(const solved &s, std::size_t k)
 {
