@@ -50,4 +50,11 @@ cd js
 npm ci --ignore-scripts --no-audit --no-fund >/dev/null
 node --test test/*.test.js
 VQ_SCREENSHOT=$PWD/../build-wasm/page.png node --test test/browser/page.test.js
-npm pack --dry-run 2>&1 | grep -E 'package size|unpacked size|total files'
+# The package as users get it: packed, installed from the tarball into an
+# empty project, imported by its name.
+rm -rf ../build-wasm/consumer && mkdir -p ../build-wasm/consumer
+npm pack --pack-destination ../build-wasm/consumer 2>&1 | grep -E 'package size|unpacked size|total files'
+cd ../build-wasm/consumer
+echo '{"name": "consumer", "private": true, "type": "module"}' > package.json
+npm install --offline --no-audit --no-fund ./velquorin-*.tgz >/dev/null
+node -e 'import("velquorin").then(({ roots }) => { const z = roots([1, -3, 2]).sort(); if (z[0] !== 1 || z[1] !== 2) process.exit(1); console.log("installed package:", z); })'
