@@ -9,6 +9,7 @@ const table = new ZeroTable($('table'));
 let worker = null;
 let job = 0; // the id of the request whose answer is awaited
 let timer = null;
+let asked = null; // the region of the awaited request
 
 // A worker of its own for each page; a new one after Stop.
 function startWorker() {
@@ -73,6 +74,7 @@ function solve() {
   $('cancel').hidden = false;
   $('solve').disabled = true;
   answer.stage = (s) => { stage = s; tick(); };
+  asked = region;
   worker.postMessage({ id: job, text: $('text').value, layout: $('layout').value, region });
 }
 
@@ -101,8 +103,7 @@ function show({ coefficients, all, inRegion, ms }) {
     region: inRegion ? kept.get(`${re},${im}`) || 'outside' : 'plane',
     kept: inRegion !== null && kept.has(`${re},${im}`),
   }));
-  const region = regionOf();
-  plot.show(rows, region);
+  plot.show(rows, asked);
   table.show(rows);
   const n = coefficients.length - 1;
   const clusters = rows.filter((z) => z.cluster > 1).length;

@@ -47,7 +47,9 @@ export class Plot {
       y0 = Math.min(y0, z.im); y1 = Math.max(y1, z.im);
     }
     if (x0 > x1) { x0 = -1; x1 = 1; y0 = -1; y1 = 1; }
-    const span = Math.max(x1 - x0, y1 - y0, 1e-300) * 1.2 || 2;
+    // One zero, or zeros that coincide: a span of their magnitude, or 2.
+    const span = 1.2 * (Math.max(x1 - x0, y1 - y0) ||
+      Math.max(Math.abs(x0), Math.abs(y0)) || 2);
     this.view = { cx: (x0 + x1) / 2, cy: (y0 + y1) / 2, scale: Math.min(width, height) / span };
     this.draw();
   }
@@ -84,7 +86,9 @@ export class Plot {
   wheel(e) {
     e.preventDefault();
     const r = this.canvas.getBoundingClientRect();
-    this.zoomAt(e.clientX - r.left, e.clientY - r.top, Math.exp(-e.deltaY * 0.002));
+    // deltaY in pixels, lines (about 16 pixels) or pages.
+    const pixels = e.deltaY * [1, 16, r.height][e.deltaMode || 0];
+    this.zoomAt(e.clientX - r.left, e.clientY - r.top, Math.exp(-pixels * 0.002));
   }
 
   down(e) {

@@ -2,13 +2,14 @@
 # The JavaScript package and the page: the WebAssembly module built with
 # Debian's emscripten (the wasm preset), its fingerprint of the front end's
 # corpus compared with the native builds, the size of the .wasm, the Node
-# tests, and the page driven in headless Chromium through puppeteer-core
+# tests, the TypeScript declarations compiled against their uses, and the
+# page driven in headless Chromium through puppeteer-core
 # (from the committed package-lock.json; it downloads no browser and runs no
 # install script).  The page's screenshot is left in build-wasm/page.png.
 set -euo pipefail
 . .ci/lib.sh
 need_packages cmake g++ libgtest-dev
-need_packages --no-install-recommends emscripten node-acorn chromium
+need_packages --no-install-recommends emscripten node-acorn chromium node-typescript
 # Node 20 and npm come with the machine; Debian's npm only where none is.
 command -v npm >/dev/null || need_packages --no-install-recommends npm
 export NODE_PATH=/usr/share/nodejs
@@ -49,6 +50,7 @@ node --input-type=module -e '
 cd js
 npm ci --ignore-scripts --no-audit --no-fund >/dev/null
 node --test test/*.test.js
+tsc -p test/types/tsconfig.json  # the declarations take the documented uses
 VQ_SCREENSHOT=$PWD/../build-wasm/page.png node --test test/browser/page.test.js
 # The package as users get it: packed, installed from the tarball into an
 # empty project, imported by its name.

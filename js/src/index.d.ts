@@ -4,6 +4,12 @@
 /** One coefficient: a real number, a [re, im] pair or an {re, im} object. */
 export type Coefficient = number | [number, number] | { re: number; im?: number };
 
+/** Coefficients, highest power first: an array, or a typed array of numbers. */
+export type Coefficients =
+  | readonly Coefficient[]
+  | Float64Array | Float32Array | Int32Array | Uint32Array
+  | Int16Array | Uint16Array | Int8Array | Uint8Array | Uint8ClampedArray;
+
 /** A zero as a [re, im] pair. */
 export type Pair = [number, number];
 
@@ -67,14 +73,14 @@ export const region: {
  *   or 'bad_region') for a leading coefficient 0 + 0i or none, an infinite or
  *   NaN coefficient, or a region that is none
  */
-export function findZeros(coefficients: ArrayLike<Coefficient> | Float64Array, options?: Options): Result;
+export function findZeros(coefficients: Coefficients, options?: Options): Result;
 
 /**
  * The zeros as numpy.roots gives them: leading zeros dropped, [] for none or
  * only zeros; numbers when every coefficient is a number and every zero is
  * real, else [re, im] pairs.
  */
-export function roots(coefficients: ArrayLike<Coefficient> | Float64Array): number[] | Pair[];
+export function roots(coefficients: Coefficients): number[] | Pair[];
 
 /** The coefficients of one expression as `vqroots -p` reads it. @throws SyntaxError */
 export function parse(expression: string): number[] | Pair[];

@@ -23,8 +23,8 @@
 namespace {
 
 // The inputs a caller writes before a call (coefficients, or the text to
-// read), grown as asked.
-std::vector<char> scratch;
+// read), grown as asked; doubles, so that coefficients are aligned.
+std::vector<double> scratch;
 
 vq::result found;
 
@@ -54,8 +54,9 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void *vqjs_scratch(int bytes)
 {
     try {
-        if (scratch.size() < std::size_t(bytes) + 1)
-            scratch.resize(std::size_t(bytes) + 1);
+        const std::size_t doubles = std::size_t(bytes) / sizeof(double) + 1;
+        if (scratch.size() < doubles)
+            scratch.resize(doubles);
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
@@ -127,7 +128,8 @@ EMSCRIPTEN_KEEPALIVE int vqjs_parse(int bytes, int layout)
                                           vqcli::layout::pairs, vqcli::layout::csv,
                                           vqcli::layout::expression};
     reading = parsed();
-    const std::string_view text(scratch.data(), std::size_t(bytes));
+    const std::string_view text(reinterpret_cast<const char *>(scratch.data()),
+                                std::size_t(bytes));
     try {
         const vqcli::layout form = layout >= 0 && layout <= 4 ? forms[layout] : forms[0];
         if (layout == 5)
