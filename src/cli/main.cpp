@@ -374,7 +374,8 @@ static int run(int argc, char **argv)
                 frame.x0 = frame.y0 = -r;
                 frame.x1 = frame.y1 = r;
             }
-            e = vqcli::write_density(density, vqcli::ensemble_source(ens), frame, opt, threads);
+            e = vqcli::write_density(density, vqcli::ensemble_source(ens), frame, opt, threads,
+                                     !no_progress && isatty(fileno(stderr)));
             if (!e.empty()) {
                 message(e);
                 return exit_io;
@@ -455,7 +456,8 @@ static int run(int argc, char **argv)
 #if VQROOTS_HAVE_PNG
     if (want_density) {
         const std::string e =
-            vqcli::write_density(density, vqcli::list_source(polys), frame, opt, threads);
+            vqcli::write_density(density, vqcli::list_source(polys), frame, opt, threads,
+                                 !no_progress && isatty(fileno(stderr)));
         if (!e.empty()) {
             message(e);
             return exit_io;
