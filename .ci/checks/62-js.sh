@@ -18,12 +18,11 @@ cmake --preset wasm >/dev/null
 cmake --build --preset wasm --parallel >/dev/null
 
 # The same bits as the native builds, the one without the FMA clones among
-# them (60-zeros-bits.sh makes it; made here when that has not run).
-if [ ! -x build-zeros-noclones/tests/zeros_digest ]; then
-  cmake -S . -B build-zeros-noclones -DVELQUORIN_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_FLAGS=-DVQ_NO_CLONES >/dev/null
-  cmake --build build-zeros-noclones --parallel --target zeros_digest >/dev/null
-fi
+# them (as 60-zeros-bits.sh makes it; brought up to date here, a no-op
+# after that check).
+cmake -S . -B build-zeros-noclones -DVELQUORIN_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS=-DVQ_NO_CLONES >/dev/null
+cmake --build build-zeros-noclones --parallel --target zeros_digest >/dev/null
 want=$(./build-zeros-noclones/tests/zeros_digest)
 default=$(./build/tests/zeros_digest)
 got=$(node build-wasm/js/wasm/zeros_digest.cjs)
