@@ -88,7 +88,7 @@ export function parse(expression: string): number[] | Pair[];
 /** Every polynomial in a text, as vqroots reads a file. @throws SyntaxError */
 export function readPolynomials(
   text: string,
-  options?: { layout?: 'auto' | 'expr' | 'banner' | 'pairs' | 'csv' | 'json' },
+  options?: { layout?: 'auto' | 'expr' | 'banner' | 'pairs' | 'csv' | 'json' | 'pol' },
 ): { coefficients: number[] | Pair[]; line: number }[];
 
 /** The error of bad text: "input:LINE:COLUMN: what". */

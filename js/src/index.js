@@ -140,7 +140,7 @@ export function roots(coefficients) {
   return fromPairs(r.zeros, real);
 }
 
-const LAYOUTS = { 'auto': 0, 'banner': 1, 'pairs': 2, 'csv': 3, 'expr': 4, 'json': -1 };
+const LAYOUTS = { 'auto': 0, 'banner': 1, 'pairs': 2, 'csv': 3, 'expr': 4, 'json': -1, 'pol': 6 };
 
 // A SyntaxError at a place in the text: "input:LINE:COLUMN: what", with
 // line and column (from 1, in characters) as properties.
@@ -157,7 +157,8 @@ function inputError(text, line, byteColumn, what) {
 // readPolynomials: every polynomial in text, as vqroots reads a file.
 //   text     the whole text
 //   options  { layout = 'auto' }: 'expr' (one expression per line, as
-//            vqroots -p reads them), 'banner', 'pairs', 'csv', 'json', or
+//            vqroots -p reads them), 'banner', 'pairs', 'csv', 'json', 'pol'
+//            (an MPSolve .pol file, read as vqroots reads it), or
 //            'auto' (JSON when the text starts with [ or {, CSV when a line
 //            holds a comma, else the banner layout or pairs)
 // Returns [{ coefficients, line }]: numbers when every imaginary part is 0,

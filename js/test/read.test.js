@@ -39,7 +39,7 @@ test('errors name the place in the text', () => {
     ['z^2 + * 3', 7, "found '*'"],
     ['', 1, 'empty expression'],
     ['1e999 z + 1', 1, 'beyond the largest double'],
-    ['inf z + 1', 1, 'infinite or NaN'],
+    ['nan z + 1', 1, 'infinite or NaN'],
     ['0 z^2 + 1', 1, 'z^2, is zero'],
     ['z^2 + y', 7, "'y'"],
     ['é + z', 1, "'\\xC3"],
@@ -63,6 +63,7 @@ test('the layouts of a file, chosen as vqroots chooses them', () => {
     ['[{"coefficients": [1, 1]}, {"coefficients": [2, 0, 1]}]', 'json',
       [[1, [1, 1]], [1, [2, 0, 1]]]],
     ['1\n2\n3\n', 'csv', [[1, [1, 2, 3]]]],
+    ['dri\n0\n3\n-6\n11\n-6\n1\n', 'pol', [[1, [1, -6, 11, -6]]]],
   ];
   for (const [text, layout, want] of cases) {
     const got = readPolynomials(text, { layout }).map((p) => [p.line, p.coefficients]);

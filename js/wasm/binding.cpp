@@ -119,7 +119,8 @@ EMSCRIPTEN_KEEPALIVE int vqjs_counts(int which)
 // bytes of UTF-8), read as vqroots reads a file in the given layout.
 //   [in] layout  0 automatic (banner, pairs or CSV, told apart as vqroots
 //                does, JSON left to the caller), 1 banner, 2 pairs, 3 CSV,
-//                4 expressions (one per line), 5 one expression (as -p)
+//                4 expressions (one per line), 5 one expression (as -p),
+//                6 an MPSolve .pol file
 // Returns the number of polynomials, 0 with the reading's error (message,
 // line and column from vqjs_error*), or -1 when memory ran out.
 EMSCRIPTEN_KEEPALIVE int vqjs_parse(int bytes, int layout)
@@ -134,6 +135,8 @@ EMSCRIPTEN_KEEPALIVE int vqjs_parse(int bytes, int layout)
         const vqcli::layout form = layout >= 0 && layout <= 4 ? forms[layout] : forms[0];
         if (layout == 5)
             reading.polys.push_back(vqcli::read_expression(text, "input"));
+        else if (layout == 6)
+            reading.polys = vqcli::read_pol(text, "input");
         else if (form == vqcli::layout::expression)
             reading.polys = vqcli::read_expressions(text, "input");
         else if (form == vqcli::layout::csv ||
