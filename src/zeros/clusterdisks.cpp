@@ -60,6 +60,16 @@ struct candidate {
     bool alive = true;
 };
 
+// An upper bound on |x + i y| (modbounds), without the C library's hypot,
+// whose bits differ between libraries: every operation here is one IEEE
+// operation or exact, so the disks are the same bits on every platform.
+double modup(double x, double y)
+{
+    double lo, hi;
+    modbounds(x, y, lo, hi);
+    return hi;
+}
+
 // Double-word arithmetic (Joldes, Muller and Popescu 2017): values hi + lo
 // with |lo| <= u |hi|.  ddadd is their accurate sum (relative error at most
 // 3u^2 + 13u^3), ddmul their product by a double (at most 1.5u^2 + 4u^3);
@@ -177,15 +187,14 @@ void taylor(int n, const double *ar, const double *ai, double cr, double ci,
 // bounds; then p has exactly m zeros in |z - c| < r and none on the circle
 // (Rouche against b_m (z - c)^m).
 //   [in] n     degree
-//   [in] low   |b_m| taken below: (hypot(b_m) (1 - 4u) - e_m (1 + 4u))
-//              (1 - 4u) (hypot is within one unit of the modulus)
-//   [in] bnd   n + 1 bounds hypot(b_k) + e_k above |b_k| (entry m unused)
+//   [in] low   a lower bound on |b_m|
+//   [in] bnd   n + 1 upper bounds on |b_k| (entry m unused)
 //   [in] bmax  the largest of them
 //   [in] m, r  the count and the radius, r > 0
-// Each term of the right side carries at most 3n + 4 roundings (1 / r and
-// its powers, 2n; the modulus and the error bound, 3; the product, 1; the
-// sum, n), covered by the factor 1 + (3n + 10) u.  A power that underflows
-// is covered by the absolute slack (n + 1) 2^-1000 bmax.
+// Each term of the right side carries at most 2n + 2 roundings (1 / r and
+// its powers, 2n; the product, 1; the sum, n, counted with the term),
+// covered by the factor 1 + (3n + 10) u.  A power that underflows is
+// covered by the absolute slack (n + 1) 2^-1000 bmax.
 bool pellet(int n, double low, const double *bnd, double bmax, int m, double r)
 {
     if (!(low > 0))
@@ -229,7 +238,7 @@ void refinecentre(int n, const double *ar, const double *ai, int m,
         last = step;
         xr -= hr;
         xi -= hi;
-        if (!(std::hypot(xr - cr, xi - ci) <= spread))
+        if (!(modup(xr - cr, xi - ci) <= spread))
             return;
     }
     cr = xr;
@@ -253,25 +262,36 @@ void pelletdisk(int n, const double *ar, const double *ai, const double *zr,
     g.ci = real ? 0.0 : si / m;
     double spread = 0;
     for (int k : g.members)
-        spread = std::max(spread, std::hypot(zr[k] - g.cr, zi[k] - g.ci));
+        spread = std::max(spread, modup(zr[k] - g.cr, zi[k] - g.ci));
     refinecentre(n, ar, ai, m, spread, real, g.cr, g.ci);
     wvec<double> br(static_cast<std::size_t>(n) + 1), bi(br.size()), e(br.size());
     taylor(n, ar, ai, g.cr, g.ci, n, m, br.data(), bi.data(), e.data());
-    double bm = std::hypot(br[m], bi[m]);
-    if (!(bm > 0) || !std::isfinite(bm))
+    // |b_m| below and |b_k| above: the bounds of the computed modulus less
+    // and plus the error bounds, each operation rounded the safe way.
+    double bm, bmhi;
+    modbounds(br[m], bi[m], bm, bmhi);
+    if (!(bm > 0) || !(bmhi < HUGE_VAL))
         return;
-    const double low = (bm * (1 - 4 * UNIT) - e[m] * (1 + 4 * UNIT)) * (1 - 4 * UNIT);
+    const double low = down(bm - up(e[m]));
     wvec<double> bnd(br.size());
     double bmax = 0;
     for (int k = 0; k <= n; k++) {
-        bnd[k] = std::hypot(br[k], bi[k]) + e[k];
+        bnd[k] = up(modup(br[k], bi[k]) + e[k]);
         bmax = std::max(bmax, bnd[k]);
     }
-    double r0 = 0;
-    for (int k = 0; k < m; k++)
-        r0 = std::max(r0, std::pow(bnd[k] / bm, 1.0 / (m - k)));
-    if (!(r0 > 0))
-        r0 = 0x1p-1000;
+    // The search starts at a power of 2 below the smallest radius the terms
+    // below m allow, (B_k / |b_m|)^(1/(m-k)) (exponents only, so no
+    // library function decides the bits).
+    int e0 = -1000;
+    for (int k = 0; k < m; k++) {
+        double t = bnd[k] / bm;
+        if (!(t > 0) || !(t < HUGE_VAL))
+            continue;
+        int ek = std::ilogb(t), d = m - k;
+        ek = ek >= 0 ? ek / d : -((-ek + d - 1) / d);
+        e0 = std::max(e0, ek - 1);
+    }
+    const double r0 = std::ldexp(1.0, e0);
     // Pellet's inequality, divided by r^m, is a constant less a sum of
     // terms convex in log r: it holds on an interval of log r.  Doubling
     // from r0 finds a radius inside it, three bisections in log r (geometric
@@ -386,7 +406,7 @@ void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
         double near = HUGE_VAL;
         for (int j = 0; j < n; j++)
             if (label[j] != static_cast<int>(g))
-                near = std::min(near, std::hypot(zr[j] - mr, zi[j] - mi));
+                near = std::min(near, modup(zr[j] - mr, zi[j] - mi));
         // (A cluster of every point has no outside: its disk needs only to
         // stay in the range of doubles.)
         bool real = pairsfrom >= 0 && c.mirror == static_cast<int>(g);
