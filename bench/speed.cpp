@@ -2,7 +2,7 @@
 // the plain-double yardstick, side by side in one run.
 //
 //     speed degrees D1,D2,...  [--polys P] [--rounds R] [--threads T]
-//                              [--variants auto,solver,circles,plain,velquorin]
+//                              [--variants auto,solver,plain,velquorin]
 //     speed batch N [--degree D] [--threads T]
 //
 // degrees: for each degree, P random polynomials (complex, then real; parts
@@ -14,8 +14,8 @@
 // starting points the zero finder gave and the largest radius relative to
 // its zero.
 //   auto      vq::find_zeros as shipped
-//   solver    starting points from the zero finder, then the circles
-//   circles   starting points from the circles of the Newton polygon alone
+//   solver    starting points from the zero finder, then the circles of the
+//             Newton polygon (auto takes the circles alone)
 //   plain     the plain-double Aberth yardstick (bench/plainaberth.cpp)
 //   velquorin the zero finder alone
 // --threads sets options::threads of the find_zeros variants (default 1).
@@ -101,7 +101,7 @@ outcome run(const std::string &v, const poly &p, unsigned threads)
         return o;
     }
     using vq::detail::route;
-    route how = v == "solver" ? route::solver : v == "circles" ? route::circles : route::automatic;
+    route how = v == "solver" ? route::solver : route::automatic;
     vq::options opt;
     opt.threads = threads;
     vq::result r = vq::detail::find_zeros_route(p.data(), p.size(), opt, how);
@@ -195,7 +195,7 @@ int main(int argc, char **argv)
     std::string arg = argv[2];
     int polys = 10, rounds = 5, degree = 10;
     unsigned threads = mode == "batch" ? 0 : 1;
-    std::string variants = "auto,solver,circles,plain,velquorin";
+    std::string variants = "auto,solver,plain,velquorin";
     for (int i = 3; i + 1 < argc; i += 2) {
         std::string o = argv[i];
         const char *v = argv[i + 1];
