@@ -16,6 +16,8 @@
 //   auto      vq::find_zeros as shipped
 //   solver    starting points from the zero finder, then the circles of the
 //             Newton polygon (auto takes the circles alone)
+//   quadratic auto with the direct pair sums and products at every degree
+//             (auto takes the multipole ones at high degree)
 //   plain     the plain-double Aberth yardstick (bench/plainaberth.cpp)
 //   velquorin the zero finder alone
 // --threads sets options::threads of the find_zeros variants (default 1).
@@ -101,7 +103,9 @@ outcome run(const std::string &v, const poly &p, unsigned threads)
         return o;
     }
     using vq::detail::route;
-    route how = v == "solver" ? route::solver : route::automatic;
+    route how = v == "solver"      ? route::solver
+                : v == "quadratic" ? route::quadratic
+                                   : route::automatic;
     vq::options opt;
     opt.threads = threads;
     vq::result r = vq::detail::find_zeros_route(p.data(), p.size(), opt, how);

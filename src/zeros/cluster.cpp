@@ -4,6 +4,7 @@
 // the result, and realness and regions are decided per component.
 #include "zeros_internal.h"
 #include "eft.h"
+#include "neighbours.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -67,6 +68,16 @@ void modbounds(double dx, double dy, double &lo, double &hi)
 std::vector<int> components(int n, const double *zr, const double *zi,
                             const double *rad)
 {
+    // The pair test, as below.  It answers true when the exact distance is
+    // at most r_i + r_j (lo is below it) and only when it is at most
+    // (r_i + r_j)(1 + 13u) or below 2^-1000 (lo is within 10u of it above
+    // that, up within 2u): what the grids ask of it.  Radii are not NaN.
+    if (n >= GRIDMIN)
+        return gridcomponents(n, zr, zi, rad, [&](int i, int j) {
+            double lo, hi;
+            modbounds(zr[i] - zr[j], zi[i] - zi[j], lo, hi);
+            return lo <= up(rad[i] + rad[j]);
+        });
     std::vector<int> parent(static_cast<std::size_t>(n));
     std::iota(parent.begin(), parent.end(), 0);
     std::vector<int> ord(parent);

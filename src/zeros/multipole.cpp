@@ -30,6 +30,7 @@
 // the threads.
 #include "multipole.h"
 #include "zeros_internal.h"
+#include "eft.h"
 
 #include <algorithm>
 #include <array>
@@ -76,20 +77,55 @@ const tables &tab()
     return t;
 }
 
-// log2 |dx + i dy| for (dx, dy) != 0, within 8u of the exact value: the
-// parts are scaled by 2^-e, e = ilogb of the larger, exactly (a smaller part
-// that falls below the normal range changes the modulus, at least 1, by
-// under 2^-1074); m = sqrt(a^2 + b^2) in [1, 2) is within 2u of the exact
-// modulus (relative), which moves log2 by at most 2u / ln 2 < 3u, and log2
-// of glibc is within one unit of its result in [0, 1) (u, as the result is
-// below 1); the sum with e rounds by u |result|, which the caller counts.
+// log2 m for m in [1, 2 sqrt 2), within 16u of the exact value, by the
+// same operations on every build (no library logarithm, whose last bit
+// differs between C libraries).  m is halved, exactly, into
+// [1/sqrt 2, sqrt 2); then ln m = 2 atanh(y) = 2 sum_k y^(2k+1) / (2k+1),
+// y = (m - 1) / (m + 1), |y| <= 0.1716: m - 1 is exact (Sterbenz), so y is
+// within 2u of its value (relative); ten terms leave out less than
+// 2 y^21 / (21 (1 - y^2)) < 2^-56; Horner in y^2 on positive terms with
+// coefficients rounded once is within 26u of its sum (relative), the
+// products by 2 y and by 1/ln 2 add 2u.  The result is below 1/2 in
+// modulus, so these 30u relative are at most 15u, and 2^-56 more.
+double log2frac(double m, int &e)
+{
+    static const double c[10] = {1.0,       1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,
+                                 1.0 / 11, 1.0 / 13, 1.0 / 15, 1.0 / 17, 1.0 / 19};
+    while (m >= 1.4142135623730951) {
+        m *= 0.5;
+        e += 1;
+    }
+    double y = (m - 1) / (m + 1), y2 = y * y;
+    double s = c[9];
+    for (int k = 8; k >= 0; k--)
+        s = s * y2 + c[k];
+    return (2 * y * s) * INVLN2;
+}
+
+// log2 |dx + i dy| for (dx, dy) != 0, within 20u of the exact value, plus
+// u of its modulus: the parts are scaled by 2^-e, e = ilogb of the larger,
+// exactly (a smaller part that falls below the normal range changes the
+// modulus, at least 1, by under 2^-1074); m = sqrt(a^2 + b^2) in
+// [1, 2 sqrt 2) is within 2u of the exact modulus (relative), which moves
+// log2 by at most 2u / ln 2 < 3u; log2frac adds 16u; the sum with e
+// rounds by u of the result.
 double log2mod(double dx, double dy)
 {
     double a = std::fabs(dx), b = std::fabs(dy);
     int e = std::ilogb(std::max(a, b));
     a = std::ldexp(a, -e);
     b = std::ldexp(b, -e);
-    return static_cast<double>(e) + std::log2(std::sqrt(a * a + b * b));
+    double f = log2frac(std::sqrt(a * a + b * b), e);
+    return static_cast<double>(e) + f;
+}
+
+// tb^(P+1) = tb^52 by squarings, the same operations on every build; seven
+// roundings (counted in BOUNDUP).
+double tailpower(double tb)
+{
+    static_assert(P + 1 == 52, "tailpower is written for P = 51");
+    double t2 = tb * tb, t4 = t2 * t2, t16 = (t4 * t4) * (t4 * t4), t32 = t16 * t16;
+    return (t32 * t16) * t4;
 }
 
 // 1 / (dx + i dy) for (dx, dy) != 0, within 12u of the exact reciprocal of
@@ -363,7 +399,7 @@ void multipole::cauchy(double xr, double xi, double &sr, double &si, double &err
             // 11u count tb / (1 - tb)^2), and 1/u and the last product
             // (about 16u): over |u| >= dist (1 - 3u).
             double tb = b.r / dist, cnt = static_cast<double>(b.hi - b.lo);
-            double tail = std::pow(tb, P + 1);
+            double tail = tailpower(tb);
             acc += cnt / dist *
                    ((tail + b.eps + (4.0 * P + 20) * UNIT) / (1 - tb) +
                     11 * UNIT * tb / ((1 - tb) * (1 - tb)));
@@ -437,14 +473,14 @@ void multipole::logsum(double xr, double xi, double &l, double &err, int &same) 
             double head = cnt * lg;
             double v = head - series * INVLN2;
             l += v;
-            // Error: log2|u| within 8u + u |lg| (and u from the rounding
+            // Error: log2|u| within 20u + u |lg| (and 2u from the rounding
             // of u itself), times count, rounded once more; the series'
             // tail, its moments' eps, Horner's rounding with the 1/k
             // (4P + 8) u and t's 11u, each of count tb / (1 - tb) at most,
             // times 1/ln 2; the last difference, u of its result.
             double tb = b.r / dist;
-            double tail = std::pow(tb, P + 1) / ((P + 1) * (1 - tb));
-            acc += cnt * (10 * UNIT + 2 * UNIT * std::fabs(lg)) +
+            double tail = tailpower(tb) / ((P + 1) * (1 - tb));
+            acc += cnt * (22 * UNIT + 2 * UNIT * std::fabs(lg)) +
                    cnt * INVLN2 * 1.01 *
                        (tail + (b.eps + (4.0 * P + 24) * UNIT) * tb / (1 - tb)) +
                    UNIT * std::fabs(v);
@@ -461,9 +497,9 @@ void multipole::logsum(double xr, double xi, double &l, double &err, int &same) 
                 }
                 double v = log2mod(ux, uy);
                 l += v;
-                // log2mod's 8u, u for the sum with the exponent, and the
-                // rounding of the difference (relative u, 1.5u in log2).
-                acc += 10 * UNIT + UNIT * std::fabs(v);
+                // log2mod's 20u and u of the result, and the rounding of
+                // the difference (relative u, under 2u in log2).
+                acc += 22 * UNIT + UNIT * std::fabs(v);
                 terms += std::fabs(v);
                 count += 1;
             }

@@ -2,6 +2,7 @@
 // and the presets of its uses.
 #include "sweep.h"
 #include "eft.h"
+#include "multipole.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -19,8 +20,9 @@ sweepconfig firstsweeps(int n, unsigned threads)
     // whose result does not depend on how a sweep is split over threads.
     sweepconfig c;
     c.eval = evaluation::plainfirst;
-    c.sum = pairsum::lanes;
     c.jacobi = n >= THREADMIN;
+    // The multipole sums from FASTSUMMIN on (measured: docs/speed.md).
+    c.sum = c.jacobi && n >= FASTSUMMIN ? pairsum::multipole : pairsum::lanes;
     c.threads = c.jacobi ? std::max(threads, 1u) : 1u;
     return c;
 }
@@ -79,6 +81,8 @@ struct sweepdata {
     double *prev;            // per point: size of its last correction
     int *aim;                // per point: sweeps in a row aimed at the axis
     double *zr, *zi;         // the points, written for the listed ones
+    const multipole *tree;   // the tree of yr/yi for pairsum::multipole,
+                             // or null for this sweep
 };
 
 // Whether (yr, yi) equals, to the bit, one of the n points other than i.
@@ -118,8 +122,20 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
     // The pair sum; the distance to the nearest other point is needed by
     // the stall rule of the compensated phase only.
     double sr, si, near = HUGE_VAL;
-    switch (s.cfg->sum) {
+    pairsum how = s.cfg->sum;
+    if (how == pairsum::multipole && !s.tree)
+        how = pairsum::lanes;
+    switch (how) {
+    case pairsum::multipole: {
+        // The stall rule takes near as it comes: a lower bound on the
+        // nearest distance, exact when the nearest point is in a box near
+        // x, so that the rule is never looser than with the direct sum.
+        double err;
+        s.tree->cauchy(xr, xi, sr, si, err, near);
+        break;
+    }
     case pairsum::lanes:
+    default:
         if (s.phase[i] == PLAIN || !r.stallnear)
             aberthsum(n, s.np, s.yr, s.yi, xr, xi, sr, si);
         else
@@ -440,6 +456,8 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     s.aim = aim.data();
     s.zr = zr;
     s.zi = zi;
+    s.tree = nullptr;
+    multipole tree;
 
     const unsigned nt = cfg.jacobi ? std::max(cfg.threads, 1u) : 1u;
     scratch work;
@@ -459,6 +477,11 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         std::copy(zr, zr + n, yr);
         std::copy(zi, zi + n, yi);
         s.list = list.data();
+        // The tree of this sweep's points (a Jacobi sweep reads yr/yi only).
+        s.tree = nullptr;
+        if (cfg.sum == pairsum::multipole && cfg.jacobi && m >= FASTSUMPOINTS &&
+            tree.build(n, yr, yi, nt))
+            s.tree = &tree;
         double pairs = static_cast<double>(m) * n / THREADWORK;
         unsigned use = pairs < nt ? static_cast<unsigned>(pairs) : nt;
         if (use <= 1) {

@@ -46,6 +46,10 @@ enum class pairsum : char {
     lanes,   // four terms at a time, rescaled at extreme distances (aberthsum)
     exact,   // one at a time, dividing exactly at extreme distances (exactsum)
     dropfar, // one at a time, terms beyond 2^500 dropped (dropsum)
+    // the multipole sums of a tree built at the start of each Jacobi sweep
+    // (multipole.h), while at least FASTSUMPOINTS points move; lanes
+    // otherwise, or when the points are beyond the tree's range
+    multipole,
 };
 
 // The stop rules, each a named switch or level; the constants they use are

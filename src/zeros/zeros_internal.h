@@ -21,6 +21,8 @@
 namespace vq {
 namespace detail {
 
+class multipole;
+
 // ---------------------------------------------------------------------------
 // Constants.
 // ---------------------------------------------------------------------------
@@ -102,6 +104,20 @@ constexpr int THREADMIN = 1000;
 // the scheduling of a thread cost more than its share (measured at degree
 // 1,000 on a loaded machine: 20 ms on one thread, 48 ms on four).
 constexpr double THREADWORK = 0x1p22;
+// From this degree on the first sweeps form their pair sums by multipoles
+// (pairsum::multipole), in a sweep where at least FASTSUMPOINTS points move:
+// below, the direct sums cost less than the tree (its build is about 50n
+// complex products per level and its answers a few thousand operations
+// each, against n pair terms of four at a time).
+constexpr int FASTSUMMIN = 4000;
+constexpr int FASTSUMPOINTS = 1000;
+// From this degree on the radii take the products of distances from the
+// log sums of a multipole tree.
+constexpr int FASTRADIIMIN = 4000;
+// From this number of disks on the clustering finds its pairs through grids
+// (neighbours.h) instead of a sweep along the real axis; the labels are the
+// same either way.
+constexpr int GRIDMIN = 256;
 // A zero of the finder is a starting point only when its Newton step on the
 // original polynomial is at most this much of its modulus (in l1 norms).
 constexpr double STARTNEWTON = 0x1p-20;
@@ -114,8 +130,10 @@ constexpr double STARTANGLE = 0.4;
 
 // Where find_zeros takes its starting points: automatic is what find_zeros
 // does (the circles of the Newton polygon); solver runs the zero finder
-// first and fills in from the circles.
-enum class route { automatic, solver };
+// first and fills in from the circles; quadratic is automatic with the
+// direct pair sums and products at every degree (for measuring the
+// multipole ones against them).
+enum class route { automatic, solver, quadratic };
 
 // find_zeros_route: find_zeros with the route of its starting points chosen
 // (for measuring them against each other).
@@ -176,9 +194,11 @@ void pullapart(std::vector<point> &p, bool upward);
 //   [in,out] zr, zi     n distinct finite approximations, updated in place
 //   [in]     maxsweeps  most sweeps of the first stage
 //   [in]     threads    most threads for a sweep (from degree THREADMIN on)
+//   [in]     fast       the multipole pair sums where firstsweeps takes
+//                       them (false: the direct sums throughout)
 // Returns the sweeps of both.
 int polishcomplex(int n, const double *ar, const double *ai, double *zr,
-                  double *zi, int maxsweeps, unsigned threads);
+                  double *zi, int maxsweeps, unsigned threads, bool fast = true);
 
 // realzeros (real.cpp): the zeros of a polynomial with real coefficients, in exact
 // conjugate pairs, polished and with proven radii (the route of find_zeros
@@ -207,14 +227,18 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
 //                 doubles; never below 2^-1022; +inf when a point repeats, the
 //                 evaluation's scale overflows or the bound exceeds the
 //                 largest double
+//   [in]  tree    null, or the multipole tree of zr/zi: the product then
+//                 comes from its log sums, with their error bound
 void radii(int n, const double *ar, const double *ai, const double *zr,
-           const double *zi, double *rad, int lo, int hi);
+           const double *zi, double *rad, int lo, int hi,
+           const multipole *tree = nullptr);
 
 
 // allradii: radii for all n points, split over up to threads threads (one
-// per THREADWORK pair terms).
+// per THREADWORK pair terms); from degree FASTRADIIMIN on (with fast) the
+// products from a multipole tree of the points.
 void allradii(int n, const double *ar, const double *ai, const double *zr,
-              const double *zi, double *rad, unsigned threads);
+              const double *zi, double *rad, unsigned threads, bool fast = true);
 
 // components (cluster.cpp): the connected components of the union of the
 // disks, as labels: label[i] is the smallest index in i's component.  Two
