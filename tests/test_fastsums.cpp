@@ -1,8 +1,10 @@
 // The fast pieces of the front end against the direct ones: the multipole
 // pair sums (Cauchy and log kernels) against sums in long double with their
 // bounds, and the grid clustering against the test of every pair.
+#include "circleeval.h"
 #include "multipole.h"
 #include "neighbours.h"
+#include "zeros_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +197,87 @@ TEST(Multipole, RefusesWhatItCannotScale)
     mp.cauchy(1, 1, sr, si, err, near);
     EXPECT_EQ(sr, 0);
     EXPECT_EQ(near, HUGE_VAL);
+}
+
+// ---------------------------------------------------------------------------
+// The evaluation on circles.
+// ---------------------------------------------------------------------------
+
+// Against the compensated Horner scheme at points near the unit circle,
+// where the zeros of a random polynomial crowd, and at points too far from
+// every circle (those are left to Horner).
+TEST(CircleEval, AgreesWithHorner)
+{
+    for (int n : {1, 7, 3000}) {
+        SCOPED_TRACE(n);
+        std::mt19937_64 g(n);
+        std::normal_distribution<double> nrm(0, 1);
+        std::uniform_real_distribution<double> ang(0, 2 * M_PI);
+        std::vector<double> ar(n + 1), ai(n + 1);
+        for (int k = 0; k <= n; k++) {
+            ar[k] = nrm(g);
+            ai[k] = nrm(g);
+        }
+        std::vector<double> zr, zi;
+        // Enough points that the busiest circles are worth their FFTs.
+        for (int t = 0; t < 4000; t++) {
+            double rr = t % 40 == 0 ? 1.5 + 2.0 * n : 1 + 3 * nrm(g) / n;
+            double a = ang(g);
+            zr.push_back(rr * std::cos(a));
+            zi.push_back(rr * std::sin(a));
+        }
+        int m = static_cast<int>(zr.size());
+        std::vector<int> list(m);
+        std::iota(list.begin(), list.end(), 0);
+        std::vector<double> pr(m), pi(m), dr(m), di(m), e(m);
+        std::vector<char> ok(m);
+        vq::detail::evalcircles(n, ar.data(), ai.data(), zr.data(), zi.data(), list.data(), m,
+                                pr.data(), pi.data(), dr.data(), di.data(), e.data(),
+                                ok.data(), 3);
+        // The same bits from one thread.
+        std::vector<double> qr(m), qi(m), er(m), ei(m), f(m);
+        std::vector<char> ok1(m);
+        vq::detail::evalcircles(n, ar.data(), ai.data(), zr.data(), zi.data(), list.data(), m,
+                                qr.data(), qi.data(), er.data(), ei.data(), f.data(),
+                                ok1.data(), 1);
+        for (int i = 0; i < m; i++) {
+            ASSERT_EQ(ok[i], ok1[i]);
+            if (ok[i]) {
+                ASSERT_EQ(bits(pr[i]), bits(qr[i]));
+                ASSERT_EQ(bits(pi[i]), bits(qi[i]));
+                ASSERT_EQ(bits(dr[i]), bits(er[i]));
+                ASSERT_EQ(bits(di[i]), bits(ei[i]));
+            }
+        }
+        int taken = 0;
+        for (int i = 0; i < m; i++) {
+            double rmod = std::hypot(zr[i], zi[i]);
+            // Far beyond the circles that can be scaled at degree 3000.
+            if (i % 40 == 0 && n == 3000) {
+                EXPECT_FALSE(ok[i]) << i;
+            }
+            if (!ok[i])
+                continue;
+            taken++;
+            double hr, hi, hdr, hdi;
+            int ex;
+            ASSERT_EQ(vq::detail::ceval(n, ar.data(), ai.data(), zr[i], zi[i], hr, hi, hdr, hdi, ex), 0);
+            ASSERT_EQ(ex, 0);
+            // The scale of the plain evaluation's rounding, sum |a_k| |z|^k.
+            double scale = 0, dscale = 0;
+            for (int k = 0; k <= n; k++) {
+                double a = std::fabs(ar[k]) + std::fabs(ai[k]);
+                scale += a * std::pow(rmod, n - k);
+                dscale += a * (n - k) * std::pow(rmod, std::max(n - k - 1, 0));
+            }
+            EXPECT_LE(std::hypot(pr[i] - hr, pi[i] - hi), 1e-13 * scale) << i;
+            EXPECT_LE(std::hypot(dr[i] - hdr, di[i] - hdi), 1e-13 * dscale) << i;
+        }
+        // Circles with few points are left to Horner (at degree 3000 those
+        // of |c| >= 2 here), and at low degree a circle's band is wide in
+        // |z| and some points are outside every band.
+        EXPECT_GE(taken, 2000);
+    }
 }
 
 // ---------------------------------------------------------------------------

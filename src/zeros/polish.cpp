@@ -11,8 +11,10 @@ int polishcomplex(int n, const double *ar, const double *ai, double *zr,
 {
     int left = 0;
     sweepconfig first = firstsweeps(n, threads);
-    if (!fast)
+    if (!fast) {
         first.sum = pairsum::lanes;
+        first.eval = evaluation::plainfirst;
+    }
     int sweeps = sweep(n, ar, ai, zr, zi, nullptr, nullptr, first, maxsweeps, left);
     // Points still moving when the budget ran out get the fall-back sweeps,
     // with a derivative as accurate as the value, on every point; their

@@ -34,6 +34,11 @@ enum class evaluation : char {
     // disk) until the PLAIN rules hand a point on, then compensated Horner
     // with a plain derivative
     plainfirst,
+    // as plainfirst, but at the start of each Jacobi sweep where at least
+    // FASTEVALPOINTS points are in the plain phase their values come from
+    // the circles' FFTs and Taylor sums (circleeval.h), Horner only for the
+    // points no circle serves
+    circlesfirst,
     // compensated Horner with a plain derivative (ceval4)
     compensated,
     // compensated value and derivative (ceval2), with exponents of their

@@ -111,6 +111,16 @@ constexpr double THREADWORK = 0x1p22;
 // each, against n pair terms of four at a time).
 constexpr int FASTSUMMIN = 4000;
 constexpr int FASTSUMPOINTS = 1000;
+// From this degree on the first sweeps take their plain values from the
+// circles' FFTs (evaluation::circlesfirst), in a sweep where at least
+// FASTEVALPOINTS points are in the plain phase.
+constexpr int FASTEVALMIN = 4000;
+constexpr int FASTEVALPOINTS = 1000;
+// A value from the circles hands its point to the compensated evaluation
+// when the correction stops shrinking below CIRCLESTALL of |z| (a little
+// above the circles' rounding, about 2^-43 of |z| at degree 100,000), or
+// when it reaches the circles' noise level; not at PLAINREL.
+constexpr double CIRCLESTALL = 0x1p-36;
 // From this degree on the radii take the products of distances from the
 // log sums of a multipole tree.
 constexpr int FASTRADIIMIN = 4000;
