@@ -14,6 +14,7 @@ int polishcomplex(int n, const double *ar, const double *ai, double *zr,
     if (!fast) {
         first.sum = pairsum::lanes;
         first.eval = evaluation::plainfirst;
+        first.stop.quickstop = false;
     }
     int sweeps = sweep(n, ar, ai, zr, zi, nullptr, nullptr, first, maxsweeps, left);
     // Points still moving when the budget ran out get the fall-back sweeps,

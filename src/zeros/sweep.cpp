@@ -21,8 +21,10 @@ sweepconfig firstsweeps(int n, unsigned threads)
     // whose result does not depend on how a sweep is split over threads.
     sweepconfig c;
     c.jacobi = n >= THREADMIN;
-    // The evaluation on circles from FASTEVALMIN on (docs/speed.md).
+    // The evaluation on circles from FASTEVALMIN on (docs/speed.md), and
+    // with it the quick stop after the compensated step.
     c.eval = c.jacobi && n >= FASTEVALMIN ? evaluation::circlesfirst : evaluation::plainfirst;
+    c.stop.quickstop = c.eval == evaluation::circlesfirst;
     // The multipole sums from FASTSUMMIN on (measured: docs/speed.md).
     c.sum = c.jacobi && n >= FASTSUMMIN ? pairsum::multipole : pairsum::lanes;
     c.threads = c.jacobi ? std::max(threads, 1u) : 1u;
@@ -249,8 +251,16 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
     } else if (r.convafter &&
                (mc <= CONVULPS * UNIT * (std::fabs(yr) + std::fabs(yi)) ||
                 (mc <= NOISENEAR * mx &&
-                 nearnoise(n, s.am, xr, xi, mp, e, NOISESTOP)))) {
-        // Converged, or as close as the evaluation can tell.
+                 nearnoise(n, s.am, xr, xi, mp, e, NOISESTOP)) ||
+                (r.quickstop && mc <= QUICKULPS * UNIT * (std::fabs(yr) + std::fabs(yi)) &&
+                 mc * mc <= STALLNEAR * near))) {
+        // Converged, or as close as the evaluation can tell.  With
+        // quickstop also after a compensated step of at most QUICKULPS
+        // units that is small beside the nearest other point (at most
+        // 2^-10 of that distance d): near a simple zero with no other zero
+        // much nearer than d the error after the step is about step^2 / d,
+        // at most 2^-10 of the step, so below a quarter of a unit, and the
+        // sweep that would only see the correction there is saved.
         s.state[i] = STOPPED;
     }
 }

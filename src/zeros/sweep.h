@@ -69,6 +69,9 @@ struct stoprules {
     // After a move: converged at CONVULPS units, or the value within
     // NOISESTOP u^2 ptilde once the correction is below NOISENEAR.
     bool convafter = true;
+    // ... or, with quickstop, once the correction is at most QUICKULPS
+    // units of |z| and small beside the nearest other point (STALLNEAR).
+    bool quickstop = false;
     // A correction that no longer shrinks ends (stalls) the point when the
     // value is within NOISESTALL n^2 u^2 ptilde, with stallsmall only when
     // the correction is at most STALLREL of |z| ...

@@ -121,6 +121,11 @@ constexpr int FASTEVALPOINTS = 1000;
 // above the circles' rounding, about 2^-43 of |z| at degree 100,000), or
 // when it reaches the circles' noise level; not at PLAINREL.
 constexpr double CIRCLESTALL = 0x1p-36;
+// With the circles, a compensated step of at most QUICKULPS units of |z|
+// (and at most 2^-10 of the distance to the nearest other point) ends the
+// point's sweeps: the circles leave their points within a few units, from
+// where one compensated step is the last one needed (sweep.cpp).
+constexpr double QUICKULPS = 256.0;
 // From this degree on the radii take the products of distances from the
 // log sums of a multipole tree.
 constexpr int FASTRADIIMIN = 4000;
