@@ -22,6 +22,15 @@
 //   velquorin the zero finder alone
 // --threads sets options::threads of the find_zeros variants (default 1).
 //
+//     speed high D1,D2,... [--threads T] [--variants auto,quadratic]
+//
+// high: for each degree one polynomial with complex Gaussian coefficients
+// (fixed generator), each variant once, in turns; a line per degree and
+// variant gives the time, the zeros in a disk of their own (of the degree),
+// the status, the sweeps, the largest radius relative to its zero and the
+// peak resident memory of the process so far (run one degree per process
+// for the memory of each).  --threads as for degrees, default 0 (all).
+//
 // batch: find_zeros_batch on N random complex polynomials of degree D
 // (default 10) with T threads (0 = one per core, the default); prints
 // polynomials per second, the best of three runs.
@@ -30,6 +39,8 @@
 
 #include <velquorin/velquorin.h>
 #include <velquorin/zeros.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -158,6 +169,43 @@ int degrees(const std::vector<int> &degs, int polys, int rounds, unsigned thread
     return 0;
 }
 
+int high(const std::vector<int> &degs, unsigned threads,
+         const std::vector<std::string> &variants)
+{
+    std::printf("degree\tvariant\tthreads\tseconds\talone\tstatus\tsweeps\tmax_rel_radius\tpeak_MB\n");
+    for (int n : degs) {
+        std::mt19937_64 g(static_cast<unsigned long long>(n));
+        std::normal_distribution<double> gauss(0, 1);
+        poly p(static_cast<std::size_t>(n) + 1);
+        for (cd &x : p) {
+            double re = gauss(g);
+            x = cd(re, gauss(g));
+        }
+        for (const std::string &v : variants) {
+            using vq::detail::route;
+            vq::options opt;
+            opt.threads = threads;
+            double t0 = now();
+            vq::result r = vq::detail::find_zeros_route(
+                p.data(), p.size(), opt, v == "quadratic" ? route::quadratic : route::automatic);
+            double t = now() - t0;
+            int alone = 0;
+            double relrad = 0;
+            for (std::size_t k = 0; k < r.zeros.size(); k++) {
+                alone += r.cluster[k] == 1;
+                relrad = std::max(relrad, r.radius[k] / std::abs(r.zeros[k]));
+            }
+            struct rusage ru;
+            getrusage(RUSAGE_SELF, &ru);
+            std::printf("%d\t%s\t%u\t%.4g\t%d\t%s\t%d\t%.2g\t%.0f\n", n, v.c_str(), threads, t,
+                        alone, r.st == vq::status::verified ? "verified" : "unverified",
+                        r.sweeps, relrad, ru.ru_maxrss / 1024.0);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
 int batch(int count, int degree, unsigned threads)
 {
     std::mt19937_64 g(5);
@@ -185,7 +233,8 @@ int batch(int count, int degree, unsigned threads)
 int usage()
 {
     std::fprintf(stderr, "usage: speed degrees D1,D2,... [--polys P] [--rounds R] [--threads T] "
-                         "[--variants V1,V2,...]\n       speed batch N [--degree D] [--threads T]\n");
+                         "[--variants V1,V2,...]\n       speed high D1,D2,... [--threads T] "
+                         "[--variants auto,quadratic]\n       speed batch N [--degree D] [--threads T]\n");
     return 2;
 }
 
@@ -198,8 +247,8 @@ int main(int argc, char **argv)
     std::string mode = argv[1];
     std::string arg = argv[2];
     int polys = 10, rounds = 5, degree = 10;
-    unsigned threads = mode == "batch" ? 0 : 1;
-    std::string variants = "auto,solver,plain,velquorin";
+    unsigned threads = mode == "batch" || mode == "high" ? 0 : 1;
+    std::string variants = mode == "high" ? "auto" : "auto,solver,plain,velquorin";
     for (int i = 3; i + 1 < argc; i += 2) {
         std::string o = argv[i];
         const char *v = argv[i + 1];
@@ -218,10 +267,12 @@ int main(int argc, char **argv)
     }
     if (mode == "batch")
         return batch(std::max(1, std::atoi(arg.c_str())), degree, threads);
-    if (mode != "degrees")
+    if (mode != "degrees" && mode != "high")
         return usage();
     std::vector<int> degs;
     for (const std::string &d : splitlist(arg))
         degs.push_back(std::max(1, std::atoi(d.c_str())));
+    if (mode == "high")
+        return high(degs, threads, splitlist(variants));
     return degrees(degs, polys, rounds, threads, splitlist(variants));
 }

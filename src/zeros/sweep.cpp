@@ -250,11 +250,12 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
         }
     } else if (r.convafter &&
                (mc <= CONVULPS * UNIT * (std::fabs(yr) + std::fabs(yi)) ||
-                (mc <= NOISENEAR * mx &&
-                 nearnoise(n, s.am, xr, xi, mp, e, NOISESTOP)) ||
                 (r.quickstop && mc <= QUICKULPS * UNIT * (std::fabs(yr) + std::fabs(yi)) &&
-                 mc * mc <= STALLNEAR * near))) {
-        // Converged, or as close as the evaluation can tell.  With
+                 mc * mc <= STALLNEAR * near) ||
+                (mc <= NOISENEAR * mx &&
+                 nearnoise(n, s.am, xr, xi, mp, e, NOISESTOP)))) {
+        // Converged, or as close as the evaluation can tell (nearnoise, n
+        // terms, tried last).  With
         // quickstop also after a compensated step of at most QUICKULPS
         // units that is small beside the nearest other point (at most
         // 2^-10 of that distance d): near a simple zero with no other zero
