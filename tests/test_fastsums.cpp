@@ -6,9 +6,12 @@
 #include "neighbours.h"
 #include "zeros_internal.h"
 
+#include <velquorin/zeros.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <complex>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -409,6 +412,87 @@ TEST(GridComponents, ManyEqualOrOverlappingDisksTakeFewTests)
         for (int i = 0; i < n; i++)
             ASSERT_EQ(label[i], 0);
         EXPECT_LT(calls, 20LL * n);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The route with the fast pieces, above the degrees where it is taken.
+// ---------------------------------------------------------------------------
+
+// z^n - c, |c| = 1: the zeros are c^(1/n) e^(2 pi i k / n), known here in
+// long double to far below the radii.  Every zero must lie in a disk of its
+// own, the disks must be those of a verified result, and the fast route's
+// zeros must be the quadratic route's within the sum of their radii.
+TEST(FastRoute, RadiiHoldTheZerosOfZnMinusC)
+{
+    using cd = std::complex<double>;
+    const int n = 5000;
+    for (cd c : {cd(0, 1), cd(0.6, -0.8)}) {
+        SCOPED_TRACE(c.imag());
+        std::vector<cd> p(n + 1, cd(0, 0));
+        p[0] = 1;
+        p[n] = -c;
+        vq::options opt;
+        opt.threads = 3;
+        vq::result r = vq::find_zeros(p, opt);
+        ASSERT_EQ(r.st, vq::status::verified);
+        long double a0 = std::atan2((long double)c.imag(), (long double)c.real());
+        const long double pi = 3.141592653589793238462643383279502884L;
+        for (int k = 0; k < n; k++) {
+            long double a = (a0 + 2 * pi * k) / n;
+            long double xr = std::cos(a), xi = std::sin(a);
+            int inside = 0;
+            for (int j = 0; j < n; j++) {
+                long double dx = xr - r.zeros[j].real(), dy = xi - r.zeros[j].imag();
+                inside += std::sqrt(dx * dx + dy * dy) <= (long double)r.radius[j];
+            }
+            ASSERT_EQ(inside, 1) << k;
+        }
+    }
+}
+
+TEST(FastRoute, AgreesWithTheQuadraticOne)
+{
+    using cd = std::complex<double>;
+    using vq::detail::route;
+    const int n = 6000;
+    std::mt19937_64 g(21);
+    std::normal_distribution<double> gauss(0, 1);
+    std::vector<cd> p(n + 1);
+    for (cd &x : p) {
+        double re = gauss(g);
+        x = cd(re, gauss(g));
+    }
+    vq::options opt;
+    opt.threads = 4;
+    vq::result a = vq::detail::find_zeros_route(p.data(), p.size(), opt, route::automatic);
+    vq::result b = vq::detail::find_zeros_route(p.data(), p.size(), opt, route::quadratic);
+    ASSERT_EQ(a.st, vq::status::verified);
+    ASSERT_EQ(b.st, vq::status::verified);
+    // Each disk of one holds one zero and is alone, so each meets exactly
+    // one disk of the other: the one around the same zero.
+    auto byreal = [](const vq::result &r) {
+        std::vector<int> o(r.zeros.size());
+        std::iota(o.begin(), o.end(), 0);
+        std::sort(o.begin(), o.end(), [&](int x, int y) {
+            return r.zeros[x].real() < r.zeros[y].real();
+        });
+        return o;
+    };
+    std::vector<int> oa = byreal(a), ob = byreal(b);
+    double rmax = 0;
+    for (int i = 0; i < n; i++)
+        rmax = std::max({rmax, a.radius[i], b.radius[i]});
+    std::size_t lo = 0;
+    for (int i : oa) {
+        while (lo < ob.size() && b.zeros[ob[lo]].real() < a.zeros[i].real() - 2 * rmax)
+            lo++;
+        int meets = 0;
+        for (std::size_t t = lo; t < ob.size() && b.zeros[ob[t]].real() <= a.zeros[i].real() + 2 * rmax; t++) {
+            int j = ob[t];
+            meets += std::abs(a.zeros[i] - b.zeros[j]) <= a.radius[i] + b.radius[j];
+        }
+        ASSERT_EQ(meets, 1) << i;
     }
 }
 
