@@ -419,43 +419,71 @@ TEST(GridComponents, ManyEqualOrOverlappingDisksTakeFewTests)
 // The route with the fast pieces, above the degrees where it is taken.
 // ---------------------------------------------------------------------------
 
+using cd = std::complex<double>;
+
+// For each point x_i: how many of the disks (c_j, r_j) meet the disk
+// (x_i, s_i) (s_i = 0: hold the point), by a window in the real part.
+std::vector<int> meetings(const std::vector<cd> &x, const std::vector<double> &s,
+                          const std::vector<cd> &c, const std::vector<double> &r)
+{
+    double reach = 0;
+    for (double v : s)
+        reach = std::max(reach, v);
+    for (double v : r)
+        reach = std::max(reach, v);
+    std::vector<int> o(c.size());
+    std::iota(o.begin(), o.end(), 0);
+    std::sort(o.begin(), o.end(), [&](int a, int b) { return c[a].real() < c[b].real(); });
+    std::vector<int> count(x.size(), 0);
+    for (std::size_t i = 0; i < x.size(); i++) {
+        auto from = std::lower_bound(o.begin(), o.end(), x[i].real() - 2 * reach,
+                                     [&](int j, double v) { return c[j].real() < v; });
+        for (auto it = from; it != o.end() && c[*it].real() <= x[i].real() + 2 * reach; ++it) {
+            long double dx = (long double)x[i].real() - c[*it].real();
+            long double dy = (long double)x[i].imag() - c[*it].imag();
+            count[i] += std::sqrt(dx * dx + dy * dy) <= (long double)s[i] + r[*it];
+        }
+    }
+    return count;
+}
+
 // z^n - c, |c| = 1: the zeros are c^(1/n) e^(2 pi i k / n), known here in
-// long double to far below the radii.  Every zero must lie in a disk of its
-// own, the disks must be those of a verified result, and the fast route's
-// zeros must be the quadratic route's within the sum of their radii.
+// long double to far below the radii.  The result must be verified and every
+// zero must lie in exactly one disk.
 TEST(FastRoute, RadiiHoldTheZerosOfZnMinusC)
 {
-    using cd = std::complex<double>;
-    const int n = 5000;
+    const int n = 20500;
     for (cd c : {cd(0, 1), cd(0.6, -0.8)}) {
         SCOPED_TRACE(c.imag());
         std::vector<cd> p(n + 1, cd(0, 0));
         p[0] = 1;
         p[n] = -c;
         vq::options opt;
-        opt.threads = 3;
+        opt.threads = 4;
         vq::result r = vq::find_zeros(p, opt);
         ASSERT_EQ(r.st, vq::status::verified);
         long double a0 = std::atan2((long double)c.imag(), (long double)c.real());
         const long double pi = 3.141592653589793238462643383279502884L;
+        std::vector<cd> ref;
         for (int k = 0; k < n; k++) {
             long double a = (a0 + 2 * pi * k) / n;
-            long double xr = std::cos(a), xi = std::sin(a);
-            int inside = 0;
-            for (int j = 0; j < n; j++) {
-                long double dx = xr - r.zeros[j].real(), dy = xi - r.zeros[j].imag();
-                inside += std::sqrt(dx * dx + dy * dy) <= (long double)r.radius[j];
-            }
-            ASSERT_EQ(inside, 1) << k;
+            ref.push_back(cd(static_cast<double>(std::cos(a)), static_cast<double>(std::sin(a))));
         }
+        // The references rounded to doubles are within 2^-53 of the exact
+        // zeros: a disk 2^-52 around each must meet exactly one radius disk.
+        std::vector<int> m = meetings(ref, std::vector<double>(n, 0x1p-52), r.zeros, r.radius);
+        for (int k = 0; k < n; k++)
+            ASSERT_EQ(m[k], 1) << k;
     }
 }
 
+// A random polynomial: the fast route and the quadratic one both verified,
+// and each disk of one meets exactly one disk of the other (the one around
+// the same zero), so neither holds a false radius.
 TEST(FastRoute, AgreesWithTheQuadraticOne)
 {
-    using cd = std::complex<double>;
     using vq::detail::route;
-    const int n = 6000;
+    const int n = 20500;
     std::mt19937_64 g(21);
     std::normal_distribution<double> gauss(0, 1);
     std::vector<cd> p(n + 1);
@@ -469,31 +497,9 @@ TEST(FastRoute, AgreesWithTheQuadraticOne)
     vq::result b = vq::detail::find_zeros_route(p.data(), p.size(), opt, route::quadratic);
     ASSERT_EQ(a.st, vq::status::verified);
     ASSERT_EQ(b.st, vq::status::verified);
-    // Each disk of one holds one zero and is alone, so each meets exactly
-    // one disk of the other: the one around the same zero.
-    auto byreal = [](const vq::result &r) {
-        std::vector<int> o(r.zeros.size());
-        std::iota(o.begin(), o.end(), 0);
-        std::sort(o.begin(), o.end(), [&](int x, int y) {
-            return r.zeros[x].real() < r.zeros[y].real();
-        });
-        return o;
-    };
-    std::vector<int> oa = byreal(a), ob = byreal(b);
-    double rmax = 0;
+    std::vector<int> m = meetings(a.zeros, a.radius, b.zeros, b.radius);
     for (int i = 0; i < n; i++)
-        rmax = std::max({rmax, a.radius[i], b.radius[i]});
-    std::size_t lo = 0;
-    for (int i : oa) {
-        while (lo < ob.size() && b.zeros[ob[lo]].real() < a.zeros[i].real() - 2 * rmax)
-            lo++;
-        int meets = 0;
-        for (std::size_t t = lo; t < ob.size() && b.zeros[ob[t]].real() <= a.zeros[i].real() + 2 * rmax; t++) {
-            int j = ob[t];
-            meets += std::abs(a.zeros[i] - b.zeros[j]) <= a.radius[i] + b.radius[j];
-        }
-        ASSERT_EQ(meets, 1) << i;
-    }
+        ASSERT_EQ(m[i], 1) << i;
 }
 
 } // namespace

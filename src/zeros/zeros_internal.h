@@ -105,16 +105,22 @@ constexpr int THREADMIN = 1000;
 // 1,000 on a loaded machine: 20 ms on one thread, 48 ms on four).
 constexpr double THREADWORK = 0x1p22;
 // From this degree on the first sweeps form their pair sums by multipoles
-// (pairsum::multipole), in a sweep where at least FASTSUMPOINTS points move:
-// below, the direct sums cost less than the tree (its build is about 50n
-// complex products per level and its answers a few thousand operations
-// each, against n pair terms of four at a time).
-constexpr int FASTSUMMIN = 4000;
+// (pairsum::multipole), in a sweep where at least FASTSUMPOINTS points move.
+// Measured with the circles and the tree radii on (docs/speed.md, load 35 to
+// 40 on 15 cores, all cores): without the multipole sums 3.1 to 3.3 s at
+// degree 30,000, with them 2.4 to 3.1 s; at 16,000 within the noise either
+// way; below that the direct sums, four terms at a time, cost less than the
+// tree's answers (a few thousand scalar operations each).
+constexpr int FASTSUMMIN = 20000;
 constexpr int FASTSUMPOINTS = 1000;
 // From this degree on the first sweeps take their plain values from the
 // circles' FFTs (evaluation::circlesfirst), in a sweep where at least
-// FASTEVALPOINTS points are in the plain phase.
-constexpr int FASTEVALMIN = 4000;
+// FASTEVALPOINTS points are in the plain phase; the same degree for the
+// radii's products from a multipole tree (FASTRADIIMIN).  Measured together
+// (docs/speed.md): 0.29 to 0.42 s against 0.24 to 0.35 s for the quadratic
+// route at degree 6,000, a tie at 10,000 (0.51 to 0.83 s against 0.54 to
+// 0.78 s), 0.92 to 1.24 s against 1.41 to 1.63 s at 16,000.
+constexpr int FASTEVALMIN = 12000;
 constexpr int FASTEVALPOINTS = 1000;
 // A value from the circles hands its point to the compensated evaluation
 // when the correction stops shrinking below CIRCLESTALL of |z| (a little
@@ -128,7 +134,7 @@ constexpr double CIRCLESTALL = 0x1p-36;
 constexpr double QUICKULPS = 256.0;
 // From this degree on the radii take the products of distances from the
 // log sums of a multipole tree.
-constexpr int FASTRADIIMIN = 4000;
+constexpr int FASTRADIIMIN = FASTEVALMIN;
 // From this number of disks on the clustering finds its pairs through grids
 // (neighbours.h) instead of a sweep along the real axis; the labels are the
 // same either way.
