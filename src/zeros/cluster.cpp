@@ -17,7 +17,7 @@ namespace detail {
 
 namespace {
 
-int findroot(std::vector<int> &parent, int i)
+int findroot(wvec<int> &parent, int i)
 {
     while (parent[i] != i) {
         parent[i] = parent[parent[i]];
@@ -30,17 +30,20 @@ int findroot(std::vector<int> &parent, int i)
 
 // Bounds on the modulus of the exact difference D = (x1 - x2) + i (y1 - y2)
 // of doubles, from the rounded parts dx = fl(x1 - x2), dy = fl(y1 - y2).
-// Each rounded part is within a factor (1 +- u) of the exact one.  With both
-// parts scaled by 2^-e (e the exponent of the larger; exact, but for a
-// smaller part that falls below the normal range, which changes the modulus
-// of the scaled pair, at least 1, by under 2^-1074), m = fl(sqrt(fl(fl(a^2) +
-// fl(b^2)))) is within a factor (1 +- 4u) of |(dx, dy)| 2^-e.  So
+// Each rounded part is within a factor (1 +- u) of the exact one (and exact
+// when it falls below the normal range).  With both parts scaled by 2^-e (e
+// the exponent of the larger; exact, but for a smaller part that falls below
+// the normal range, which changes the modulus of the scaled pair, at least 1,
+// by under 2^-1074), m = fl(sqrt(fl(fl(a^2) + fl(b^2)))) is within a factor
+// (1 +- 4u) of |(dx, dy)| 2^-e.  So
 //   |D| <= m (1 + 4u)(1 + u) 2^e <= fl(m (1 + 8u)) 2^e,
 //   |D| >= m (1 - 4u)(1 - u) 2^e >= fl(m (1 - 8u)) 2^e,
-// and the last step up or down after ldexp covers its rounding below the
-// normal range.  A part that overflowed gives no upper bound (+inf) and the
-// lower bound 2^1023, which every exact difference beyond the doubles'
-// range exceeds.
+// and the last step up or down after scaling back covers its rounding: only
+// a result below the normal range rounds, by at most half of 2^-1074, which
+// one step of 2^-1074 covers.  So a distance far below 2^-1000 still gets a
+// true lower bound, and disks that far apart and that small stay apart.  A
+// part that overflowed gives no upper bound (+inf) and the lower bound
+// 2^1023, which every exact difference beyond the doubles' range exceeds.
 void modbounds(double dx, double dy, double &lo, double &hi)
 {
     double a = std::fabs(dx), b = std::fabs(dy);
@@ -55,32 +58,34 @@ void modbounds(double dx, double dy, double &lo, double &hi)
         return;
     }
     int e = std::ilogb(big);
-    a = std::ldexp(a, -e);
-    b = std::ldexp(b, -e);
+    a = scale2(a, -e);
+    b = scale2(b, -e);
     double m = std::sqrt(a * a + b * b);
-    hi = up(std::ldexp(m * (1 + 8 * UNIT), e));
-    lo = std::ldexp(m * (1 - 8 * UNIT), e);
+    hi = up(scale2(m * (1 + 8 * UNIT), e));
+    lo = scale2(m * (1 - 8 * UNIT), e);
     if (std::isinf(lo))
         lo = 0x1p1023;
-    lo = lo < 0x1p-1000 ? 0 : down(lo);
+    lo = std::max(0.0, down(lo));
 }
 
-std::vector<int> components(int n, const double *zr, const double *zi,
+wvec<int> components(int n, const double *zr, const double *zi,
                             const double *rad)
 {
     // The pair test, as below.  It answers true when the exact distance is
     // at most r_i + r_j (lo is below it) and only when it is at most
     // (r_i + r_j)(1 + 13u) or below 2^-1000 (lo is within 10u of it above
     // that, up within 2u): what the grids ask of it.  Radii are not NaN.
-    if (n >= GRIDMIN)
-        return gridcomponents(n, zr, zi, rad, [&](int i, int j) {
+    if (n >= GRIDMIN) {
+        std::vector<int> g = gridcomponents(n, zr, zi, rad, [&](int i, int j) {
             double lo, hi;
             modbounds(zr[i] - zr[j], zi[i] - zi[j], lo, hi);
             return lo <= up(rad[i] + rad[j]);
         });
-    std::vector<int> parent(static_cast<std::size_t>(n));
+        return wvec<int>(g.begin(), g.end());
+    }
+    wvec<int> parent(static_cast<std::size_t>(n));
     std::iota(parent.begin(), parent.end(), 0);
-    std::vector<int> ord(parent);
+    wvec<int> ord(parent);
     std::sort(ord.begin(), ord.end(), [&](int a, int b) {
         return zr[a] < zr[b] || (zr[a] == zr[b] && a < b);
     });
@@ -105,20 +110,19 @@ std::vector<int> components(int n, const double *zr, const double *zi,
             }
         }
     }
-    std::vector<int> g(parent.size());
+    wvec<int> g(parent.size());
     for (int i = 0; i < n; i++)
         g[i] = findroot(parent, i);
     return g;
 }
 
-std::vector<int> componentsizes(const std::vector<int> &label)
+void componentsizes(const wvec<int> &label, int *size)
 {
-    std::vector<int> count(label.size(), 0), size(label.size());
+    wvec<int> count(label.size(), 0);
     for (int g : label)
         count[static_cast<std::size_t>(g)]++;
     for (std::size_t i = 0; i < label.size(); i++)
         size[i] = count[static_cast<std::size_t>(label[i])];
-    return size;
 }
 
 } // namespace detail

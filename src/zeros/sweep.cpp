@@ -269,7 +269,7 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
 // The lists of one range of a sweep: plain inside and outside the unit
 // disk, compensated.
 struct scratch {
-    std::vector<int> plain[2], comp, circ;
+    wvec<int> plain[2], comp, circ;
 };
 
 // The compensated evaluation of group g (4 points, the last repeated when
@@ -315,8 +315,8 @@ void evalgroup(const sweepdata &s, const int *g, double *vr, double *vi,
 void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
 {
     const int n = s.n;
-    std::vector<int>(&plain)[2] = w.plain;
-    std::vector<int> &comp = w.comp, &circ = w.circ;
+    wvec<int>(&plain)[2] = w.plain;
+    wvec<int> &comp = w.comp, &circ = w.circ;
     plain[0].clear();
     plain[1].clear();
     comp.clear();
@@ -336,7 +336,7 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
     // reversed polynomial q(w) = w^n p(1/w) at w = 1/z, and
     //   p / p' = z q(w) / (n q(w) - w q'(w)).
     for (int side = 0; side < 2; side++) {
-        const std::vector<int> &l = plain[side];
+        const wvec<int> &l = plain[side];
         for (std::size_t t = 0; t < l.size(); t += 4) {
             double xr[4], xi[4], mx[4], pr[4], pi[4], dr[4], di[4], e[4];
             std::size_t cnt = std::min<std::size_t>(4, l.size() - t);
@@ -457,7 +457,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     const std::size_t snp = static_cast<std::size_t>(np);
     // One block for the reversed coefficients, the moduli, the points the
     // sums see and the last corrections.
-    std::vector<double> block(4 * (sz + 1) + 2 * snp + sz);
+    wvec<double> block(4 * (sz + 1) + 2 * snp + sz);
     double *rr = block.data(), *ri = rr + sz + 1, *am = ri + sz + 1, *rm = am + sz + 1;
     double *yr = rm + sz + 1, *yi = yr + snp, *prev = yi + snp;
     for (int k = 0; k <= n; k++) {
@@ -472,13 +472,12 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     std::fill(yi + n, yi + np, 0.0);
     std::fill(prev, prev + n, HUGE_VAL);
     const bool circles = cfg.eval == evaluation::circlesfirst;
-    std::vector<char> phase(sz, cfg.eval == evaluation::plainfirst || circles ? PLAIN
-                                                                             : COMPENSATED);
+    wvec<char> phase(sz, cfg.eval == evaluation::plainfirst || circles ? PLAIN : COMPENSATED);
     // The circles' values (evaluation::circlesfirst), per point.
     std::vector<double> cv(circles ? 5 * sz : 0);
     std::vector<char> cok(circles ? sz : 0);
     std::vector<int> cl;
-    std::vector<char> ownkind, ownstate;
+    wvec<char> ownkind, ownstate;
     if (!kind) {
         ownkind.assign(sz, FREE);
         kind = ownkind.data();
@@ -487,7 +486,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         ownstate.assign(sz, MOVING);
         state = ownstate.data();
     }
-    std::vector<int> aim(sz, 0), list;
+    wvec<int> aim(sz, 0), list;
 
     sweepdata s;
     s.n = n;
@@ -517,7 +516,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     const unsigned nt = cfg.jacobi ? std::max(cfg.threads, 1u) : 1u;
     scratch work;
     list.reserve(sz);
-    for (std::vector<int> &v : work.plain)
+    for (wvec<int> &v : work.plain)
         v.reserve(sz);
     work.comp.reserve(sz);
     int sweeps = 0, still = 0;
