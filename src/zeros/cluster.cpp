@@ -73,8 +73,9 @@ wvec<int> components(int n, const double *zr, const double *zi,
 {
     // The pair test, as below.  It answers true when the exact distance is
     // at most r_i + r_j (lo is below it) and only when it is at most
-    // (r_i + r_j)(1 + 13u) or below 2^-1000 (lo is within 10u of it above
-    // that, up within 2u): what the grids ask of it.  Radii are not NaN.
+    // (r_i + r_j)(1 + 13u) plus a few units of 2^-1074 (lo is within 10u
+    // of it in the normal range, up within 2u): what the grids ask of it
+    // (neighbours.h).  Radii are not NaN.
     if (n >= GRIDMIN) {
         std::vector<int> g = gridcomponents(n, zr, zi, rad, [&](int i, int j) {
             double lo, hi;
