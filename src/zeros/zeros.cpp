@@ -68,9 +68,10 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
         startpoints(d, p.ar.data(), p.ai.data(), qr, qi, fr.data(), fi.data(), k);
         // (Asking for the number of cores reads a file: only where used.)
         unsigned nt = d >= THREADMIN ? threadcount(opt.threads) : 1;
+        const bool fast = how != route::quadratic;
         res.sweeps = polishcomplex(d, p.ar.data(), p.ai.data(), qr, qi,
-                                   maxsweeps, nt);
-        allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt);
+                                   maxsweeps, nt, fast);
+        allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt, fast);
         // Two points can reach a multiple zero that is a double to the bit
         // (p is exactly 0 there, and each stops on it); equal points leave
         // their radii unbounded.  Then they are pulled apart and the radii
@@ -79,7 +80,7 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
             wvec<double> br(qr, qr + d), bi(qi, qi + d);
             pullapart(d, qr, qi, true);
             if (!std::equal(br.begin(), br.end(), qr) || !std::equal(bi.begin(), bi.end(), qi))
-                allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt);
+                allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt, fast);
         }
     }
 
