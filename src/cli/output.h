@@ -43,8 +43,22 @@ std::vector<std::size_t> select_zeros(const vq::result &r, sort_key key, bool re
 // (digits 0) or digits significant digits; "inf", "-inf", "nan" as such.
 std::string format_double(double x, int digits);
 
+// The output a polynomial at a time: output_begin, then output_one for each
+// polynomial (number counts from 1, in input order), then output_end; the
+// pieces together are write_output's text.  Each zero's radius is printed
+// about its parts as printed (decimal.h), rounded up, and it is verified
+// only with a finite radius.
+std::string output_begin(output_format format);
+std::string output_one(const solved &s, std::size_t number, output_format format, int digits);
+std::string output_end(output_format format);
+
 // The whole output for all polynomials, in the given format.
 std::string write_output(const std::vector<solved> &all, output_format format, int digits);
+
+// An upper bound of the bytes the output of these polynomials takes, in
+// any format, from their degrees and names alone (before solving).
+std::size_t output_bound(const std::vector<polynomial> &polys, const std::vector<std::string> &labels,
+                         output_format format, int digits);
 
 // An SVG drawing of the shown zeros of all polynomials and their disks.
 std::string write_svg(const std::vector<solved> &all);

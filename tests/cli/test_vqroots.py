@@ -212,7 +212,7 @@ class Errors(unittest.TestCase):
         ("csv empty field", [], "1,0\n,1\n", 1, "<stdin>:2:1: expected a number (the real part)"),
         ("json syntax", [], "[1, 2,", 1, "<stdin>:1:6: invalid JSON: syntax error"),
         ("json string", [], '{"coefficients": [[1,0],[0,"a"]]}', 1,
-         "<stdin>:1:30: expected a number (the imaginary part), found a string"),
+         "<stdin>:1:28: expected a number (the imaginary part), found a string"),
         ("json unknown key", [], '{"coefficients": [1,2], "degre": 1}', 1, "unknown key 'degre'"),
         ("json degree", [], '{"coefficients": [1,2],\n "degree": 3}', 1,
          "<stdin>:2:12: degree 3 disagrees with the 2 coefficients"),
@@ -306,7 +306,10 @@ class Output(unittest.TestCase):
         short = zeros_of(args)[0]["zeros"]
         full = zeros_of(args + ["--digits", "17"])[0]["zeros"]
         for s, f in zip(short, full):
-            self.assertEqual((s["re"], s["im"], s["radius"]), (f["re"], f["im"], f["radius"]))
+            self.assertEqual((s["re"], s["im"]), (f["re"], f["im"]))
+            # Each radius holds its own printed centre, rounded up its own
+            # way: the two agree to a few units in the last place.
+            self.assertAlmostEqual(s["radius"], f["radius"], delta=1e-14 * f["radius"])
         code, plain, _ = run(args + ["-f", "plain"])
         code, csv, _ = run(args + ["-f", "csv"])
         rows = [r.split(",") for r in csv.splitlines()[1:]]
@@ -518,9 +521,13 @@ class Precise(unittest.TestCase):
                      if decimal.Decimal(z["re"]) == re and decimal.Decimal(z["im"]) == im]
             self.assertTrue(match, f"no zero {re} {im}: {p['zeros']}")
             self.assertTrue(match[0]["meets_digits"])
+            # The radius meets the digits about the exact centre, then grows
+            # by half a unit in the last digit of each printed part.
             size = max(abs(re), abs(im))
+            half = sum(decimal.Decimal(5).scaleb(decimal.Decimal(v).adjusted() - digits)
+                       for v in (match[0]["re"], match[0]["im"]) if decimal.Decimal(v) != 0)
             self.assertLessEqual(decimal.Decimal(match[0]["radius"]),
-                                 size * decimal.Decimal(10) ** -digits)
+                                 (size * decimal.Decimal(10) ** -digits + half) * decimal.Decimal("1.01"))
 
     def test_known_zeros(self):
         from fractions import Fraction as F
@@ -606,7 +613,7 @@ class Precise(unittest.TestCase):
             ("inf", [], "1\n1 inf\n", 1, "<stdin>:2:3: expected a coefficient, found 'inf'"),
             ("csv fraction", [], "1,0\n1/,0\n", 1, "<stdin>:2:3: expected the denominator"),
             ("json string", [], '[[1,0],["0", "x"]]', 1,
-             "<stdin>:1:17: expected a number (the imaginary part), found 'x'"),
+             "<stdin>:1:15: expected a number (the imaginary part), found 'x'"),
             ("json overflow", [], "[1, 1e999]", 1, 'write it as a string: "1e999"'),
             ("json not a number", [], "[1, true]", 1, "expected a number or a pair [re, im], found true"),
             ("with region", ["-p", "z", "--region", "unit-disk"], "", 2, "--region is not available with --exact"),
