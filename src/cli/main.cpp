@@ -14,6 +14,7 @@
 #include <velquorin/version.h>
 #include <velquorin/zeros.h>
 #if VQROOTS_HAVE_PRECISE
+#include "bignum_memory.h"
 #include "precise_output.h"
 #include <velquorin/precise.h>
 #endif
@@ -512,6 +513,10 @@ static int run(int argc, char **argv)
         return exit_bad_input;
 
     const bool progress = !no_progress && isatty(fileno(stderr));
+#if VQROOTS_HAVE_PRECISE
+    if (precise)
+        vqcli::end_on_bignum_exhaustion();
+#endif
     if (threads == 0)
         threads = std::max(1u, std::thread::hardware_concurrency());
 

@@ -10,7 +10,7 @@
 #ifndef VQ_CLI_READERS_H
 #define VQ_CLI_READERS_H
 
-#include "limits.h"
+#include "cli_limits.h"
 
 #include <complex>
 #include <cstddef>

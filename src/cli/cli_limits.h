@@ -1,6 +1,7 @@
-// The limits and timings of vqroots, in one place.
-#ifndef VQ_CLI_LIMITS_H
-#define VQ_CLI_LIMITS_H
+// The limits and timings of vqroots, in one place (not "limits.h", which
+// would stand in for the C library's header in every file of this folder).
+#ifndef VQ_CLI_CLI_LIMITS_H
+#define VQ_CLI_CLI_LIMITS_H
 
 #include <chrono>
 #include <cstddef>
