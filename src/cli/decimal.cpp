@@ -21,16 +21,6 @@ double read_back(const std::string &s)
     return d;
 }
 
-// Half the gap from |d| to the next double up: no decimal that rounds to d
-// lies farther from it (the gap below is never the larger).
-double half_gap(double d)
-{
-    d = std::fabs(d);
-    const double next = up(d);
-    const double gap = std::isfinite(next) ? next - d : d - std::nextafter(d, 0.0);
-    return gap / 2;
-}
-
 // The significant digits of a number in C syntax (no sign, no leading or
 // trailing zeros) and the power of ten of the first.
 void digits_of(const char *first, const char *last, std::string &ds, int &e)
@@ -55,27 +45,76 @@ void digits_of(const char *first, const char *last, std::string &ds, int &e)
         point = seen;
     while (!ds.empty() && ds.back() == '0')
         ds.pop_back();
-    e = point - leading - 1 + (p != last ? std::atoi(p + 1) : 0);
+    // The exponent ends at last: the text need not end with a NUL.
+    int exp = 0;
+    if (p != last) {
+        const char *q = p + 1;
+        if (q != last && *q == '+')
+            ++q;
+        std::from_chars(q, last, exp);
+    }
+    e = point - leading - 1 + exp;
 }
 
-// Whether the decimal text s is exactly the double d.  A double is a
-// decimal of at most 767 significant digits; its expansion to 40 digits
-// already differs from a text of 17 or fewer unless the two are very close,
-// so the full expansion is formed only then.
-bool exactly(const std::string &s, double d)
+// |s - x| from above, for a decimal text s and a double x of the same sign
+// (a text printed from x): the two are subtracted digit by digit, x taken
+// as its expansion to 40 significant digits, which lies within half a unit
+// of its 40th digit of x; the difference keeps its first 17 digits, the rest
+// counted as one more unit of the 17th, and the half unit is added.  0 when
+// s is x's expansion and the expansion is exact.
+double distance_up(const std::string &s, double x)
 {
-    std::string want, got;
-    int we = 0, ge = 0;
-    digits_of(s.data(), s.data() + s.size(), want, we);
-    for (int precision : {40, 770}) {
-        char buf[800];
-        const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific,
-                                     precision);
-        digits_of(buf, r.ptr, got, ge);
-        if (got != want || ge != we)
-            return false;
+    constexpr int expansion = 40;
+    std::string a, b;
+    int ea = 0, eb = 0;
+    digits_of(s.data(), s.data() + s.size(), a, ea);
+    char buf[80];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x),
+                                 std::chars_format::scientific, expansion - 1);
+    digits_of(buf, r.ptr, b, eb);
+    if (a.empty() || b.empty()) // one of them 0: the other's size
+        return up(std::fabs(read_back(s)) + std::fabs(x));
+    // Digit k of each at the place top - k, for places from top to low.
+    const int top = std::max(ea, eb);
+    const int low = std::min(ea - int(a.size()) + 1, eb - int(b.size()) + 1);
+    const std::size_t n = std::size_t(top - low + 1);
+    std::string da(n, '0'), db(n, '0');
+    da.replace(std::size_t(top - ea), a.size(), a);
+    db.replace(std::size_t(top - eb), b.size(), b);
+    if (da < db)
+        std::swap(da, db);
+    // da - db, school subtraction from the lowest place.
+    std::string diff(n, '0');
+    int borrow = 0;
+    for (std::size_t k = n; k-- > 0;) {
+        int v = (da[k] - '0') - (db[k] - '0') - borrow;
+        borrow = v < 0;
+        diff[k] = char('0' + (v < 0 ? v + 10 : v));
     }
-    return true;
+    const std::size_t first = diff.find_first_not_of('0');
+    double d = 0;
+    if (first != std::string::npos) {
+        const std::size_t len = std::min<std::size_t>(17, n - first);
+        const bool rest = diff.find_first_not_of('0', first + len) != std::string::npos;
+        unsigned long long m = std::stoull(diff.substr(first, len)) + (rest ? 1 : 0);
+        const int place = top - int(first + len) + 1; // of the last digit kept
+        const std::string t = std::to_string(m) + "e" + std::to_string(place);
+        d = up(read_back(t));
+    }
+    // The half unit of the expansion, unless the texts agree and the
+    // expansion is all of x (then s is x exactly); only then is the whole
+    // expansion formed.
+    if (d == 0) {
+        char full[800];
+        const auto rf = std::to_chars(full, full + sizeof full, std::fabs(x),
+                                      std::chars_format::scientific, 770);
+        std::string all;
+        int eall = 0;
+        digits_of(full, rf.ptr, all, eall);
+        if (all.size() <= std::size_t(expansion))
+            return 0;
+    }
+    return up(d + up(read_back("5e" + std::to_string(eb - expansion))));
 }
 
 // The significant digits ds (no sign, no point) and exponent e of a number
@@ -150,16 +189,10 @@ double printed_radius(std::complex<double> z, double radius, int digits)
     for (const double x : {z.real(), z.imag()}) {
         if (x == 0 || !std::isfinite(x))
             continue; // 0 prints exactly; an infinite part has an infinite radius
-        const std::string shown = format_double(x, digits);
-        const double d = read_back(shown);
-        // |printed - x| <= |printed - d| + |d - x|, the first 0 when the
-        // text is d exactly; d and x lie within a factor 2 of each other, so
-        // d - x is exact (Sterbenz) and only the sums round, each rounded up
-        // once more.
-        const double gap = exactly(shown, d) ? 0 : half_gap(d);
-        if (gap == 0 && d == x)
-            continue;
-        r = up(r + up(gap + std::fabs(d - x)));
+        // The sum rounds once more, up.
+        const double d = distance_up(format_double(x, digits), x);
+        if (d > 0)
+            r = up(r + d);
     }
     return r;
 }
