@@ -347,9 +347,11 @@ class Output(unittest.TestCase):
         full = zeros_of(args + ["--digits", "17"])[0]["zeros"]
         for s, f in zip(short, full):
             self.assertEqual((s["re"], s["im"]), (f["re"], f["im"]))
-            # Each radius holds its own printed centre, rounded up its own
-            # way: the two agree to a few units in the last place.
-            self.assertAlmostEqual(s["radius"], f["radius"], delta=1e-14 * f["radius"])
+            # Each radius holds its own printed centre: the two differ by
+            # the distances of the printed parts to the double, each below
+            # an ulp of the part.
+            ulp = max(math.ulp(s["re"]), math.ulp(s["im"]))
+            self.assertLessEqual(abs(s["radius"] - f["radius"]), 2 * ulp)
         code, plain, _ = run(args + ["-f", "plain"])
         code, csv, _ = run(args + ["-f", "csv"])
         rows = [r.split(",") for r in csv.splitlines()[1:]]
