@@ -395,4 +395,10 @@ bool output_file::commit(std::string &error)
     return true;
 }
 
+bool write_file_atomically(const std::string &path, std::string_view data, std::string &error)
+{
+    output_file f;
+    return f.open(path, error) && f.write(data, error) && f.finish(error) && f.commit(error);
+}
+
 } // namespace vqcli

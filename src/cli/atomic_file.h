@@ -54,6 +54,11 @@ private:
     target_kind kind_ = target_kind::new_file;
 };
 
+// The whole of data into path as output_file writes it (open, write, finish,
+// commit), for an output made in one piece.  Returns false with error set
+// and path as it was on failure.
+bool write_file_atomically(const std::string &path, std::string_view data, std::string &error);
+
 // Removes every temporary still pending; safe in a signal handler and in an
 // allocator that is about to end the program.
 void remove_pending_files();
