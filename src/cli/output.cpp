@@ -40,38 +40,30 @@ const char *placement_name(vq::placement p)
 
 std::vector<std::size_t> select_zeros(const vq::result &r, sort_key key, bool real_only)
 {
+    // The library's orders (the same keys on every build); by imaginary
+    // part, which the library has not, here, ties by real part then index.
+    std::vector<std::size_t> order;
+    if (key == sort_key::modulus || key == sort_key::real) {
+        order = vq::order_of(r.zeros, key == sort_key::modulus ? vq::ordering::modulus
+                                                               : vq::ordering::real_imag);
+    } else {
+        order.resize(r.zeros.size());
+        for (std::size_t k = 0; k < order.size(); ++k)
+            order[k] = k;
+        if (key == sort_key::imag)
+            std::sort(order.begin(), order.end(), [&r](std::size_t a, std::size_t b) {
+                const std::complex<double> za = r.zeros[a], zb = r.zeros[b];
+                if (za.imag() != zb.imag())
+                    return za.imag() < zb.imag();
+                if (za.real() != zb.real())
+                    return za.real() < zb.real();
+                return a < b;
+            });
+    }
     std::vector<std::size_t> idx;
-    for (std::size_t k = 0; k < r.zeros.size(); ++k)
+    for (std::size_t k : order)
         if (!real_only || std::fabs(r.zeros[k].imag()) <= r.radius[k])
             idx.push_back(k);
-    auto by = [&](auto first, auto second) {
-        return [&r, first, second](std::size_t a, std::size_t b) {
-            const double fa = first(r.zeros[a]), fb = first(r.zeros[b]);
-            if (fa != fb)
-                return fa < fb;
-            const double sa = second(r.zeros[a]), sb = second(r.zeros[b]);
-            if (sa != sb)
-                return sa < sb;
-            return a < b;
-        };
-    };
-    auto re = [](std::complex<double> z) { return z.real(); };
-    auto im = [](std::complex<double> z) { return z.imag(); };
-    auto mod = [](std::complex<double> z) { return std::hypot(z.real(), z.imag()); };
-    switch (key) {
-    case sort_key::found: break;
-    case sort_key::modulus:
-        // Ties in modulus: by real part, then by imaginary part.
-        std::stable_sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) {
-            const double ma = mod(r.zeros[a]), mb = mod(r.zeros[b]);
-            if (ma != mb)
-                return ma < mb;
-            return by(re, im)(a, b);
-        });
-        break;
-    case sort_key::real: std::stable_sort(idx.begin(), idx.end(), by(re, im)); break;
-    case sort_key::imag: std::stable_sort(idx.begin(), idx.end(), by(im, re)); break;
-    }
     return idx;
 }
 

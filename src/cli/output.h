@@ -35,8 +35,10 @@ struct solved {
 std::string parse_region(const std::string &text, vq::region &out);
 
 // The indices of r's zeros to print: all of them, or (real_only) those whose
-// disk |z - zero| <= radius meets the real axis, |imag| <= radius; sorted by
-// key, ties by real then imaginary part, then by index (found: as found).
+// disk |z - zero| <= radius meets the real axis, |imag| <= radius; in the
+// library's order for modulus and real (vq::order_of: ties by real then
+// imaginary part, then by index), by imaginary then real part then index
+// for imag, as found for found.
 std::vector<std::size_t> select_zeros(const vq::result &r, sort_key key, bool real_only);
 
 // x as text: the shortest form that reads back to the same double

@@ -111,6 +111,12 @@ enum class ordering : unsigned char {
 // Ties (equal keys) keep the order of none, so the order is the same on every
 // build; radius, cluster, real and in_region are permuted with the zeros.
 
+// order_of: the order options::order gives, as a permutation: out[k] is the
+// index in zeros of the k-th zero in order o (the same keys and ties as
+// find_zeros), so that a caller may show the zeros in that order and still
+// know each one's place as found.
+std::vector<std::size_t> order_of(const std::vector<std::complex<double>> &zeros, ordering o);
+
 struct options {
     // Most Aberth-Ehrlich sweeps over the unconverged zeros: max_sweeps in
     // the first stage and max_sweeps + n / 4 in the second (with a more
