@@ -107,6 +107,10 @@ bool read_all(const std::string &name, std::string &text, std::size_t &budget,
         }
         budget -= n;
         text.append(buf, n);
+        // No input form holds a NUL byte: the reader reports the first, and
+        // what follows it (all of /dev/zero) need not be read.
+        if (std::memchr(buf, 0, n))
+            break;
     }
     const bool failed = !over && std::ferror(f) != 0;
     const int err = errno;
