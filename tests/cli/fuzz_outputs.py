@@ -9,7 +9,8 @@ output, the output limit, SIGTERM).  After each run:
   - a run that succeeded replaced each regular target (through its links)
     with the whole new text, kept its mode, kept links as links, and wrote
     FIFOs in place;
-  - no temporary is left, and /dev/null is still a character device.
+  - no temporary is left, and /dev/null, a character device before the
+    run, still is one.
 
     python3 fuzz_outputs.py VQROOTS [RUNS] [SEED]
 """
@@ -26,7 +27,13 @@ import time
 EXE = os.path.abspath(sys.argv[1])
 RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 300
 SEED = int(sys.argv[3]) if len(sys.argv) > 3 else 2026
-NULL_IS_DEVICE = stat.S_ISCHR(os.stat("/dev/null").st_mode)
+
+
+def null_is_device():
+    try:
+        return stat.S_ISCHR(os.stat("/dev/null").st_mode)
+    except OSError:
+        return False
 
 
 def snapshot(d):
@@ -59,10 +66,14 @@ class Fifo:
             self.data = f.read()
 
     def close(self):
-        if self.thread.is_alive():  # nothing opened it: let the reader end
-            with open(self.path, "wb"):
+        # If nothing opened the FIFO, open it to let the reader end; without
+        # blocking, since the reader may have ended meanwhile (ENXIO then).
+        while self.thread.is_alive():
+            try:
+                os.close(os.open(self.path, os.O_WRONLY | os.O_NONBLOCK))
+            except OSError:
                 pass
-        self.thread.join(10)
+            self.thread.join(0.05)
         return self.data
 
 
@@ -71,7 +82,7 @@ def make_target(rng, d, name):
     or None, a Fifo or None)."""
     p = os.path.join(d, name)
     kinds = ["absent", "regular", "link", "chain", "dangling", "fifo", "hard", "folder", "long"]
-    if NULL_IS_DEVICE:
+    if null_is_device():  # a link to anything else would be a regular target
         kinds.append("device")
     kind = rng.choice(kinds)
     if kind in ("regular", "link", "chain", "hard"):
@@ -107,6 +118,7 @@ def main():
     counts = {}
     for run in range(RUNS):
         with tempfile.TemporaryDirectory() as d:
+            null_before = null_is_device()
             targets = {}
             options = []
             for option in rng.sample(["-o", "--plot"], rng.randint(1, 2)):
@@ -155,7 +167,7 @@ def main():
             if status is not None and code != status:
                 sys.exit(f"fuzz outputs: exit {code}, expected {status}: {where}\n{p.stderr.decode()}")
             succeeded = code == 0
-            if not NULL_IS_DEVICE or not stat.S_ISCHR(os.stat("/dev/null").st_mode):
+            if null_before and not null_is_device():
                 sys.exit(f"fuzz outputs: /dev/null is no longer a device after {where}")
             extra = set(after) - set(before) - {t[2] and os.path.basename(t[2]) for t in targets.values()}
             if extra:
