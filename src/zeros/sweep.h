@@ -28,7 +28,8 @@ enum pointstate : char {
     STALLED = 2, // stopped because its correction no longer shrank
 };
 
-// How a sweep evaluates p and forms the Newton quotient.
+// How a sweep evaluates p and forms the Newton quotient at first (a point
+// moves on to the later evaluations as the stop rules say).
 enum class evaluation : char {
     // plain double Horner (on the reversed polynomial outside the unit
     // disk) until the PLAIN rules hand a point on, then compensated Horner
@@ -75,6 +76,9 @@ struct stoprules {
     bool stagnate = false;
     // The correction is recorded before the move is checked to be finite.
     bool recordfirst = false;
+    // A compensated point whose correction stalls while its value is above
+    // NOISESTOP u^2 ptilde goes on with the derivative compensated too.
+    bool promote = false;
 };
 
 // One use of the engine.
