@@ -22,6 +22,7 @@ sweepconfig firstsweeps(int n, unsigned threads)
     c.sum = pairsum::lanes;
     c.jacobi = n >= THREADMIN;
     c.threads = c.jacobi ? std::max(threads, 1u) : 1u;
+    c.stop.promote = true;
     return c;
 }
 
@@ -52,6 +53,7 @@ sweepconfig foldedsweeps(bool stagnate)
     c.stop.landstop = true;
     c.stop.stagnate = stagnate;
     c.stop.recordfirst = true;
+    c.stop.promote = true;
     return c;
 }
 
