@@ -34,13 +34,12 @@ sweepconfig fallback()
     // size once the value is at its rounding level.
     sweepconfig c;
     c.eval = evaluation::compensatedpair;
-    c.sum = pairsum::exact;
+    c.sum = pairsum::lanes;
     c.stop.noisefirst = true;
     c.stop.convbefore = true;
     c.stop.convafter = false;
     c.stop.stallsmall = false;
     c.stop.stallnear = false;
-    c.stop.recordfirst = true;
     return c;
 }
 
@@ -48,11 +47,10 @@ sweepconfig foldedsweeps(bool stagnate)
 {
     sweepconfig c;
     c.eval = evaluation::compensated;
-    c.sum = pairsum::dropfar;
+    c.sum = pairsum::lanes;
     c.stop.stallnear = false;
     c.stop.landstop = true;
     c.stop.stagnate = stagnate;
-    c.stop.recordfirst = true;
     c.stop.promote = true;
     return c;
 }
@@ -130,12 +128,6 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
         else
             aberthsumnear(n, s.np, s.yr, s.yi, xr, xi, sr, si, near);
         break;
-    case pairsum::exact:
-        exactsum(n, s.yr, s.yi, i, xr, xi, sr, si);
-        break;
-    case pairsum::dropfar:
-        dropsum(n, s.yr, s.yi, i, xr, xi, sr, si);
-        break;
     }
     // Correction N / (1 - N S).
     double cr, ci;
@@ -191,8 +183,6 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
             return;
         }
     }
-    if (r.recordfirst)
-        s.prev[i] = mc;
     double yr = xr - cr, yi = xi - ci;
     if (!std::isfinite(yr) || !std::isfinite(yi))
         return;

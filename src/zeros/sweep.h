@@ -42,11 +42,11 @@ enum class evaluation : char {
     compensatedpair,
 };
 
-// How a sweep forms the pair sum S = sum_{j != i} 1 / (z_i - z_j).
+// How a sweep forms the pair sum S = sum_{j != i} 1 / (z_i - z_j); another
+// way of forming it (faster at high degree) is another value here and one
+// more case in correct (sweep.cpp).
 enum class pairsum : char {
-    lanes,   // four terms at a time, rescaled at extreme distances (aberthsum)
-    exact,   // one at a time, dividing exactly at extreme distances (exactsum)
-    dropfar, // one at a time, terms beyond 2^500 dropped (dropsum)
+    lanes, // four terms at a time, rescaled at extreme distances (aberthsum)
 };
 
 // The stop rules, each a named switch or level; the constants they use are
@@ -74,8 +74,6 @@ struct stoprules {
     // with at most an eighth still moving, and a pair whose Newton target
     // lies on the axis (AIMAXIS, AIMSWEEPS) is set free.
     bool stagnate = false;
-    // The correction is recorded before the move is checked to be finite.
-    bool recordfirst = false;
     // A compensated point whose correction stalls while its value is above
     // NOISESTOP u^2 ptilde goes on with the derivative compensated too.
     bool promote = false;

@@ -384,16 +384,6 @@ void aberthsum(int n, int np, const double *yr, const double *yi, double xr,
 // (+inf if none, 0 below 2^-1000).
 void aberthsumnear(int n, int np, const double *yr, const double *yi,
                    double xr, double xi, double &sr, double &si, double &near);
-// exactsum: one term at a time in index order, j = i and y_j = x left out;
-// a term whose |x - y_j|^2 leaves [2^-1000, 2^1000] is formed by Smith's
-// division instead.
-void exactsum(int n, const double *yr, const double *yi, int i, double xr,
-              double xi, double &sr, double &si);
-// dropsum: one term at a time in index order, j = i, y_j = x and the terms
-// with |x - y_j|^2 > 2^1000 left out.
-void dropsum(int n, const double *yr, const double *yi, int i, double xr,
-             double xi, double &sr, double &si);
-
 // Threads (parallel.cpp).
 
 // threadcount: the threads asked for, 0 meaning one per core.
