@@ -23,6 +23,7 @@ sweepconfig firstsweeps(int n, unsigned threads)
     c.jacobi = n >= THREADMIN;
     c.threads = c.jacobi ? std::max(threads, 1u) : 1u;
     c.stop.promote = true;
+    c.stop.landstop = true;
     return c;
 }
 
@@ -39,7 +40,7 @@ sweepconfig fallback()
     c.stop.convbefore = true;
     c.stop.convafter = false;
     c.stop.stallsmall = false;
-    c.stop.stallnear = false;
+    c.stop.landstop = true;
     return c;
 }
 
@@ -48,7 +49,6 @@ sweepconfig foldedsweeps(bool stagnate)
     sweepconfig c;
     c.eval = evaluation::compensated;
     c.sum = pairsum::lanes;
-    c.stop.stallnear = false;
     c.stop.landstop = true;
     c.stop.stagnate = stagnate;
     c.stop.promote = true;

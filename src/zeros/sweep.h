@@ -91,11 +91,17 @@ struct sweepconfig {
     unsigned threads = 1;
 };
 
-// The presets.  firstsweeps: the sweeps from the starting points, plain
-// double first, Jacobi from degree THREADMIN on.  fallback: the points still
-// moving when the first sweeps used their budget, value and derivative
-// compensated.  foldedsweeps: the real path's sweeps of real points and
-// upper members of pairs, stagnating or not.
+// The presets, on one rule set: the pair sum in lanes, the stall rule with
+// the nearest-point test, the landing test and the promote rule (but for
+// the fall-back, which starts past it).  firstsweeps: the sweeps from the
+// starting points, plain double first, Jacobi from degree THREADMIN on.
+// fallback: the points still moving when the first sweeps used their
+// budget, value and derivative compensated; it alone stops a point on its
+// value before the correction (noisefirst, convbefore) and lets a stall of
+// any size end a point (measured: with the first sweeps' rules the Kameny
+// polynomial of degree 14, c = 1e140, is left unverified after 1,041
+// sweeps).  foldedsweeps: the real path's sweeps of real points and upper
+// members of pairs, stagnating or not.
 sweepconfig firstsweeps(int n, unsigned threads);
 sweepconfig fallback();
 sweepconfig foldedsweeps(bool stagnate);
