@@ -64,11 +64,11 @@ class Region:
 class PreciseStatus(enum.IntEnum):
     """Outcome of find_zeros(p, digits=N)."""
     VERIFIED = 0
-    MULTIPLE = 1
-    CLUSTER = 2
-    LEADING_ZERO = 3
-    NOT_FINITE = 4
-    BAD_COEFFICIENT = 5
+    LEADING_ZERO = 2
+    NOT_FINITE = 3
+    MULTIPLE = 5
+    CLUSTER = 6
+    BAD_COEFFICIENT = 7
 
 class ZeroKind(enum.IntEnum):
     """What one PreciseZero stands for."""

@@ -12,8 +12,8 @@ __all__ = ["PreciseResult", "PreciseZero", "PreciseStatus", "ZeroKind"]
 
 
 class PreciseStatus(enum.IntEnum):
-    """Outcome of ``find_zeros(p, digits=N)`` (the codes of
-    vq::precise_status).
+    """Outcome of ``find_zeros(p, digits=N)`` (the codes of vq::status,
+    which velquorin.Status shares: the same name has the same value).
 
     VERIFIED
         Every zero simple, each alone in its disk, every radius within the
@@ -33,11 +33,11 @@ class PreciseStatus(enum.IntEnum):
     """
 
     VERIFIED = 0
-    MULTIPLE = 1
-    CLUSTER = 2
-    LEADING_ZERO = 3
-    NOT_FINITE = 4
-    BAD_COEFFICIENT = 5
+    LEADING_ZERO = 2
+    NOT_FINITE = 3
+    MULTIPLE = 5
+    CLUSTER = 6
+    BAD_COEFFICIENT = 7
 
 
 class ZeroKind(enum.IntEnum):

@@ -401,12 +401,12 @@ static int run(int argc, char **argv)
         for (std::size_t k = 0; k < polys.size(); ++k) {
             // The readers have checked what these statuses report; one here
             // is bad input all the same, with the polynomial's position.
-            const vq::precise_status st = results[k].st;
-            if (st == vq::precise_status::bad_coefficient ||
-                st == vq::precise_status::leading_zero || st == vq::precise_status::not_finite) {
+            const vq::status st = results[k].st;
+            if (st == vq::status::bad_coefficient ||
+                st == vq::status::leading_zero || st == vq::status::not_finite) {
                 bad(vqcli::input_error(polys[k].source, polys[k].line, 1,
                                        std::string("the coefficients were refused: ") +
-                                           vqcli::precise_status_name(st)));
+                                           vqcli::status_name(st)));
                 continue;
             }
             vqcli::solved_precise s{&polys[k], labels[k], std::move(results[k]), {}};
