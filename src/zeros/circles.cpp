@@ -10,11 +10,11 @@
 namespace vq {
 namespace detail {
 
-std::vector<int> upperhull(const std::vector<double> &lg)
+wvec<int> upperhull(const wvec<double> &lg)
 {
     // The monotone chain: drop the last vertex while it lies on or below the
     // chord from the one before it to k.
-    std::vector<int> hull;
+    wvec<int> hull;
     for (int k = 0; k < static_cast<int>(lg.size()); k++) {
         if (lg[k] == -HUGE_VAL)
             continue;
@@ -31,20 +31,20 @@ std::vector<int> upperhull(const std::vector<double> &lg)
     return hull;
 }
 
-std::vector<newtoncircle> newtoncircles(int n, const double *ar,
+wvec<newtoncircle> newtoncircles(int n, const double *ar,
                                         const double *ai)
 {
     // lg[k] = log|c_k|, c_k = a[n - k]; -inf marks a zero coefficient.  The
     // modulus as m 2^ex keeps every coefficient's logarithm finite.
-    std::vector<double> lg(static_cast<std::size_t>(n) + 1);
+    wvec<double> lg(static_cast<std::size_t>(n) + 1);
     const double ln2 = std::log(2.0);
     for (int k = 0; k <= n; k++) {
         int ex;
         double m = cmodx(ar[n - k], ai[n - k], ex);
         lg[k] = m == 0 ? -HUGE_VAL : std::log(m) + ex * ln2;
     }
-    std::vector<int> hull = upperhull(lg);
-    std::vector<newtoncircle> out;
+    wvec<int> hull = upperhull(lg);
+    wvec<newtoncircle> out;
     for (std::size_t h = 0; h + 1 < hull.size(); h++) {
         int k0 = hull[h], k1 = hull[h + 1];
         double l2 = (lg[k0] - lg[k1]) / ((k1 - k0) * ln2);

@@ -7,6 +7,8 @@
 #ifndef VQ_CIRCLES_H
 #define VQ_CIRCLES_H
 
+#include "workspace.h"
+
 #include <vector>
 
 namespace vq {
@@ -14,7 +16,7 @@ namespace detail {
 
 // upperhull: the vertices of the upper convex hull of the points (k, lg[k])
 // with lg[k] finite (-HUGE_VAL marks a point left out), in increasing k.
-std::vector<int> upperhull(const std::vector<double> &lg);
+wvec<int> upperhull(const wvec<double> &lg);
 
 // One edge of the Newton polygon: the powers k0 < k1 and the base-2
 // logarithm of the radius, clamped to [-1000, 1000] (beyond which no zero of
@@ -29,7 +31,7 @@ struct newtoncircle {
 //                nonzero
 //   [in] ar, ai  n + 1 finite coefficients, index 0 the highest power
 // Returns the edges in increasing k0; their counts k1 - k0 add up to n.
-std::vector<newtoncircle> newtoncircles(int n, const double *ar,
+wvec<newtoncircle> newtoncircles(int n, const double *ar,
                                         const double *ai);
 
 // circleradius: 2^lg2rho, formed as 2^f 2^k with f in [0, 1) so that it is

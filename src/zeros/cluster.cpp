@@ -16,7 +16,7 @@ namespace detail {
 
 namespace {
 
-int findroot(std::vector<int> &parent, int i)
+int findroot(wvec<int> &parent, int i)
 {
     while (parent[i] != i) {
         parent[i] = parent[parent[i]];
@@ -54,22 +54,22 @@ void modbounds(double dx, double dy, double &lo, double &hi)
         return;
     }
     int e = std::ilogb(big);
-    a = std::ldexp(a, -e);
-    b = std::ldexp(b, -e);
+    a = scale2(a, -e);
+    b = scale2(b, -e);
     double m = std::sqrt(a * a + b * b);
-    hi = up(std::ldexp(m * (1 + 8 * UNIT), e));
-    lo = std::ldexp(m * (1 - 8 * UNIT), e);
+    hi = up(scale2(m * (1 + 8 * UNIT), e));
+    lo = scale2(m * (1 - 8 * UNIT), e);
     if (std::isinf(lo))
         lo = 0x1p1023;
     lo = lo < 0x1p-1000 ? 0 : down(lo);
 }
 
-std::vector<int> components(int n, const double *zr, const double *zi,
+wvec<int> components(int n, const double *zr, const double *zi,
                             const double *rad)
 {
-    std::vector<int> parent(static_cast<std::size_t>(n));
+    wvec<int> parent(static_cast<std::size_t>(n));
     std::iota(parent.begin(), parent.end(), 0);
-    std::vector<int> ord(parent);
+    wvec<int> ord(parent);
     std::sort(ord.begin(), ord.end(), [&](int a, int b) {
         return zr[a] < zr[b] || (zr[a] == zr[b] && a < b);
     });
@@ -94,20 +94,19 @@ std::vector<int> components(int n, const double *zr, const double *zi,
             }
         }
     }
-    std::vector<int> g(parent.size());
+    wvec<int> g(parent.size());
     for (int i = 0; i < n; i++)
         g[i] = findroot(parent, i);
     return g;
 }
 
-std::vector<int> componentsizes(const std::vector<int> &label)
+void componentsizes(const wvec<int> &label, int *size)
 {
-    std::vector<int> count(label.size(), 0), size(label.size());
+    wvec<int> count(label.size(), 0);
     for (int g : label)
         count[static_cast<std::size_t>(g)]++;
     for (std::size_t i = 0; i < label.size(); i++)
         size[i] = count[static_cast<std::size_t>(label[i])];
-    return size;
 }
 
 } // namespace detail

@@ -10,6 +10,8 @@
 #include "zeros_config.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace vq {
 namespace detail {
@@ -139,10 +141,58 @@ VQ_INLINE void smithdiv(double ar, double ai, double br, double bi, double &qr,
     }
 }
 
+// Powers of 2 and exponents without a library call, each the same bits as
+// the library function it stands for.  pow2bits: 2^k for -1022 <= k <= 1023,
+// built from its bits.
+inline double pow2bits(int k)
+{
+    const std::uint64_t b = static_cast<std::uint64_t>(k + 1023) << 52;
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
+// scale2: std::ldexp(x, k).  For -1022 <= k <= 1023 the product x 2^k is
+// rounded once, to nearest, as ldexp rounds it (only a result below the
+// normal range rounds at all, and one that overflows is inf either way).
+inline double scale2(double x, int k)
+{
+    if (k == 0)
+        return x;
+    if (k >= -1022 && k <= 1023)
+        return x * pow2bits(k);
+    return std::ldexp(x, k);
+}
+
+// fraction2: std::frexp(x, &e) read off the bits of a normal x.
+inline double fraction2(double x, int &e)
+{
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    const int be = static_cast<int>((b >> 52) & 0x7ff);
+    if (be == 0 || be == 0x7ff)
+        return std::frexp(x, &e);
+    e = be - 1022;
+    b = (b & ~(std::uint64_t(0x7ff) << 52)) | (std::uint64_t(1022) << 52);
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
 // up, down: the next double above and below x, for comparisons rounded the
-// safe way.
-inline double up(double x) { return std::nextafter(x, HUGE_VAL); }
-inline double down(double x) { return std::nextafter(x, -HUGE_VAL); }
+// safe way (std::nextafter towards +inf and -inf, from the bits).
+inline double up(double x)
+{
+    if (!(x < HUGE_VAL))
+        return x; // +inf, NaN
+    if (x == 0)
+        return 0x1p-1074;
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    b = x > 0 ? b + 1 : b - 1;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+inline double down(double x) { return -up(-x); }
 
 } // namespace detail
 } // namespace vq

@@ -52,7 +52,7 @@ VQ_INLINE void lanestart(lane &l, double zr, double zi, double a0r, double a0i)
         double m = cmodx(zr, zi, ex);
         // Any value at least |z| will do for the powers of |z|; the lower
         // limit keeps m a normal number, whose rounding is relative.
-        l.mz = std::max(std::ldexp(m, ex), 0x1p-1000);
+        l.mz = std::max(scale2(m, ex), 0x1p-1000);
         l.lz = std::fabs(zr) + std::fabs(zi);
     }
 }
@@ -79,7 +79,7 @@ VQ_INLINE void lanerescale(lane &l)
             l.bad = 1;
         l.e += RESCALEBITS;
         if (l.e <= 1000)
-            l.sc = std::ldexp(1.0, -l.e);
+            l.sc = scale2(1.0, -l.e);
     }
 }
 
@@ -334,7 +334,7 @@ bool nearnoise(int n, const double *am, double zr, double zi, double mp, int e,
     // up to 2^(n/2).
     int ez;
     double x = cmodx(zr, zi, ez);
-    x = std::ldexp(x, ez) * (1 + 0x1p-50);
+    x = scale2(x, ez) * (1 + 0x1p-50);
     double s = am[0], sc = 1;
     long long ex = 0;
     for (int k = 1; k <= n; k++) {
@@ -342,7 +342,7 @@ bool nearnoise(int n, const double *am, double zr, double zi, double mp, int e,
         if (s > RESCALEAT) {
             s *= 0x1p-500;
             ex += 500;
-            sc = ex <= 1000 ? std::ldexp(1.0, -static_cast<int>(ex)) : 0.0;
+            sc = ex <= 1000 ? scale2(1.0, -static_cast<int>(ex)) : 0.0;
         }
     }
     // A sum that underflowed to 0 (terms far below an earlier partial sum,
@@ -353,8 +353,8 @@ bool nearnoise(int n, const double *am, double zr, double zi, double mp, int e,
     long long d = ex - e;
     d = std::max(std::min(d, 3000LL), -3000LL);
     int fm, fs;
-    double m = std::frexp(mp, &fm);
-    double t = std::frexp(f * UNIT * UNIT * s, &fs);
+    double m = fraction2(mp, fm);
+    double t = fraction2(f * UNIT * UNIT * s, fs);
     long long lm = fm, ls = fs + d;
     return lm < ls || (lm == ls && m <= t);
 }
@@ -677,7 +677,7 @@ int ceval3(int n, const double *ar, const double *ai, double zr, double zi,
         pi = ai[0];
         return 0;
     }
-    std::vector<double> err(8 * static_cast<std::size_t>(n));
+    wvec<double> err(8 * static_cast<std::size_t>(n));
     double sr, si, cr, ci;
     if (!eftpass(n, ar, ai, zr, zi, sr, si, cr, ci, err.data()))
         return 1;

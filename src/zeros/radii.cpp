@@ -51,8 +51,8 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
     const double F = 1 + (2 * K + 4) * UNIT;
     int ea;
     double ma = cmodx(ar[0], ai[0], ea);
-    std::vector<double> vr(static_cast<std::size_t>(n)), vi(vr.size()), vb(vr.size());
-    std::vector<int> ve(vr.size()), vbad(vr.size());
+    wvec<double> vr(static_cast<std::size_t>(n)), vi(vr.size()), vb(vr.size());
+    wvec<int> ve(vr.size()), vbad(vr.size());
     int i4 = hi - (hi - lo) % 4;
     for (int i = lo; i < i4; i += 4)
         cevalbound4(n, ar, ai, zr + i, zi + i, &vr[i], &vi[i], &vb[i], &ve[i], &vbad[i]);
@@ -72,16 +72,16 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
         // num 2^E = m_pv 2^ep + 4u b, 4u = 2^-51.
         int ep, eb;
         double mp = cmodx(vr[i], vi[i], ep);
-        double fb = std::frexp(b, &eb);
+        double fb = fraction2(b, eb);
         eb -= 51;
         int em = eb;
         if (mp != 0) {
             int f;
-            mp = std::frexp(mp, &f);
+            mp = fraction2(mp, f);
             em = ep + f;
         }
         int E = std::max(em, eb);
-        double num = std::ldexp(mp, em - E) + std::ldexp(fb, eb - E);
+        double num = scale2(mp, em - E) + scale2(fb, eb - E);
         // den 2^ed = |a_0| prod |z_i - z_j|.
         double den = ma;
         long long ed = ea;
@@ -105,21 +105,21 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
             ed += ex + half;
             if (den > 0x1p400 || den < 0x1p-400) {
                 int fe;
-                den = std::frexp(den, &fe);
+                den = fraction2(den, fe);
                 ed += fe;
             }
         }
         if (bad)
             continue;
         int fe;
-        den = std::frexp(den, &fe);
+        den = fraction2(den, fe);
         ed += fe;
         double x = ((num / den) * n) * F;
         long long net = static_cast<long long>(E) + ve[i] - ed;
         long long lx = std::ilogb(x) + net;
         if (lx > 1023)
             continue;
-        rad[i] = lx < -1022 ? 0x1p-1022 : std::ldexp(x, static_cast<int>(net));
+        rad[i] = lx < -1022 ? 0x1p-1022 : scale2(x, static_cast<int>(net));
     }
 }
 

@@ -33,7 +33,7 @@ namespace {
 void fold(int n, const double *pr, const double *pi, double tau, double *zr,
           double *zi, int &r)
 {
-    std::vector<int> reals, up, low;
+    wvec<int> reals, up, low;
     for (int i = 0; i < n; i++) {
         double m = std::fabs(pr[i]) + std::fabs(pi[i]);
         if (std::fabs(pi[i]) <= tau * m)
@@ -45,10 +45,10 @@ void fold(int n, const double *pr, const double *pi, double tau, double *zr,
     }
     if ((n - static_cast<int>(reals.size())) % 2 != 0) {
         // The non-real points are odd in number, hence at least one.
-        std::vector<int> *from = nullptr;
+        wvec<int> *from = nullptr;
         std::size_t at = 0;
         double best = HUGE_VAL;
-        for (std::vector<int> *s : {&up, &low}) {
+        for (wvec<int> *s : {&up, &low}) {
             for (std::size_t t = 0; t < s->size(); t++) {
                 int i = (*s)[t];
                 double q = std::fabs(pi[i]) / (std::fabs(pr[i]) + std::fabs(pi[i]));
@@ -65,7 +65,7 @@ void fold(int n, const double *pr, const double *pi, double tau, double *zr,
     r = static_cast<int>(reals.size());
     std::size_t q = static_cast<std::size_t>((n - r) / 2);
 
-    std::vector<point> re(reals.size()), hi;
+    wvec<point> re(reals.size()), hi;
     for (std::size_t t = 0; t < reals.size(); t++)
         re[t] = {pr[reals[t]], 0.0};
     for (std::size_t t = 0; t < up.size() && hi.size() < q; t++)
@@ -73,7 +73,7 @@ void fold(int n, const double *pr, const double *pi, double tau, double *zr,
     if (hi.size() < q) {
         // Conjugates of the lower points, farthest (l1) from the upper
         // points first; ties in index order.
-        std::vector<std::pair<double, int>> far;
+        wvec<std::pair<double, int>> far;
         for (int i : low) {
             double best = HUGE_VAL;
             for (const point &h : hi)
@@ -103,14 +103,14 @@ void fold(int n, const double *pr, const double *pi, double tau, double *zr,
 
 // A folded set: r real points, then pairs, the upper member first.
 struct folded {
-    std::vector<double> zr, zi;
-    std::vector<char> kind, active;
+    wvec<double> zr, zi;
+    wvec<char> kind, active;
     int r = 0;
 };
 
 // Lays out r real points of re and the pairs of the upper points of up.
-folded layout(const std::vector<point> &re, const std::vector<char> &reactive,
-              const std::vector<point> &up, const std::vector<char> &upactive)
+folded layout(const wvec<point> &re, const wvec<char> &reactive,
+              const wvec<point> &up, const wvec<char> &upactive)
 {
     folded f;
     f.r = static_cast<int>(re.size());
@@ -153,8 +153,10 @@ void symradii(int n, int r, const double *ar, const double *ai,
 // Zeros whose disk meets another disk.
 int meeting(int n, const double *zr, const double *zi, const double *rad)
 {
+    wvec<int> size(static_cast<std::size_t>(n));
+    componentsizes(components(n, zr, zi, rad), size.data());
     int c = 0;
-    for (int s : componentsizes(components(n, zr, zi, rad)))
+    for (int s : size)
         c += s > 1;
     return c;
 }
@@ -179,8 +181,8 @@ int finish(int n, const double *ar, const double *ai, const folded &f, int left,
 
 // Takes the candidate (xr, xi, xrad) of score s into (zr, zi, rad) when it
 // scores lower than score.
-void keepbetter(int n, int s, const std::vector<double> &xr,
-                const std::vector<double> &xi, const std::vector<double> &xrad,
+void keepbetter(int n, int s, const wvec<double> &xr,
+                const wvec<double> &xi, const wvec<double> &xrad,
                 int &score, double *zr, double *zi, double *rad)
 {
     if (s >= score)
@@ -210,10 +212,10 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
 {
     // Phase 1: pairs (and one real point when n is odd) from the Newton
     // polygon, swept folded; pairs that aim at the axis are set free.
-    std::vector<point> re, up;
+    wvec<point> re, up;
     upperstarts(n, ar, re, up);
-    folded f = layout(re, std::vector<char>(re.size(), 1), up,
-                      std::vector<char>(up.size(), 1));
+    folded f = layout(re, wvec<char>(re.size(), 1), up,
+                      wvec<char>(up.size(), 1));
     int left = 0;
     int sweeps = sweep(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
                    f.active.data(), foldedsweeps(true), maxsweeps, left);
@@ -240,9 +242,9 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
     if (std::count(f.kind.begin(), f.kind.end(), FREE) > 0) {
         // Phase 3: the free points folded again (their imaginary parts now
         // tell the real ones), then swept folded with the rest, which stay.
-        std::vector<point> re3, up3;
-        std::vector<char> rea, upa;
-        std::vector<double> fr, fi;
+        wvec<point> re3, up3;
+        wvec<char> rea, upa;
+        wvec<double> fr, fi;
         for (int i = 0; i < n; i++) {
             if (f.kind[i] == FREE) {
                 fr.push_back(f.zr[i]);
@@ -256,7 +258,7 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
             }
         }
         int m = static_cast<int>(fr.size()), r = 0;
-        std::vector<double> gr(fr.size()), gi(fr.size());
+        wvec<double> gr(fr.size()), gi(fr.size());
         fold(m, fr.data(), fi.data(), REALPOLISHED, gr.data(), gi.data(), r);
         for (int k = 0; k < r; k++) {
             re3.push_back({gr[k], 0.0});
@@ -296,7 +298,7 @@ int realretry(int n, const double *ar, const double *ai, const double *sr,
 {
     // The complex sweeps from the finder's starting points decide which
     // zeros are near the axis, then the folded sweeps finish.
-    std::vector<double> tr(sr, sr + n), ti(si, si + n);
+    wvec<double> tr(sr, sr + n), ti(si, si + n);
     int sweeps = polishcomplex(n, ar, ai, tr.data(), ti.data(), maxsweeps, 1);
     folded f;
     f.zr.resize(static_cast<std::size_t>(n));
@@ -307,7 +309,7 @@ int realretry(int n, const double *ar, const double *ai, const double *sr,
         f.kind.push_back(i < f.r ? ONAXIS : upper ? UPPER : LOWER);
         f.active.push_back(i < f.r || upper);
     }
-    std::vector<double> xr(f.zr.size()), xi(xr.size()), xrad(xr.size());
+    wvec<double> xr(f.zr.size()), xi(xr.size()), xrad(xr.size());
     // The folded complex result itself is a candidate too: where the
     // coefficients are too far apart for the scaled evaluation of the
     // folded sweeps, only the complex sweeps' fall-back stage (which keeps
@@ -349,7 +351,7 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
     int score = 1;
     int sweeps = 0;
     {
-        std::vector<double> sr(static_cast<std::size_t>(n)), si(sr.size());
+        wvec<double> sr(static_cast<std::size_t>(n)), si(sr.size());
         newtonstarts(n, ar, ai, sr.data(), si.data());
         sweeps += polishcomplex(n, ar, ai, sr.data(), si.data(), maxsweeps, 1);
         folded f;
@@ -359,14 +361,14 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
         score = finish(n, ar, ai, f, 0, false, zr, zi, rad);
         if (score != 0) {
             // Real zeros the sweeps left further off the axis (REALNEAR).
-            std::vector<double> xr(sr.size()), xi(sr.size()), xrad(sr.size());
+            wvec<double> xr(sr.size()), xi(sr.size()), xrad(sr.size());
             fold(n, sr.data(), si.data(), REALNEAR, f.zr.data(), f.zi.data(), f.r);
             int s2 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data());
             keepbetter(n, s2, xr, xi, xrad, score, zr, zi, rad);
         }
     }
     if (score != 0) {
-        std::vector<double> br(zr, zr + n), bi(zi, zi + n), brad(rad, rad + n);
+        wvec<double> br(zr, zr + n), bi(zi, zi + n), brad(rad, rad + n);
         int fast = score;
         sweeps += realpolish(n, ar, ai, zr, zi, rad, maxsweeps, score);
         if (fast <= score) {
@@ -377,15 +379,15 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
         }
     }
     if (score != 0 && maxsweeps > 0) {
-        std::vector<double> sr(zr, zr + n), si(zi, zi + n);
+        wvec<double> sr(zr, zr + n), si(zi, zi + n);
         sweeps += realretry(n, ar, ai, sr.data(), si.data(), zr, zi, rad,
                             maxsweeps, score);
     }
     if (score != 0) {
-        std::vector<double> fr(static_cast<std::size_t>(n)), fi(fr.size());
+        wvec<double> fr(static_cast<std::size_t>(n)), fi(fr.size());
         int k = vqsolve(ar, ai, n, fr.data(), fi.data(), nullptr);
         found = k < 0 ? 0 : k;
-        std::vector<double> sr(fr.size()), si(fr.size());
+        wvec<double> sr(fr.size()), si(fr.size());
         startpoints(n, ar, ai, sr.data(), si.data(), fr.data(), fi.data(), found);
         sweeps += realretry(n, ar, ai, sr.data(), si.data(), zr, zi, rad,
                             maxsweeps, score);

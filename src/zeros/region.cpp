@@ -88,11 +88,11 @@ bool goodregion(const region &r)
     return false;
 }
 
-void classify(result &res, const std::vector<int> &g, const options &opt,
+void classify(result &res, const wvec<int> &g, const options &opt,
               bool realcoeffs)
 {
     int n = static_cast<int>(res.zeros.size());
-    std::vector<double> zr(static_cast<std::size_t>(n)), zi(zr.size());
+    wvec<double> zr(static_cast<std::size_t>(n)), zi(zr.size());
     for (int k = 0; k < n; k++) {
         zr[k] = res.zeros[k].real();
         zi[k] = res.zeros[k].imag();
@@ -102,8 +102,8 @@ void classify(result &res, const std::vector<int> &g, const options &opt,
     // Per group: its size, whether every disk misses the real axis (the disk
     // |z - c| <= r misses it exactly when |Im c| > r, compared exactly), and
     // where it lies relative to the region.
-    std::vector<int> size(zr.size(), 0);
-    std::vector<char> offaxis(zr.size(), 1);
+    wvec<int> size(zr.size(), 0);
+    wvec<char> offaxis(zr.size(), 1);
     for (int k = 0; k < n; k++) {
         int h = g[k];
         size[h]++;
@@ -128,7 +128,7 @@ void classify(result &res, const std::vector<int> &g, const options &opt,
 
     // Where each group lies: a proven real zero by its segment of the axis,
     // any other by its disk.
-    std::vector<char> allin(zr.size(), 1), allout(zr.size(), 1);
+    wvec<char> allin(zr.size(), 1), allout(zr.size(), 1);
     const region &w = opt.where;
     if (w.kind == region::shape::disk || w.kind == region::shape::rectangle) {
         for (int k = 0; k < n; k++) {
@@ -142,7 +142,7 @@ void classify(result &res, const std::vector<int> &g, const options &opt,
     }
 
     // Membership: a group inside or outside as a whole decides its zeros.
-    std::vector<signed char> side(zr.size(), 0);
+    wvec<signed char> side(zr.size(), 0);
     for (int k = 0; k < n; k++) {
         int h = g[k];
         switch (w.kind) {

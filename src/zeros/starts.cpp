@@ -18,7 +18,7 @@ void pullapart(int m, double *zr, double *zi, bool upward)
     // thousand units of its modulus, t times for the t-th in sorted order
     // (the multiple zeros the finder reports are rarely equal to the bit,
     // so this is seldom needed).
-    std::vector<int> ord(static_cast<std::size_t>(m));
+    wvec<int> ord(static_cast<std::size_t>(m));
     for (int i = 0; i < m; i++)
         ord[i] = i;
     std::sort(ord.begin(), ord.end(), [&](int a, int b) {
@@ -67,9 +67,9 @@ void startpoints(int n, const double *ar, const double *ai, double *zr,
     if (used < n) {
         // The circles' points left once each found zero has taken the one
         // nearest to it.
-        std::vector<double> nr(static_cast<std::size_t>(n)), ni(nr.size());
+        wvec<double> nr(static_cast<std::size_t>(n)), ni(nr.size());
         newtonstarts(n, ar, ai, nr.data(), ni.data());
-        std::vector<char> taken(nr.size(), 0);
+        wvec<char> taken(nr.size(), 0);
         for (int j = 0; j < used; j++) {
             int best = -1;
             double bd = HUGE_VAL;
@@ -96,8 +96,8 @@ void startpoints(int n, const double *ar, const double *ai, double *zr,
     pullapart(n, zr, zi, true);
 }
 
-void upperstarts(int n, const double *ar, std::vector<point> &re,
-                 std::vector<point> &up)
+void upperstarts(int n, const double *ar, wvec<point> &re,
+                 wvec<point> &up)
 {
     // For an edge (k0, k1) the k1 - k0 = m points rho e^(i (2t + 1) pi / m)
     // are symmetric about the axis and miss it but for -rho when m is odd;
@@ -105,14 +105,14 @@ void upperstarts(int n, const double *ar, std::vector<point> &re,
     // points of two odd edges make one pair instead, at the geometric mean
     // of their radii and the angle ODDANGLE; with n odd one of them stays,
     // as the one real point.
-    std::vector<double> lg(static_cast<std::size_t>(n) + 1);
+    wvec<double> lg(static_cast<std::size_t>(n) + 1);
     for (int k = 0; k <= n; k++) {
         double a = std::fabs(ar[n - k]);
         lg[k] = a == 0 ? -HUGE_VAL : std::log(a);
     }
-    std::vector<int> hull = upperhull(lg);
+    wvec<int> hull = upperhull(lg);
     const double pi = 3.141592653589793;
-    std::vector<double> odd; // log rho of the odd edges
+    wvec<double> odd; // log rho of the odd edges
     for (std::size_t h = 0; h + 1 < hull.size(); h++) {
         int k0 = hull[h], k1 = hull[h + 1];
         int m = k1 - k0;
@@ -136,10 +136,10 @@ void upperstarts(int n, const double *ar, std::vector<point> &re,
     pullapart(up, true);
 }
 
-void pullapart(std::vector<point> &p, bool upward)
+void pullapart(wvec<point> &p, bool upward)
 {
     int m = static_cast<int>(p.size());
-    std::vector<double> zr(p.size()), zi(p.size());
+    wvec<double> zr(p.size()), zi(p.size());
     for (int i = 0; i < m; i++) {
         zr[i] = p[i].re;
         zi[i] = p[i].im;

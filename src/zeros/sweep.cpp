@@ -231,7 +231,7 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
 // The lists of one range of a sweep: plain inside and outside the unit
 // disk, compensated, compensated pair.
 struct scratch {
-    std::vector<int> plain[2], comp, pair;
+    wvec<int> plain[2], comp, pair;
 };
 
 // The compensated evaluation of group g (4 points, the last repeated when
@@ -274,7 +274,7 @@ void evalgroup(const sweepdata &s, const int *g, bool pair, double *vr,
 
 // Evaluates the points l[t..t+3] (fewer at the end) compensated, with the
 // derivative compensated too when pair, and applies their corrections.
-void compensatedgroup(const sweepdata &s, const std::vector<int> &l,
+void compensatedgroup(const sweepdata &s, const wvec<int> &l,
                       std::size_t t, bool pair)
 {
     const int n = s.n;
@@ -326,8 +326,8 @@ void compensatedgroup(const sweepdata &s, const std::vector<int> &l,
 void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
 {
     const int n = s.n;
-    std::vector<int>(&plain)[2] = w.plain;
-    std::vector<int> &comp = w.comp;
+    wvec<int>(&plain)[2] = w.plain;
+    wvec<int> &comp = w.comp;
     plain[0].clear();
     plain[1].clear();
     comp.clear();
@@ -347,7 +347,7 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
     // reversed polynomial q(w) = w^n p(1/w) at w = 1/z, and
     //   p / p' = z q(w) / (n q(w) - w q'(w)).
     for (int side = 0; side < 2; side++) {
-        const std::vector<int> &l = plain[side];
+        const wvec<int> &l = plain[side];
         for (std::size_t t = 0; t < l.size(); t += 4) {
             double xr[4], xi[4], mx[4], pr[4], pi[4], dr[4], di[4], e[4];
             std::size_t cnt = std::min<std::size_t>(4, l.size() - t);
@@ -399,7 +399,7 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
         }
     }
     for (int pair = 0; pair < 2; pair++) {
-        const std::vector<int> &l = pair ? w.pair : comp;
+        const wvec<int> &l = pair ? w.pair : comp;
         for (std::size_t t = 0; t < l.size(); t += 4)
             compensatedgroup(s, l, t, pair != 0);
     }
@@ -416,7 +416,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     const std::size_t snp = static_cast<std::size_t>(np);
     // One block for the reversed coefficients, the moduli, the points the
     // sums see and the last corrections.
-    std::vector<double> block(4 * (sz + 1) + 2 * snp + sz);
+    wvec<double> block(4 * (sz + 1) + 2 * snp + sz);
     double *rr = block.data(), *ri = rr + sz + 1, *am = ri + sz + 1, *rm = am + sz + 1;
     double *yr = rm + sz + 1, *yi = yr + snp, *prev = yi + snp;
     for (int k = 0; k <= n; k++) {
@@ -430,10 +430,10 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     std::fill(yr + n, yr + np, 0.0);
     std::fill(yi + n, yi + np, 0.0);
     std::fill(prev, prev + n, HUGE_VAL);
-    std::vector<char> phase(sz, cfg.eval == evaluation::plainfirst    ? PLAIN
-                                : cfg.eval == evaluation::compensated ? COMPENSATED
-                                                                      : PAIR);
-    std::vector<char> ownkind, ownstate;
+    wvec<char> phase(sz, cfg.eval == evaluation::plainfirst    ? PLAIN
+                         : cfg.eval == evaluation::compensated ? COMPENSATED
+                                                               : PAIR);
+    wvec<char> ownkind, ownstate;
     if (!kind) {
         ownkind.assign(sz, FREE);
         kind = ownkind.data();
@@ -442,7 +442,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         ownstate.assign(sz, MOVING);
         state = ownstate.data();
     }
-    std::vector<int> aim(sz, 0), list;
+    wvec<int> aim(sz, 0), list;
 
     sweepdata s;
     s.n = n;
@@ -468,7 +468,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     const unsigned nt = cfg.jacobi ? std::max(cfg.threads, 1u) : 1u;
     scratch work;
     list.reserve(sz);
-    for (std::vector<int> &v : work.plain)
+    for (wvec<int> &v : work.plain)
         v.reserve(sz);
     work.comp.reserve(sz);
     work.pair.reserve(sz);

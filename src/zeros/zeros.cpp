@@ -21,20 +21,28 @@
 namespace vq {
 namespace detail {
 
-result find_zeros_route(const std::complex<double> *a, std::size_t size,
-                        const options &opt, route how)
+void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t size,
+                     const options &opt, route how)
 {
-    result res;
     res.st = checkinput(a, size, opt);
+    res.zeros.clear();
+    res.radius.clear();
+    res.cluster.clear();
+    res.real.clear();
+    res.in_region.clear();
+    res.region_inside = res.region_undecided = res.solver_found = res.sweeps = 0;
     if (res.st != status::verified)
-        return res;
+        return;
+    // Up to SMALLDEG every temporary array of the call comes from the
+    // thread's workspace.
+    smallcall small(size - 1 <= static_cast<std::size_t>(SMALLDEG));
     scaled p = scaleinput(a, size);
     const int n = p.n, m = p.m, d = p.d;
     const int maxsweeps = std::max(opt.max_sweeps, 0);
 
     // The zeros at the origin are the first m, radius 0.
-    std::vector<double> zr(static_cast<std::size_t>(n)), zi(zr.size());
-    std::vector<double> rad(zr.size(), 0.0);
+    wvec<double> zr(static_cast<std::size_t>(n)), zi(zr.size());
+    wvec<double> rad(zr.size(), 0.0);
     double *qr = zr.data() + m, *qi = zi.data() + m, *rq = rad.data() + m;
     if (d > 0 && p.realcoeffs) {
         res.sweeps = realzeros(d, p.ar.data(), p.ai.data(), qr, qi, rq,
@@ -46,7 +54,7 @@ result find_zeros_route(const std::complex<double> *a, std::size_t size,
         // saves (at degree 100 it alone takes four times what the whole
         // polishing from the circles takes), and from degree 500 on it
         // gives up after a few zeros.  So automatic takes the circles.
-        std::vector<double> fr, fi;
+        wvec<double> fr, fi;
         int k = 0;
         if (how == route::solver) {
             fr.resize(static_cast<std::size_t>(d));
@@ -64,30 +72,48 @@ result find_zeros_route(const std::complex<double> *a, std::size_t size,
 
     // The clusters: the origin zeros are one component of m disks (joined
     // by any other disk that holds the origin).
-    std::vector<int> label = components(n, zr.data(), zi.data(), rad.data());
+    wvec<int> label = components(n, zr.data(), zi.data(), rad.data());
 
     // Full accuracy where the sweeps' evaluation cannot promise it; the
     // zeros that moved get their radii and clusters anew.
-    if (d > 0 && accuratezeros(d, p.ar.data(), p.ai.data(), qr, qi, rq,
-                               componentsizes(label).data() + m, p.realcoeffs)) {
-        if (p.realcoeffs)
-            pairedradii(d, p.ar.data(), p.ai.data(), qr, qi, rq);
-        else
-            allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq,
-                     d >= THREADMIN ? threadcount(opt.threads) : 1);
-        label = components(n, zr.data(), zi.data(), rad.data());
+    if (d > 0) {
+        wvec<int> size(label.size());
+        componentsizes(label, size.data());
+        if (accuratezeros(d, p.ar.data(), p.ai.data(), qr, qi, rq, size.data() + m,
+                          p.realcoeffs)) {
+            if (p.realcoeffs)
+                pairedradii(d, p.ar.data(), p.ai.data(), qr, qi, rq);
+            else
+                allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq,
+                         d >= THREADMIN ? threadcount(opt.threads) : 1);
+            label = components(n, zr.data(), zi.data(), rad.data());
+        }
     }
     res.zeros.resize(zr.size());
     for (int i = 0; i < n; i++)
         res.zeros[i] = std::complex<double>(zr[i], zi[i]);
-    res.radius = std::move(rad);
-    res.cluster = componentsizes(label);
+    res.radius.assign(rad.begin(), rad.end());
+    res.cluster.resize(label.size());
+    componentsizes(label, res.cluster.data());
 
     // Realness and the region (which may drop zeros and sets st), then the
     // order.
     classify(res, label, opt, p.realcoeffs);
     sortzeros(res, opt.order);
+}
+
+result find_zeros_route(const std::complex<double> *a, std::size_t size,
+                        const options &opt, route how)
+{
+    result res;
+    find_zeros_fill(res, a, size, opt, how);
     return res;
+}
+
+void find_zeros_into(result &res, const std::complex<double> *a, std::size_t size,
+                     const options &opt)
+{
+    find_zeros_fill(res, a, size, opt, route::automatic);
 }
 
 } // namespace detail

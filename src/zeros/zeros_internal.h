@@ -8,6 +8,7 @@
 #ifndef VQ_ZEROS_INTERNAL_H
 #define VQ_ZEROS_INTERNAL_H
 
+#include "workspace.h"
 #include "zeros_config.h"
 
 #include <velquorin/zeros.h>
@@ -102,6 +103,16 @@ constexpr int THREADMIN = 1000;
 // the scheduling of a thread cost more than its share (measured at degree
 // 1,000 on a loaded machine: 20 ms on one thread, 48 ms on four).
 constexpr double THREADWORK = 0x1p22;
+// Up to this degree a call takes its temporary arrays from the thread's
+// workspace (workspace.h) instead of the heap: at degree 10 the heap's part
+// was about a sixth of a call (callgrind), and what a thread keeps for the
+// largest such call stays under 100 kB.
+constexpr int SMALLDEG = 64;
+// find_zeros_batch hands out its polynomials in chunks of at most this many:
+// one atomic step then serves many small polynomials (at degree 10 a call
+// takes a few microseconds, the step a cache line's journey between cores),
+// and neighbouring rows of the output are written by one thread.
+constexpr std::size_t BATCHCHUNK = 64;
 // A zero of the finder is a starting point only when its Newton step on the
 // original polynomial is at most this much of its modulus (in l1 norms).
 constexpr double STARTNEWTON = 0x1p-20;
@@ -125,6 +136,14 @@ constexpr int POLISHSTEPS = 4;
 // first and fills in from the circles.
 enum class route { automatic, solver };
 
+// find_zeros_fill: find_zeros_route written into res, whose vectors keep
+// their capacity; find_zeros_into: the same with the route of find_zeros
+// (find_zeros_batch reuses one result per thread).
+void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t size,
+                     const options &opt, route how);
+void find_zeros_into(result &res, const std::complex<double> *a, std::size_t size,
+                     const options &opt);
+
 // find_zeros_route: find_zeros with the route of its starting points chosen
 // (for measuring them against each other).
 result find_zeros_route(const std::complex<double> *a, std::size_t size,
@@ -142,7 +161,7 @@ struct scaled {
     int m = 0;               // zeros at the origin (trailing zero coefficients)
     int d = 0;               // degree left, n - m
     bool realcoeffs = true;  // every imaginary part is 0
-    std::vector<double> ar, ai; // the d + 1 leading coefficients, scaled
+    wvec<double> ar, ai; // the d + 1 leading coefficients, scaled
 };
 
 // scaleinput: the origin zeros split off and the other coefficients scaled
@@ -167,15 +186,15 @@ struct point {
 // upperstarts (starts.cpp): starting points closed under conjugation on the
 // circles of the Newton polygon, for real coefficients ar (index 0 the
 // highest power): the real ones in re, the upper members of the pairs in up.
-void upperstarts(int n, const double *ar, std::vector<point> &re,
-                 std::vector<point> &up);
+void upperstarts(int n, const double *ar, wvec<point> &re,
+                 wvec<point> &up);
 
 // pullapart (starts.cpp): points equal to the bit moved apart, the t-th of
 // equal points in sorted order by 4096 t units of its modulus along the
 // axis, and with upward half that upwards too (which keeps upper points
 // upper).  Aberth's sum needs distinct points.
 void pullapart(int m, double *zr, double *zi, bool upward);
-void pullapart(std::vector<point> &p, bool upward);
+void pullapart(wvec<point> &p, bool upward);
 
 // polishcomplex (polish.cpp): the sweeps of the complex path, the first
 // sweeps (sweep.h, firstsweeps) then, when they used their whole budget,
@@ -249,11 +268,12 @@ void pairedradii(int n, const double *ar, const double *ai, const double *zr,
 // bounded below (modbounds), is at most the sum of their radii rounded up.
 // So a component meets no disk outside it, and holds exactly as many zeros
 // as it has disks.
-std::vector<int> components(int n, const double *zr, const double *zi,
+wvec<int> components(int n, const double *zr, const double *zi,
                             const double *rad);
 
-// componentsizes: size[i] = the number of disks with the label of disk i.
-std::vector<int> componentsizes(const std::vector<int> &label);
+// componentsizes: size[i] = the number of disks with the label of disk i,
+// for the label.size() entries of size.
+void componentsizes(const wvec<int> &label, int *size);
 
 // modbounds (cluster.cpp): lo <= |D| <= hi for the exact difference
 // D = (x1 - x2) + i (y1 - y2) of doubles, from dx = fl(x1 - x2) and
@@ -272,7 +292,7 @@ bool goodregion(const region &r);
 //   [in]     opt        where
 //   [in]     realcoeffs the coefficients are real (then a lone disk centred
 //                       on the axis proves its zero real)
-void classify(result &res, const std::vector<int> &label, const options &opt,
+void classify(result &res, const wvec<int> &label, const options &opt,
               bool realcoeffs);
 
 // sortzeros (order.cpp): permutes the arrays of res into the order o, ties kept in their
