@@ -374,22 +374,41 @@ VQ_CLONES int ceval(int n, const double *ar, const double *ai, double zr,
     return l.bad;
 }
 
+namespace {
+
+// The four lanes of ceval4 (Bound false: dr/di the derivative) and of
+// cevalbound4 (Bound true: dr the bound, di unused), inlined into each
+// clone so that every clone sees its own operations.
+template <bool Bound>
+VQ_INLINE void eval4(int n, const double *ar, const double *ai,
+                     const double *zr, const double *zi, double *pr,
+                     double *pi, double *dr, double *di, int *e, int *bad)
+{
+    lane l[4];
+    for (int w = 0; w < 4; w++)
+        lanestart<Bound>(l[w], zr[w], zi[w], ar[0], ai[0]);
+    horner4<Bound>(n, ar, ai, l);
+    for (int w = 0; w < 4; w++) {
+        pr[w] = l[w].sr + l[w].cr;
+        pi[w] = l[w].si + l[w].ci;
+        if (Bound) {
+            dr[w] = l[w].b;
+        } else {
+            dr[w] = l[w].qr;
+            di[w] = l[w].qi;
+        }
+        e[w] = l[w].e;
+        bad[w] = l[w].bad;
+    }
+}
+
+} // namespace
+
 VQ_CLONES void ceval4(int n, const double *ar, const double *ai,
                       const double *zr, const double *zi, double *pr,
                       double *pi, double *dr, double *di, int *e, int *bad)
 {
-    lane l[4];
-    for (int w = 0; w < 4; w++)
-        lanestart<false>(l[w], zr[w], zi[w], ar[0], ai[0]);
-    horner4<false>(n, ar, ai, l);
-    for (int w = 0; w < 4; w++) {
-        pr[w] = l[w].sr + l[w].cr;
-        pi[w] = l[w].si + l[w].ci;
-        dr[w] = l[w].qr;
-        di[w] = l[w].qi;
-        e[w] = l[w].e;
-        bad[w] = l[w].bad;
-    }
+    eval4<false>(n, ar, ai, zr, zi, pr, pi, dr, di, e, bad);
 }
 
 // The bound.  Write u = 2^-53 and gamma_k = k u / (1 - k u).  With the exact
@@ -438,17 +457,7 @@ VQ_CLONES void cevalbound4(int n, const double *ar, const double *ai,
                            const double *zr, const double *zi, double *pr,
                            double *pi, double *bound, int *e, int *bad)
 {
-    lane l[4];
-    for (int w = 0; w < 4; w++)
-        lanestart<true>(l[w], zr[w], zi[w], ar[0], ai[0]);
-    horner4<true>(n, ar, ai, l);
-    for (int w = 0; w < 4; w++) {
-        pr[w] = l[w].sr + l[w].cr;
-        pi[w] = l[w].si + l[w].ci;
-        bound[w] = l[w].b;
-        e[w] = l[w].e;
-        bad[w] = l[w].bad;
-    }
+    eval4<true>(n, ar, ai, zr, zi, pr, pi, bound, nullptr, e, bad);
 }
 
 // p(z) 2^-e and p'(z) 2^-e, both compensated: with s + c the partial sums of
