@@ -36,9 +36,9 @@ int findroot(wvec<int> &parent, int i)
 // fl(b^2)))) is within a factor (1 +- 4u) of |(dx, dy)| 2^-e.  So
 //   |D| <= m (1 + 4u)(1 + u) 2^e <= fl(m (1 + 8u)) 2^e,
 //   |D| >= m (1 - 4u)(1 - u) 2^e >= fl(m (1 - 8u)) 2^e,
-// and the last step up or down after ldexp covers its rounding below the
-// normal range.  A part that overflowed gives no upper bound (+inf) and the
-// lower bound 2^1023, which every exact difference beyond the doubles'
+// and the last step up or down after the scaling covers its rounding below
+// the normal range.  A part that overflowed gives no upper bound (+inf) and
+// the lower bound 2^1023, which every exact difference beyond the doubles'
 // range exceeds.
 void modbounds(double dx, double dy, double &lo, double &hi)
 {
@@ -61,7 +61,9 @@ void modbounds(double dx, double dy, double &lo, double &hi)
     lo = scale2(m * (1 - 8 * UNIT), e);
     if (std::isinf(lo))
         lo = 0x1p1023;
-    lo = lo < 0x1p-1000 ? 0 : down(lo);
+    // Scaling rounds only below 2^-1022, by at most 2^-1075: the next double
+    // down is below the bound then too (0 for a bound that underflowed).
+    lo = std::max(down(lo), 0.0);
 }
 
 wvec<int> components(int n, const double *zr, const double *zi,
