@@ -35,6 +35,11 @@ enum class evaluation : char {
     // disk) until the PLAIN rules hand a point on, then compensated Horner
     // with a plain derivative
     plainfirst,
+    // as plainfirst, but at the start of each Jacobi sweep where at least
+    // FASTEVALPOINTS points are in the plain phase their values come from
+    // the circles' FFTs and Taylor sums (circleeval.h), Horner only for the
+    // points no circle serves
+    circlesfirst,
     // compensated Horner with a plain derivative (ceval4)
     compensated,
     // compensated value and derivative (ceval2), with exponents of their
@@ -47,6 +52,10 @@ enum class evaluation : char {
 // more case in correct (sweep.cpp).
 enum class pairsum : char {
     lanes, // four terms at a time, rescaled at extreme distances (aberthsum)
+    // the multipole sums of a tree built at the start of each Jacobi sweep
+    // (multipole.h), while at least FASTSUMPOINTS points move; lanes
+    // otherwise, or when the points are beyond the tree's range
+    multipole,
 };
 
 // The stop rules, each a named switch or level; the constants they use are
@@ -61,6 +70,9 @@ struct stoprules {
     // After a move: converged at CONVULPS units, or the value within
     // NOISESTOP u^2 ptilde once the correction is below NOISENEAR.
     bool convafter = true;
+    // ... or, with quickstop, once the correction is at most QUICKULPS
+    // units of |z| and small beside the nearest other point (STALLNEAR).
+    bool quickstop = false;
     // A correction that no longer shrinks ends (stalls) the point when the
     // value is within NOISESTALL n^2 u^2 ptilde, with stallsmall only when
     // the correction is at most STALLREL of |z| ...
