@@ -34,6 +34,9 @@ constexpr double SMAX = 1.9;
 // FFT of length N = 2n costs about as much as 2 log2 N Horner evaluations
 // of four points at a time).
 constexpr int CIRCLEPOINTS = 64;
+// The most bytes of FFT buffers at once (one per thread): 256 MB, eight
+// threads' worth at degree 10^6 (N = 2^21).
+constexpr std::size_t FFTBYTES = std::size_t(1) << 28;
 // The error scale of a value from a circle: the FFT of x rounds each output
 // by a few units of log2 N ||x||_2 (its typical error; the worst case is
 // sqrt N times that), and the Taylor sum weighs the M FFTs, of 2-norms at
@@ -236,7 +239,12 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
             }
         }
     };
-    unsigned use = std::min<unsigned>(std::max(threads, 1u), static_cast<unsigned>(std::max(tasks, 1)));
+    // Each thread holds one FFT buffer of 16 N bytes: no more threads than
+    // FFTBYTES of buffers allow, so that memory stays O(n) whatever the
+    // thread count.
+    unsigned room = static_cast<unsigned>(std::max<std::size_t>(1, FFTBYTES / (16 * N)));
+    unsigned use = std::min<unsigned>({std::max(threads, 1u), room,
+                                       static_cast<unsigned>(std::max(tasks, 1))});
     if (use <= 1)
         run(0, tasks);
     else
