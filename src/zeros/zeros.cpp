@@ -8,6 +8,7 @@
 //   cluster     clusterdisks.cpp  a proven disk per cluster of points, the
 //   disks                     radii formed anew around them
 //   clusters    cluster.cpp   components of the disks
+//   accuracy    accurate.cpp  the zeros the compensated value cannot finish
 //   realness,   region.cpp    what the components prove
 //   region
 //   order       order.cpp     the order of the result
@@ -87,8 +88,25 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
     // The clusters: the origin zeros are one component of m disks (joined
     // by any other disk that holds the origin).
     wvec<int> label = components(n, zr.data(), zi.data(), rad.data());
+
+    // Full accuracy where the sweeps' evaluation cannot promise it; the
+    // zeros that moved get their radii and clusters anew.
+    if (d > 0) {
+        wvec<int> size(label.size());
+        componentsizes(label, size.data());
+        if (accuratezeros(d, p.ar.data(), p.ai.data(), qr, qi, rq, size.data() + m,
+                          p.realcoeffs)) {
+            if (p.realcoeffs)
+                pairedradii(d, p.ar.data(), p.ai.data(), qr, qi, rq);
+            else
+                allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq,
+                         d >= THREADMIN ? threadcount(opt.threads) : 1);
+            label = components(n, zr.data(), zi.data(), rad.data());
+        }
+    }
     res.cluster.resize(label.size());
     componentsizes(label, res.cluster.data());
+
     // Where a component has two disks or more, clusters of them get disks
     // of their own, proven by Pellet's test, and radii formed around them
     // (then the components anew).  The real path writes its real zeros
