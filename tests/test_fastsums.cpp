@@ -453,8 +453,10 @@ std::vector<int> meetings(const std::vector<cd> &x, const std::vector<double> &s
 TEST(FastRoute, RadiiHoldTheZerosOfZnMinusC)
 {
     const int n = 20500;
-    for (cd c : {cd(0, 1), cd(0.6, -0.8)}) {
-        SCOPED_TRACE(c.imag());
+    // c = 1: real coefficients, the real path (its sweeps and radii on
+    // threads, the tree radii).
+    for (cd c : {cd(0, 1), cd(0.6, -0.8), cd(1, 0)}) {
+        SCOPED_TRACE(c.real() + 10 * c.imag());
         std::vector<cd> p(n + 1, cd(0, 0));
         p[0] = 1;
         p[n] = -c;

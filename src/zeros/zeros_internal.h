@@ -254,8 +254,13 @@ int polishcomplex(int n, const double *ar, const double *ai, double *zr,
 //   [out] found      zeros the finder found (left alone when the finder is
 //                    not called)
 // Returns the number of sweeps made.
+//   [in]  threads    most threads for a sweep and for the radii (from degree
+//                    THREADMIN on; the result does not depend on them)
+//   [in]  fast       the fast pieces of high degree where they pay (as for
+//                    polishcomplex and allradii)
 int realzeros(int n, const double *ar, const double *ai, double *zr,
-              double *zi, double *rad, int maxsweeps, int &found);
+              double *zi, double *rad, int maxsweeps, int &found,
+              unsigned threads = 1, bool fast = true);
 
 // radii (radii.cpp): proven radii from the Weierstrass corrections.
 //   [in]  n       degree, 1 or more; ar[0] + i ai[0] nonzero
