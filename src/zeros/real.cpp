@@ -336,12 +336,12 @@ int realretry(int n, const double *ar, const double *ai, const double *sr,
 } // namespace
 
 void pairedradii(int n, const double *ar, const double *ai, const double *zr,
-                 const double *zi, double *rad)
+                 const double *zi, double *rad, unsigned threads, bool fast)
 {
     int r = 0;
     while (r < n && zi[r] == 0)
         r++;
-    symradii(n, r, ar, ai, zr, zi, rad);
+    symradii(n, r, ar, ai, zr, zi, rad, realrun{threads, fast});
 }
 
 int realzeros(int n, const double *ar, const double *ai, double *zr,

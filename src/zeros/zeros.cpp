@@ -84,11 +84,11 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
         componentsizes(label, size.data());
         if (accuratezeros(d, p.ar.data(), p.ai.data(), qr, qi, rq, size.data() + m,
                           p.realcoeffs)) {
+            unsigned nt = d >= THREADMIN ? threadcount(opt.threads) : 1;
             if (p.realcoeffs)
-                pairedradii(d, p.ar.data(), p.ai.data(), qr, qi, rq);
+                pairedradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt, how != route::quadratic);
             else
-                allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq,
-                         d >= THREADMIN ? threadcount(opt.threads) : 1);
+                allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt, how != route::quadratic);
             label = components(n, zr.data(), zi.data(), rad.data());
         }
     }
