@@ -616,8 +616,12 @@ static int run(int argc, char **argv)
     // The output's size is bounded before anything is solved: a run that
     // would pass --max-output stops here, having written nothing.
     {
+#if VQROOTS_HAVE_PRECISE
         const std::size_t bound = precise ? vqcli::precise_output_bound(polys, format, precise_digits)
                                           : vqcli::output_bound(polys, labels, format, digits);
+#else
+        const std::size_t bound = vqcli::output_bound(polys, labels, format, digits);
+#endif
         if (bound > max_output) {
             message("the output could take up to " + std::to_string(bound) +
                     " bytes, above the limit of " + std::to_string(max_output) +
