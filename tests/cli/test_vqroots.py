@@ -346,7 +346,8 @@ class Errors(unittest.TestCase):
                     stdin = stdin.encode(errors="surrogateescape")
                 code, out, err = run(args, stdin)
                 self.assertEqual(code, status, err)
-                self.assertIn(expected, err)
+                # Windows ends the lines of its text-mode standard error with \r\n.
+                self.assertIn(expected, err.replace("\r\n", "\n"))
                 self.assertEqual(out, "")
                 self.assertTrue(err.startswith("vqroots: "), err)
 
