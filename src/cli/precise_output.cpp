@@ -11,19 +11,6 @@
 
 namespace vqcli {
 
-const char *precise_status_name(vq::precise_status s)
-{
-    switch (s) {
-    case vq::precise_status::verified: return "verified";
-    case vq::precise_status::multiple: return "multiple";
-    case vq::precise_status::cluster: return "cluster";
-    case vq::precise_status::leading_zero: return "leading_zero";
-    case vq::precise_status::not_finite: return "not_finite";
-    case vq::precise_status::bad_coefficient: return "bad_coefficient";
-    }
-    return "unknown";
-}
-
 const char *zero_kind_name(vq::zero_kind k)
 {
     switch (k) {
@@ -277,18 +264,18 @@ std::string pad(std::string s, std::size_t width)
 std::string status_line(const vq::precise_result &r, int digits)
 {
     std::string line = "status: ";
-    line += precise_status_name(r.st);
+    line += status_name(r.st);
     switch (r.st) {
-    case vq::precise_status::verified:
+    case vq::status::verified:
         line += r.zeros.empty() ? " (no zeros: a nonzero constant)"
                                 : " (each of the " + std::to_string(r.zeros.size()) +
                                       " zeros simple, in a disk of its own, to " +
                                       std::to_string(digits) + " digits)";
         break;
-    case vq::precise_status::multiple:
+    case vq::status::multiple:
         line += " (some zeros multiple, each one entry of proven multiplicity)";
         break;
-    case vq::precise_status::cluster:
+    case vq::status::cluster:
         line += " (some zeros not told apart or not narrowed to the digits: see kind)";
         break;
     default: break;
@@ -334,7 +321,7 @@ void csv(std::string &out, const solved_precise &s, std::size_t number, int digi
         out += std::to_string(number) + "," + std::to_string(k + 1) + "," + w.re + "," + w.im +
                "," + w.radius + "," + std::to_string(z.multiplicity) + "," +
                zero_kind_name(z.kind) + "," + (z.meets_digits ? "true" : "false") + "," +
-               precise_status_name(r.st) + "\n";
+               status_name(r.st) + "\n";
     }
 }
 
@@ -346,7 +333,7 @@ void json(std::string &out, const solved_precise &s, std::size_t number, int dig
            ", \"line\": " + std::to_string(s.poly->line) +
            ", \"degree\": " + std::to_string(s.result.degree) +
            ", \"digits\": " + std::to_string(digits) + ", \"status\": \"" +
-           precise_status_name(s.result.st) + "\"" +
+           status_name(s.result.st) + "\"" +
            ", \"max_bits\": " + std::to_string(s.result.max_bits_used) + ",\n  \"zeros\": [";
     for (std::size_t j = 0; j < s.shown.size(); ++j) {
         const std::size_t k = s.shown[j];

@@ -26,9 +26,6 @@ struct solved_precise {
 // doubles keep the found order.
 std::vector<std::size_t> order_precise(const vq::precise_result &r, sort_key key);
 
-// The names printed for a precise status ("verified", "multiple", ...) and
-// a zero's kind ("simple", "multiple", "cluster").
-const char *precise_status_name(vq::precise_status s);
 const char *zero_kind_name(vq::zero_kind k);
 
 // A zero as printed: its parts, and the radius of the disk about them that

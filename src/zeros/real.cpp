@@ -327,6 +327,15 @@ int realretry(int n, const double *ar, const double *ai, const double *sr,
 
 } // namespace
 
+void pairedradii(int n, const double *ar, const double *ai, const double *zr,
+                 const double *zi, double *rad)
+{
+    int r = 0;
+    while (r < n && zi[r] == 0)
+        r++;
+    symradii(n, r, ar, ai, zr, zi, rad);
+}
+
 int realzeros(int n, const double *ar, const double *ai, double *zr,
               double *zi, double *rad, int maxsweeps, int &found)
 {
