@@ -877,6 +877,30 @@ class Precise(unittest.TestCase):
             digits = z["im"].lstrip("-").split("e")[0].replace(".", "")
             self.assertLess(len(digits), 30, z)
 
+    def test_conjugate_pairs_print_symmetrically(self):
+        # Random real polynomials: each zero of the lower half-plane prints
+        # as the mirror image of one of the upper, with the same radius, and
+        # the disks still hold the zeros (mpmath, 60 digits, for the small
+        # degrees).  Among these the component's centres of a pair once
+        # differed in the last digit, and its radii often.
+        import mpmath
+        mpmath.mp.dps = 60
+        rng = random.Random(3)
+        for trial in range(25):
+            n = rng.choice([5, 10, 30, 80])
+            c = [repr(rng.uniform(-1, 1)) for _ in range(n + 1)]
+            with self.subTest(trial=trial, degree=n):
+                zs = zeros_of(["--digits", "30"], f"{n}\n" + " ".join(c) + "\n")[0]["zeros"]
+                upper = sorted((z["re"], z["im"], z["radius"]) for z in zs
+                               if z["im"] != "0" and not z["im"].startswith("-"))
+                lower = sorted((z["re"], z["im"][1:], z["radius"]) for z in zs if z["im"].startswith("-"))
+                self.assertEqual(upper, lower)
+                if n <= 10:
+                    exact = mpmath.polyroots([mpmath.mpf(float(x)) for x in c], maxsteps=200, extraprec=300)
+                    for z in zs:
+                        centre = mpmath.mpc(mpmath.mpf(z["re"]), mpmath.mpf(z["im"]))
+                        self.assertLessEqual(min(abs(centre - w) for w in exact), mpmath.mpf(z["radius"]))
+
     def test_exact_and_double_differ(self):
         exact = zeros_of(["-p", "z - 0.1", "--exact"])[0]["zeros"][0]["re"]
         double = zeros_of(["-p", "z - 0.1", "--digits", "30"])[0]["zeros"][0]["re"]
