@@ -19,6 +19,12 @@
 #include <random>
 #include <vector>
 
+// M_PI is no part of standard C++: MinGW-w64's <cmath> leaves it out under
+// -std=c++17.  glibc's value, so that the points are the same everywhere.
+#ifndef M_PI
+#define M_PI 3.14159265358979323846
+#endif
+
 namespace {
 
 using vq::detail::multipole;

@@ -29,7 +29,6 @@ sweepconfig firstsweeps(int n, unsigned threads)
     c.sum = c.jacobi && n >= FASTSUMMIN ? pairsum::multipole : pairsum::lanes;
     c.threads = c.jacobi ? std::max(threads, 1u) : 1u;
     c.stop.promote = true;
-    c.stop.landstop = true;
     return c;
 }
 

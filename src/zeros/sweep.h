@@ -103,9 +103,12 @@ struct sweepconfig {
     unsigned threads = 1;
 };
 
-// The presets, on one rule set: the pair sum in lanes, the stall rule with
-// the nearest-point test, the landing test and the promote rule (but for
-// the fall-back, which starts past it).  firstsweeps: the sweeps from the
+// The presets, on one rule set: the stall rule with the nearest-point test,
+// the landing test and the promote rule (but for the fall-back, which starts
+// past it, and for the first sweeps' landing test: its scan of every point
+// at every small step cost 8 % at degree 100 and 1,000, measured, and a
+// complex step lands on another point to the bit only where the real path's
+// points meet on the axis).  firstsweeps: the sweeps from the
 // starting points, plain double first, Jacobi from degree THREADMIN on.
 // fallback: the points still moving when the first sweeps used their
 // budget, value and derivative compensated; it alone stops a point on its
