@@ -89,6 +89,8 @@ struct sweepdata {
     double *zr, *zi;         // the points, written for the listed ones
     const multipole *tree;   // the tree of yr/yi for pairsum::multipole,
                              // or null for this sweep
+    const int *landorder;    // for landstop in a Jacobi sweep of many
+                             // points: 0..n-1 sorted by (yr, yi), or null
     // evaluation::circlesfirst: p, p' and the error scale of the points with
     // cok[i] set, from evalcircles at the start of the sweep; null when the
     // sweep has none
@@ -99,6 +101,20 @@ struct sweepdata {
 // Whether (yr, yi) equals, to the bit, one of the n points other than i.
 bool landsonother(const sweepdata &s, int i, double yr, double yi)
 {
+    if (s.landorder) {
+        // The points of this Jacobi sweep sorted by (re, im): the equal
+        // ones are one run, found by binary search (the same answer as the
+        // scan, in log n steps).
+        const int *o = s.landorder;
+        auto less = [&](int j, double xr, double xi) {
+            return s.yr[j] < xr || (s.yr[j] == xr && s.yi[j] < xi);
+        };
+        const int *lo = std::lower_bound(o, o + s.n, 0, [&](int j, int) { return less(j, yr, yi); });
+        for (const int *it = lo; it != o + s.n && s.yr[*it] == yr && s.yi[*it] == yi; ++it)
+            if (*it != i)
+                return true;
+        return false;
+    }
     for (int j = 0; j < s.n; j++)
         if (j != i && s.yr[j] == yr && s.yi[j] == yi)
             return true;
@@ -533,6 +549,8 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     s.zi = zi;
     s.tree = nullptr;
     multipole tree;
+    s.landorder = nullptr;
+    std::vector<int> landorder;
     s.cpr = s.cpi = s.cdr = s.cdi = s.ce = nullptr;
     s.cok = nullptr;
 
@@ -555,6 +573,19 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         std::copy(zr, zr + n, yr);
         std::copy(zi, zi + n, yi);
         s.list = list.data();
+        // Where a Jacobi sweep of many points may ask whether a move lands
+        // on another point, the points sorted once (n log n) instead of a
+        // scan of n per question.
+        s.landorder = nullptr;
+        if (cfg.jacobi && cfg.stop.landstop && n >= LANDSORTMIN && m >= LANDSORTMIN / 64) {
+            landorder.resize(sz);
+            for (int i = 0; i < n; i++)
+                landorder[i] = i;
+            std::sort(landorder.begin(), landorder.end(), [&](int a, int b) {
+                return yr[a] < yr[b] || (yr[a] == yr[b] && (yi[a] < yi[b] || (yi[a] == yi[b] && a < b)));
+            });
+            s.landorder = landorder.data();
+        }
         // The tree of this sweep's points (a Jacobi sweep reads yr/yi only).
         s.tree = nullptr;
         if (cfg.sum == pairsum::multipole && cfg.jacobi && m >= FASTSUMPOINTS &&

@@ -49,8 +49,10 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
     wvec<double> rad(zr.size(), 0.0);
     double *qr = zr.data() + m, *qi = zi.data() + m, *rq = rad.data() + m;
     if (d > 0 && p.realcoeffs) {
+        // (Asking for the number of cores reads a file: only where used.)
+        unsigned nt = d >= THREADMIN ? threadcount(opt.threads) : 1;
         res.sweeps = realzeros(d, p.ar.data(), p.ai.data(), qr, qi, rq,
-                               maxsweeps, res.solver_found);
+                               maxsweeps, res.solver_found, nt, how != route::quadratic);
     } else if (d > 0) {
         // The starting points.  Measured side by side (docs/speed.md), the
         // circles of the Newton polygon alone beat the finder's zeros at
@@ -96,11 +98,11 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
         componentsizes(label, size.data());
         if (accuratezeros(d, p.ar.data(), p.ai.data(), qr, qi, rq, size.data() + m,
                           p.realcoeffs)) {
+            unsigned nt = d >= THREADMIN ? threadcount(opt.threads) : 1;
             if (p.realcoeffs)
-                pairedradii(d, p.ar.data(), p.ai.data(), qr, qi, rq);
+                pairedradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt, how != route::quadratic);
             else
-                allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq,
-                         d >= THREADMIN ? threadcount(opt.threads) : 1);
+                allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt, how != route::quadratic);
             label = components(n, zr.data(), zi.data(), rad.data());
         }
     }

@@ -133,6 +133,11 @@ constexpr double CIRCLESTALL = 0x1p-36;
 // point's sweeps: the circles leave their points within a few units, from
 // where one compensated step is the last one needed (sweep.cpp).
 constexpr double QUICKULPS = 256.0;
+// From this degree on a Jacobi sweep of at least LANDSORTMIN / 64 points
+// sorts its points once for the landing rule (stoprules::landstop) instead
+// of scanning all n for each small move: at degree 50,000 the scans took
+// 15 % of the time.
+constexpr int LANDSORTMIN = 4096;
 // From this degree on the radii take the products of distances from the
 // log sums of a multipole tree.
 constexpr int FASTRADIIMIN = FASTEVALMIN;
@@ -277,8 +282,13 @@ int polishcomplex(int n, const double *ar, const double *ai, double *zr,
 //   [out] found      zeros the finder found (left alone when the finder is
 //                    not called)
 // Returns the number of sweeps made.
+//   [in]  threads    most threads for a sweep and for the radii (from degree
+//                    THREADMIN on; the result does not depend on them)
+//   [in]  fast       the fast pieces of high degree where they pay (as for
+//                    polishcomplex and allradii)
 int realzeros(int n, const double *ar, const double *ai, double *zr,
-              double *zi, double *rad, int maxsweeps, int &found);
+              double *zi, double *rad, int maxsweeps, int &found,
+              unsigned threads = 1, bool fast = true);
 
 // radii (radii.cpp): proven radii from the Weierstrass corrections.
 //   [in]  n       degree, 1 or more; ar[0] + i ai[0] nonzero
@@ -318,9 +328,10 @@ bool accuratezeros(int n, const double *ar, const double *ai, double *zr,
                    bool realcoeffs);
 
 // pairedradii (real.cpp): radii for the zeros of real coefficients laid out
-// as realzeros lays them out (real points, then pairs), equal within a pair.
+// as realzeros lays them out (real points, then pairs), equal within a pair;
+// threads and fast as for allradii.
 void pairedradii(int n, const double *ar, const double *ai, const double *zr,
-                 const double *zi, double *rad);
+                 const double *zi, double *rad, unsigned threads = 1, bool fast = true);
 
 // components (cluster.cpp): the connected components of the union of the
 // disks, as labels: label[i] is the smallest index in i's component.  Two
