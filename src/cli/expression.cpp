@@ -513,6 +513,12 @@ private:
             fail_at(first_.at(n), "the coefficient of the highest power, " +
                                       std::string(1, variable_ ? variable_ : 'z') + "^" +
                                       std::to_string(n) + ", is zero");
+        // Not zero, but below the smallest double: rounded, it would be a
+        // leading zero.
+        if (out.coefficients[0] == std::complex<double>(0, 0))
+            fail_at(first_.at(n), "the coefficient of the highest power, " +
+                                      std::string(1, variable_ ? variable_ : 'z') + "^" +
+                                      std::to_string(n) + ", rounds to zero (below the smallest double)");
         return out;
     }
 
