@@ -246,6 +246,33 @@ precise_result solve_exact(const GaussPoly &p, int origin_zeros,
         }
     }
 
+    // Conjugate pairs of a real p.  If the mirror image of the disk D_k of
+    // a one-zero entry in the upper half-plane meets one other entry's disk
+    // D_j only, the conjugate of D_k's zero, a zero of p in the mirror image,
+    // lies in D_j: so the mirror image itself is a disk for D_j's zero, clear
+    // of every other disk, and it replaces D_j.  The pair then prints as
+    // exact conjugates.
+    if (p.real()) {
+        Disk mirror;
+        for (std::size_t k = 0; k < out.size(); k++) {
+            if (kinds[k] == zero_kind::cluster || arb_is_zero(acb_imagref(out[k].mid)) ||
+                arf_sgn(arb_midref(acb_imagref(out[k].mid))) < 0)
+                continue;
+            mirror = out[k];
+            acb_conj(mirror.mid, mirror.mid);
+            std::size_t partner = out.size();
+            int met = 0;
+            for (std::size_t j = 0; j < out.size() && met < 2; j++)
+                if (!disjoint(mirror, out[j])) {
+                    partner = j;
+                    met++;
+                }
+            if (met == 1 && partner != k && kinds[partner] == kinds[k] &&
+                out[partner].mult == out[k].mult)
+                out[partner] = mirror;
+        }
+    }
+
     std::vector<precise_zero> rest;
     for (std::size_t k = 0; k < out.size(); k++)
         rest.push_back(entry(out[k].mid, out[k].rad, out[k].mult, kinds[k], digits));

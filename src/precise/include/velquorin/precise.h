@@ -2,9 +2,10 @@
 // polynomial to a requested number of decimal digits, each in a proven disk.
 //
 // The double-precision front end (vq::find_zeros) supplies the starting
-// points; the zeros that need it are then polished by Aberth-Ehrlich sweeps
-// at a precision doubled each round, and the Weierstrass corrections,
-// evaluated in ball arithmetic, give a disk around each zero.  The results are
+// points; each zero that needs it is then refined at a precision of its
+// own (Newton's iteration once it is isolated, a secular iteration in
+// doubles on the Weierstrass corrections before), and the Weierstrass
+// corrections, evaluated in ball arithmetic, give a disk around each zero.  The results are
 // plain strings and doubles: this header brings in no multiprecision header.
 // Nothing is written to any stream and nothing is thrown for bad input (a
 // failed allocation still throws std::bad_alloc).
