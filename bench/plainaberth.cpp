@@ -6,6 +6,7 @@
 // rounding of Horner's scheme, 4 n u sum |a_k| |z|^k, or when its correction
 // is a few units of its modulus.  No compensation, no radii.
 #include "solvers.h"
+#include "circles.h"
 #include "zeros_internal.h"
 
 #include <cmath>

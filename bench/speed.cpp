@@ -2,11 +2,12 @@
 // the plain-double yardstick, side by side in one run.
 //
 //     speed degrees D1,D2,...  [--polys P] [--rounds R] [--threads T]
-//                              [--variants auto,solver,circles,plain,velquorin]
-//     speed batch N [--degree D] [--threads T]
+//                              [--variants auto,solver,plain,velquorin]
+//                              [--kind mixed|complex|real]
+//     speed batch N [--degree D] [--threads T1,T2,...] [--forms vector,arrays]
 //
-// degrees: for each degree, P random polynomials (complex, then real; parts
-// uniform in [-1, 1) from a fixed generator).  Each variant solves each
+// degrees: for each degree, P random polynomials (complex, then real, or
+// all of the --kind asked; parts uniform in [-1, 1) from a fixed generator).  Each variant solves each
 // polynomial once per round, the variants in turns that rotate by one from
 // round to round, so that all see the same load of a shared machine; a
 // line per degree and variant gives the median time per call over the
@@ -14,15 +15,16 @@
 // starting points the zero finder gave and the largest radius relative to
 // its zero.
 //   auto      vq::find_zeros as shipped
-//   solver    starting points from the zero finder, then the circles
-//   circles   starting points from the circles of the Newton polygon alone
+//   solver    starting points from the zero finder, then the circles of the
+//             Newton polygon (auto takes the circles alone)
 //   plain     the plain-double Aberth yardstick (bench/plainaberth.cpp)
 //   velquorin the zero finder alone
 // --threads sets options::threads of the find_zeros variants (default 1).
 //
 // batch: find_zeros_batch on N random complex polynomials of degree D
-// (default 10) with T threads (0 = one per core, the default); prints
-// polynomials per second, the best of three runs.
+// (default 10) with each thread count T (0 = one per core, the default), in
+// the vector form and the struct-of-arrays form (a batch_result reused from
+// run to run); prints polynomials per second, the best of three runs.
 #include "solvers.h"
 #include "zeros_internal.h"
 
@@ -101,7 +103,7 @@ outcome run(const std::string &v, const poly &p, unsigned threads)
         return o;
     }
     using vq::detail::route;
-    route how = v == "solver" ? route::solver : v == "circles" ? route::circles : route::automatic;
+    route how = v == "solver" ? route::solver : route::automatic;
     vq::options opt;
     opt.threads = threads;
     vq::result r = vq::detail::find_zeros_route(p.data(), p.size(), opt, how);
@@ -113,14 +115,14 @@ outcome run(const std::string &v, const poly &p, unsigned threads)
 }
 
 int degrees(const std::vector<int> &degs, int polys, int rounds, unsigned threads,
-            const std::vector<std::string> &variants)
+            const std::vector<std::string> &variants, const std::string &kind)
 {
     std::printf("degree\tvariant\tthreads\tseconds\tsweeps\tsolver_found\tmax_rel_radius\n");
     std::mt19937_64 g(12);
     for (int n : degs) {
         std::vector<poly> set;
         for (int k = 0; k < polys; k++)
-            set.push_back(randompoly(n, k % 2 == 1, g));
+            set.push_back(randompoly(n, kind == "real" || (kind == "mixed" && k % 2 == 1), g));
         int m = static_cast<int>(variants.size());
         std::vector<std::vector<double>> times(m);
         std::vector<outcome> last(m);
@@ -154,34 +156,69 @@ int degrees(const std::vector<int> &degs, int polys, int rounds, unsigned thread
     return 0;
 }
 
-int batch(int count, int degree, unsigned threads)
+// One timed run of find_zeros_batch in the given form on set (vectors) or
+// flat (the same polynomials as one row-major array); the verified count.
+double batchrun(const std::string &form, const std::vector<poly> &set,
+                const std::vector<cd> &flat, int degree, const vq::options &opt,
+                vq::batch_result &pooled, std::size_t &verified)
+{
+    double t0 = now();
+    verified = 0;
+    if (form == "vector") {
+        std::vector<vq::result> out = vq::find_zeros_batch(set, opt);
+        double t = now() - t0;
+        for (const vq::result &r : out)
+            verified += r.st == vq::status::verified;
+        return t;
+    }
+    vq::find_zeros_batch(flat.data(), set.size(), static_cast<std::size_t>(degree) + 1,
+                         pooled, opt);
+    double t = now() - t0;
+    for (vq::status st : pooled.st)
+        verified += st == vq::status::verified;
+    return t;
+}
+
+// batch: N random complex polynomials of degree D, best of three runs per
+// thread count and form; the forms take turns within each run.
+//   threads  the thread counts, e.g. {0} or {1, 2, 4, 8, 15}
+//   forms    "vector" (std::vector<result>) and/or "arrays" (batch_result,
+//            reused from run to run: the pooled form)
+int batch(int count, int degree, const std::vector<unsigned> &threads,
+          const std::vector<std::string> &forms)
 {
     std::mt19937_64 g(5);
     std::vector<poly> set;
+    std::vector<cd> flat;
     set.reserve(static_cast<std::size_t>(count));
-    for (int k = 0; k < count; k++)
+    for (int k = 0; k < count; k++) {
         set.push_back(randompoly(degree, false, g));
-    vq::options opt;
-    opt.threads = threads;
-    double best = HUGE_VAL;
-    std::size_t verified = 0;
-    for (int run = 0; run < 3; run++) {
-        double t0 = now();
-        std::vector<vq::result> out = vq::find_zeros_batch(set, opt);
-        best = std::min(best, now() - t0);
-        verified = 0;
-        for (const vq::result &r : out)
-            verified += r.st == vq::status::verified;
+        flat.insert(flat.end(), set.back().begin(), set.back().end());
     }
-    std::printf("batch\tdegree %d\tthreads %u\t%d polynomials\t%.4g s\t%.4g polys/s\t%zu verified\n",
-                degree, threads, count, best, count / best, verified);
+    std::printf("form\tdegree\tthreads\tpolynomials\tseconds\tpolys/s\tverified\n");
+    vq::batch_result pooled;
+    for (unsigned nt : threads) {
+        vq::options opt;
+        opt.threads = nt;
+        std::vector<double> best(forms.size(), HUGE_VAL);
+        std::vector<std::size_t> verified(forms.size(), 0);
+        for (int run = 0; run < 3; run++)
+            for (std::size_t f = 0; f < forms.size(); f++)
+                best[f] = std::min(best[f], batchrun(forms[f], set, flat, degree, opt, pooled,
+                                                     verified[f]));
+        for (std::size_t f = 0; f < forms.size(); f++)
+            std::printf("%s\t%d\t%u\t%d\t%.4g\t%.4g\t%zu\n", forms[f].c_str(), degree, nt,
+                        count, best[f], count / best[f], verified[f]);
+        std::fflush(stdout);
+    }
     return 0;
 }
 
 int usage()
 {
     std::fprintf(stderr, "usage: speed degrees D1,D2,... [--polys P] [--rounds R] [--threads T] "
-                         "[--variants V1,V2,...]\n       speed batch N [--degree D] [--threads T]\n");
+                         "[--variants V1,V2,...] [--kind mixed|complex|real]\n       speed batch N [--degree D] [--threads T1,T2,...] "
+                         "[--forms vector,arrays]\n");
     return 2;
 }
 
@@ -195,7 +232,10 @@ int main(int argc, char **argv)
     std::string arg = argv[2];
     int polys = 10, rounds = 5, degree = 10;
     unsigned threads = mode == "batch" ? 0 : 1;
-    std::string variants = "auto,solver,circles,plain,velquorin";
+    std::string threadlist = "0";
+    std::string variants = "auto,solver,plain,velquorin";
+    std::string forms = "vector,arrays";
+    std::string kind = "mixed";
     for (int i = 3; i + 1 < argc; i += 2) {
         std::string o = argv[i];
         const char *v = argv[i + 1];
@@ -204,7 +244,11 @@ int main(int argc, char **argv)
         else if (o == "--rounds")
             rounds = std::max(1, std::atoi(v));
         else if (o == "--threads")
-            threads = static_cast<unsigned>(std::atoi(v));
+            threads = static_cast<unsigned>(std::atoi(threadlist.assign(v).c_str()));
+        else if (o == "--forms")
+            forms = v;
+        else if (o == "--kind")
+            kind = v;
         else if (o == "--degree")
             degree = std::max(1, std::atoi(v));
         else if (o == "--variants")
@@ -212,12 +256,16 @@ int main(int argc, char **argv)
         else
             return usage();
     }
-    if (mode == "batch")
-        return batch(std::max(1, std::atoi(arg.c_str())), degree, threads);
+    if (mode == "batch") {
+        std::vector<unsigned> nts;
+        for (const std::string &t : splitlist(threadlist))
+            nts.push_back(static_cast<unsigned>(std::atoi(t.c_str())));
+        return batch(std::max(1, std::atoi(arg.c_str())), degree, nts, splitlist(forms));
+    }
     if (mode != "degrees")
         return usage();
     std::vector<int> degs;
     for (const std::string &d : splitlist(arg))
         degs.push_back(std::max(1, std::atoi(d.c_str())));
-    return degrees(degs, polys, rounds, threads, splitlist(variants));
+    return degrees(degs, polys, rounds, threads, splitlist(variants), kind);
 }

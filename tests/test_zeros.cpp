@@ -3,6 +3,7 @@
 #include <velquorin/zeros.h>
 
 #include "solver_internal.h"
+#include "sweep.h"
 #include "zeros_internal.h"
 #include <velquorin/velquorin.h>
 
@@ -390,7 +391,9 @@ TEST(Aberth, PairOnOneZeroIsNotAStall)
     // (z - 1)(z - 2)(z - 3), two starts 2^-21 apart around 1, one near 3.
     double ar[] = {1, -6, 11, -6}, ai[] = {0, 0, 0, 0};
     double zr[] = {1 + 0x1p-22, 1 - 0x1p-22, 3.1}, zi[] = {0x1p-30, -0x1p-30, 0.01};
-    vq::detail::aberth(3, ar, ai, zr, zi, 100, 1);
+    int left = 0;
+    vq::detail::sweep(3, ar, ai, zr, zi, nullptr, nullptr,
+                      vq::detail::firstsweeps(3, 1), 100, left);
     std::vector<double> got;
     for (int k = 0; k < 3; k++) {
         EXPECT_LE(std::fabs(zi[k]), 1e-15) << k;

@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . .ci/lib.sh
-need_packages cmake g++ clang libclang-rt-14-dev libcli11-dev nlohmann-json3-dev valgrind python3 python3-pil
+need_packages cmake g++ clang libclang-rt-14-dev libcli11-dev nlohmann-json3-dev libpng-dev valgrind python3 python3-pil
 need_packages --no-install-recommends chromium
 
 # 1. Fuzzing.
@@ -64,6 +64,8 @@ cases=(
   "1|$work/bad.json"
   "1|-p|z^2 +* 3"
   "2|--format|xml|-p|z"
+  "0|--density|$work/d.png|--ensemble|littlewood:8|--size|32|-j|3"
+  "2|--density|$work/d.png|--ensemble|cubic:3"
   "3|$work/missing.txt"
 )
 for c in "${cases[@]}"; do

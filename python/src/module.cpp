@@ -15,6 +15,7 @@
 
 #include <complex>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -169,6 +170,53 @@ py::list find_zeros_batch(const std::vector<coeffs> &polys, int max_sweeps,
     return out;
 }
 
+// _core.find_zeros_rows: vq::find_zeros_batch in its struct-of-arrays form
+// on the rows of a C-order 2-D array (count polynomials of one size), the
+// results written by the solving threads straight into new NumPy arrays,
+// with the GIL released: the tuple (status, returned, zeros, radius,
+// cluster, real, in_region, region_inside, region_undecided, sweeps) that
+// velquorin.BatchResult is made from; status, real and in_region as int8,
+// the counts and cluster as int32, the per-zero arrays of shape
+// (count, size - 1).
+py::tuple find_zeros_rows(const py::array_t<cplx, py::array::c_style | py::array::forcecast> &a,
+                          int max_sweeps, unsigned threads, const region_fields &where,
+                          int order)
+{
+    if (a.ndim() != 2)
+        throw std::invalid_argument("a batch of rows must be a 2-D array");
+    const py::ssize_t count = a.shape(0), size = a.shape(1);
+    const py::ssize_t degree = size > 0 ? size - 1 : 0;
+    vq::options opt = make_options(max_sweeps, threads, where, order);
+    static_assert(sizeof(vq::status) == sizeof(std::int32_t), "status is stored as int32");
+    static_assert(sizeof(vq::realness) == 1 && sizeof(vq::placement) == 1,
+                  "realness and placement are stored as int8");
+    py::array_t<std::int32_t> st(count), returned(count), inside(count), undecided(count),
+        sweeps(count);
+    py::array_t<cplx> zeros({count, degree});
+    py::array_t<double> radius({count, degree});
+    py::array_t<std::int32_t> cluster({count, degree});
+    py::array_t<std::int8_t> real({count, degree}), in_region({count, degree});
+    vq::batch_arrays out;
+    out.st = reinterpret_cast<vq::status *>(st.mutable_data());
+    out.returned = returned.mutable_data();
+    out.zeros = zeros.mutable_data();
+    out.radius = radius.mutable_data();
+    out.cluster = cluster.mutable_data();
+    out.real = reinterpret_cast<vq::realness *>(real.mutable_data());
+    out.in_region = reinterpret_cast<vq::placement *>(in_region.mutable_data());
+    out.region_inside = inside.mutable_data();
+    out.region_undecided = undecided.mutable_data();
+    out.sweeps = sweeps.mutable_data();
+    const cplx *p = a.data();
+    {
+        py::gil_scoped_release unlocked;
+        vq::find_zeros_batch(p, static_cast<std::size_t>(count), static_cast<std::size_t>(size),
+                             out, opt);
+    }
+    return py::make_tuple(st, returned, zeros, radius, cluster, real, in_region, inside,
+                          undecided, sweeps);
+}
+
 // _core.roots: the zeros of one polynomial for velquorin.roots.
 py::array_t<cplx> roots(const coeffs &a)
 {
@@ -274,6 +322,11 @@ PYBIND11_MODULE(_core, m)
     m.def("find_zeros_batch", &find_zeros_batch, py::arg("polys"),
           py::arg("max_sweeps"), py::arg("threads"), py::arg("where"), py::arg("order"),
           "find_zeros for each array of a list, over threads threads (0: all cores).");
+    m.def("find_zeros_rows", &find_zeros_rows, py::arg("a"), py::arg("max_sweeps"),
+          py::arg("threads"), py::arg("where"), py::arg("order"),
+          "find_zeros for each row of a 2-D complex128 array, results as 2-D arrays:\n"
+          "(status, returned, zeros, radius, cluster, real, in_region, region_inside,\n"
+          "region_undecided, sweeps).");
     m.def("roots", &roots, py::arg("a"),
           "The zeros of one polynomial with nonzero leading coefficient and finite\n"
           "coefficients; zeros of a real polynomial proven real have imaginary part 0.");

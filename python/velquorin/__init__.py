@@ -5,7 +5,9 @@ proven error radius.
 ``find_zeros(p)`` gives the whole result: zeros, radii, cluster sizes,
 what is proven real and a status, optionally only in a :class:`Region` and
 sorted.  ``roots_batch`` and ``find_zeros`` with many polynomials solve them
-over threads, with the GIL released.  ``find_zeros(p, digits=N)`` gives the
+over threads, with the GIL released; ``find_zeros_batch`` solves the rows
+of a 2-D array into 2-D result arrays, and ``density`` counts the zeros of
+many polynomials into the pixels of a window.  ``find_zeros(p, digits=N)`` gives the
 zeros to N digits, from doubles or from exact coefficients (int, Fraction,
 Decimal, str), where the module has the precise component (HAVE_PRECISE).
 Coefficients come highest power first, as in numpy.
@@ -17,6 +19,8 @@ import fractions
 import numpy as np
 
 from . import _core
+from ._batch import BatchResult, find_zeros_batch
+from ._density import density
 from ._precise import PreciseResult, PreciseStatus, PreciseZero, ZeroKind
 from ._precise import exact_pairs as _exact_pairs
 from ._precise import is_exact_input as _is_exact_input
@@ -25,7 +29,8 @@ from ._region import order_code as _order_code
 from ._region import region_fields as _region_fields
 from ._result import Placement, Realness, Result, Status
 
-__all__ = ["roots", "roots_batch", "find_zeros", "Result", "Status",
+__all__ = ["roots", "roots_batch", "find_zeros", "find_zeros_batch", "BatchResult",
+           "density", "Result", "Status",
            "Realness", "Placement", "Region", "PreciseResult", "PreciseZero",
            "PreciseStatus", "ZeroKind", "NonFiniteError", "DEFAULT_MAX_SWEEPS",
            "HAVE_PRECISE", "__version__"]

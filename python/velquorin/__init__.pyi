@@ -155,3 +155,30 @@ def find_zeros(p: npt.ArrayLike, *, max_sweeps: int = ..., threads: int = ...,
                region: Optional[Region] = ...,
                order: _Order = ...) -> Union[Result, List[Result]]:
     """Every zero with a proven radius; a list of Results for a batch."""
+
+class BatchResult:
+    status: npt.NDArray[np.int32]
+    returned: npt.NDArray[np.int32]
+    zeros: npt.NDArray[np.complex128]
+    radius: npt.NDArray[np.float64]
+    cluster: npt.NDArray[np.int32]
+    real: npt.NDArray[np.int8]
+    in_region: npt.NDArray[np.int8]
+    region_inside: npt.NDArray[np.int32]
+    region_undecided: npt.NDArray[np.int32]
+    sweeps: npt.NDArray[np.int32]
+    def __len__(self) -> int: ...
+    def __getitem__(self, k: int) -> Result: ...
+    @property
+    def verified(self) -> npt.NDArray[np.bool_]: ...
+
+def find_zeros_batch(polys: npt.ArrayLike, *, max_sweeps: int = ..., threads: int = ...,
+                     region: Optional[Region] = ..., order: _Order = ...) -> BatchResult:
+    """find_zeros for each row of a 2-D array, the results as 2-D arrays."""
+
+def density(polys: Optional[Any] = ..., *, ensemble: Optional[str] = ...,
+            window: Tuple[float, float, float, float] = ...,
+            size: Union[int, Tuple[int, int]] = ..., count: Optional[int] = ...,
+            seed: int = ..., threads: int = ..., max_sweeps: int = ...,
+            chunk: int = ...) -> npt.NDArray[np.uint64]:
+    """The zeros of many polynomials counted into the pixels of a window."""

@@ -17,12 +17,18 @@
 #include "precise_output.h"
 #include <velquorin/precise.h>
 #endif
+#if VQROOTS_HAVE_PNG
+#include "density.h"
+#include "ensemble.h"
+#endif
 
 #include <CLI/CLI.hpp>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -210,6 +216,8 @@ static int run(int argc, char **argv)
     unsigned threads = 0;
     int max_sweeps = vq::options().max_sweeps;
     bool real_only = false, no_progress = false, exact = false;
+    std::string density, ensemble_text, window_text, size_text;
+    std::uint64_t count = 0, seed = 0;
 
     app.add_option("files", files, "Input files; - or none: standard input")->type_name("FILE");
     app.add_option("-p,--poly", exprs, "A polynomial as an expression, e.g. \"z^5 - 1\" (repeatable)")
@@ -248,6 +256,23 @@ static int run(int argc, char **argv)
     app.add_option("--max-sweeps", max_sweeps, "Most polishing sweeps per polynomial")
         ->check(CLI::Range(1, 100000))
         ->capture_default_str();
+    app.add_option("--density", density,
+                   "Count the zeros of every polynomial into the pixels of a window and draw "
+                   "them as a PNG picture (nothing else is written)")
+        ->type_name("FILE.png");
+    app.add_option("--ensemble", ensemble_text,
+                   "With --density, polynomials made instead of read: littlewood:N (all 2^N of "
+                   "degree N with coefficients +-1), gauss:N, kac:N, weyl:N (random)")
+        ->type_name("NAME:N");
+    app.add_option("--count", count, "Polynomials of a random --ensemble (default 100000)")
+        ->check(CLI::Range(std::uint64_t(1), std::uint64_t(1) << 40));
+    app.add_option("--seed", seed, "Seed of a random --ensemble")->capture_default_str();
+    app.add_option("--window", window_text,
+                   "Window of --density: X0,X1,Y0,Y1 (default -2,2,-2,2; for weyl:N the square "
+                   "around the disk of radius sqrt(N))")
+        ->type_name("X0,X1,Y0,Y1");
+    app.add_option("--size", size_text, "Pixels of the --density window: WxH or N (default 1024)")
+        ->type_name("WxH");
     app.add_flag("--no-progress", no_progress, "No progress on standard error, even on a terminal");
     app.set_version_flag("-V,--version",
                          std::string("vqroots ") + VELQUORIN_VERSION_STRING +
@@ -266,6 +291,7 @@ static int run(int argc, char **argv)
         "               vqroots -p \"z^5 - 1\" --plot zeros.svg\n"
         "Regions:       vqroots -p \"z^5 - 1\" --region unit-disk     (also real-axis, upper, lower,\n"
         "               left, right, disk:CX,CY,R, rect:X0,X1,Y0,Y1)\n"
+        "Density:       vqroots --density lw.png --ensemble littlewood:18 --window -2,2,-2,2\n"
         "More digits:   vqroots -p \"z^2 - 2\" --digits 50\n"
         "Exact input:   vqroots -p \"z - 0.1\" --exact               (0.1 is one tenth; p/q too)\n"
         "Exit status: 0 success, 1 bad input, 2 usage error, 3 input or output error.\n"
@@ -315,6 +341,51 @@ static int run(int argc, char **argv)
             return exit_usage;
         }
     }
+
+    // --density: the zeros counted into a picture, of an ensemble or of the
+    // polynomials read; nothing else is written.
+    const bool want_density = app.count("--density") > 0;
+    for (const char *o : {"--ensemble", "--count", "--seed", "--window", "--size"})
+        if (app.count(o) && !want_density)
+            return usage(std::string(o) + " needs --density");
+#if VQROOTS_HAVE_PNG
+    vqcli::density_frame frame;
+    if (want_density) {
+        for (const char *o : {"--format", "--output", "--plot", "--sort", "--real", "--region",
+                              "--digits", "--exact"})
+            if (app.count(o))
+                return usage(std::string(o) + " is not available with --density");
+        if ((app.count("--count") || app.count("--seed")) && ensemble_text.empty())
+            return usage("--count and --seed need --ensemble");
+        std::string e = window_text.empty() ? "" : vqcli::parse_window(window_text, frame);
+        if (e.empty() && !size_text.empty())
+            e = vqcli::parse_size(size_text, frame);
+        if (!e.empty())
+            return usage(e);
+        if (!ensemble_text.empty()) {
+            if (!files.empty() || !exprs.empty())
+                return usage("--ensemble takes no other input (files or -p)");
+            vqcli::ensemble ens;
+            e = vqcli::parse_ensemble(ensemble_text, count, seed, ens);
+            if (!e.empty())
+                return usage("--ensemble: " + e);
+            if (window_text.empty() && ens.kind == vqcli::ensemble::family::weyl) {
+                const double r = 1.1 * std::sqrt(double(ens.degree));
+                frame.x0 = frame.y0 = -r;
+                frame.x1 = frame.y1 = r;
+            }
+            e = vqcli::write_density(density, vqcli::ensemble_source(ens), frame, opt, threads);
+            if (!e.empty()) {
+                message(e);
+                return exit_io;
+            }
+            return exit_ok;
+        }
+    }
+#else
+    if (want_density)
+        return usage("--density needs libpng, which this build lacks (libpng-dev)");
+#endif
 
     vqcli::layout form = vqcli::layout::automatic;
     vqcli::parse_layout(layout_name, form);
@@ -381,6 +452,17 @@ static int run(int argc, char **argv)
     if (errors)
         return exit_bad_input;
 
+#if VQROOTS_HAVE_PNG
+    if (want_density) {
+        const std::string e =
+            vqcli::write_density(density, vqcli::list_source(polys), frame, opt, threads);
+        if (!e.empty()) {
+            message(e);
+            return exit_io;
+        }
+        return exit_ok;
+    }
+#endif
     const bool progress = !no_progress && isatty(fileno(stderr));
     std::string text;
     if (precise) {

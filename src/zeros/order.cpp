@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <numeric>
+#include <type_traits>
 #include <vector>
 
 namespace vq {
@@ -50,29 +51,37 @@ void sortzeros(result &res, ordering o)
     if (o == ordering::none)
         return;
     const std::vector<std::complex<double>> &z = res.zeros;
-    std::vector<std::size_t> ord(z.size());
+    wvec<std::size_t> ord(z.size());
     std::iota(ord.begin(), ord.end(), std::size_t(0));
     auto reim = [&](std::size_t a, std::size_t b) {
         if (z[a].real() != z[b].real())
             return z[a].real() < z[b].real();
         return z[a].imag() < z[b].imag();
     };
+    // Ties broken by the index: the order of a stable sort, from std::sort,
+    // which needs no buffer of its own.
     if (o == ordering::real_imag) {
-        std::stable_sort(ord.begin(), ord.end(), reim);
+        std::sort(ord.begin(), ord.end(), [&](std::size_t a, std::size_t b) {
+            if (reim(a, b) || reim(b, a))
+                return reim(a, b);
+            return a < b;
+        });
     } else {
-        std::vector<modkey> key(z.size());
+        wvec<modkey> key(z.size());
         for (std::size_t k = 0; k < z.size(); k++)
             key[k] = keyof(z[k]);
-        std::stable_sort(ord.begin(), ord.end(), [&](std::size_t a, std::size_t b) {
+        std::sort(ord.begin(), ord.end(), [&](std::size_t a, std::size_t b) {
             if (!(key[a] == key[b]))
                 return key[a] < key[b];
-            return reim(a, b);
+            if (reim(a, b) || reim(b, a))
+                return reim(a, b);
+            return a < b;
         });
     }
     auto permute = [&](auto &v) {
         if (v.size() != ord.size())
             return;
-        auto old = v;
+        wvec<typename std::decay_t<decltype(v)>::value_type> old(v.begin(), v.end());
         for (std::size_t k = 0; k < ord.size(); k++)
             v[k] = old[ord[k]];
     };

@@ -4,6 +4,7 @@
 // many zeros as it has disks, and every comparison is rounded the safe way.
 #include <velquorin/zeros.h>
 #include "zeros_internal.h"
+#include "eft.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -15,96 +16,6 @@ namespace vq {
 namespace detail {
 
 namespace {
-
-inline double up(double x) { return std::nextafter(x, HUGE_VAL); }
-inline double down(double x) { return std::nextafter(x, -HUGE_VAL); }
-
-// Bounds on the modulus of the exact difference D = (x1 - x2) + i (y1 - y2)
-// of doubles, from the rounded parts dx = fl(x1 - x2), dy = fl(y1 - y2).
-// Each rounded part is within a factor (1 +- u) of the exact one.  With both
-// parts scaled by 2^-e (e the exponent of the larger; exact, but for a
-// smaller part that falls below the normal range, which changes the modulus
-// of the scaled pair, at least 1, by under 2^-1074), m = fl(sqrt(fl(fl(a^2) +
-// fl(b^2)))) is within a factor (1 +- 4u) of |(dx, dy)| 2^-e.  So
-//   |D| <= m (1 + 4u)(1 + u) 2^e <= fl(m (1 + 8u)) 2^e,
-//   |D| >= m (1 - 4u)(1 - u) 2^e >= fl(m (1 - 8u)) 2^e,
-// and the last step up or down after ldexp covers its rounding below the
-// normal range.  A part that overflowed gives no upper bound (+inf) and the
-// lower bound 2^1023, which every exact difference beyond the doubles'
-// range exceeds.
-void modbounds(double dx, double dy, double &lo, double &hi)
-{
-    double a = std::fabs(dx), b = std::fabs(dy);
-    double big = std::max(a, b);
-    if (!(big <= DBL_MAX)) {
-        lo = 0x1p1023;
-        hi = HUGE_VAL;
-        return;
-    }
-    if (big == 0) {
-        lo = hi = 0;
-        return;
-    }
-    int e = std::ilogb(big);
-    a = std::ldexp(a, -e);
-    b = std::ldexp(b, -e);
-    double m = std::sqrt(a * a + b * b);
-    hi = up(std::ldexp(m * (1 + 8 * UNIT), e));
-    lo = std::ldexp(m * (1 - 8 * UNIT), e);
-    if (std::isinf(lo))
-        lo = 0x1p1023;
-    lo = lo < 0x1p-1000 ? 0 : down(lo);
-}
-
-int findroot(std::vector<int> &parent, int i)
-{
-    while (parent[i] != i) {
-        parent[i] = parent[parent[i]];
-        i = parent[i];
-    }
-    return i;
-}
-
-// groups: joins every two disks that may meet (their centres' distance,
-// bounded below, at most the sum of their radii, bounded above), so that a
-// group meets no disk outside it.  Each group is then a union of connected
-// components of the disks, and holds exactly as many zeros as disks.
-//   [out] g  n labels: g[i] is the smallest index of i's group
-std::vector<int> groups(int n, const double *zr, const double *zi,
-                        const double *rad)
-{
-    std::vector<int> parent(static_cast<std::size_t>(n));
-    std::iota(parent.begin(), parent.end(), 0);
-    std::vector<int> ord(parent);
-    std::sort(ord.begin(), ord.end(), [&](int a, int b) {
-        return zr[a] < zr[b] || (zr[a] == zr[b] && a < b);
-    });
-    double rmax = 0;
-    for (int i = 0; i < n; i++)
-        rmax = std::max(rmax, rad[i]);
-    for (int a = 0; a < n; a++) {
-        int i = ord[a];
-        // Disks farther apart in the real part than r_i + rmax cannot meet;
-        // fl(x_j - x_i) >= (x_j - x_i)(1 - u), hence the margin.
-        double reach = up((rad[i] + rmax) * (1 + 4 * UNIT));
-        for (int c = a + 1; c < n; c++) {
-            int j = ord[c];
-            if (zr[j] - zr[i] > reach)
-                break;
-            double lo, hi;
-            modbounds(zr[i] - zr[j], zi[i] - zi[j], lo, hi);
-            if (lo <= up(rad[i] + rad[j])) {
-                int ri = findroot(parent, i), rj = findroot(parent, j);
-                if (ri != rj)
-                    parent[std::max(ri, rj)] = std::min(ri, rj);
-            }
-        }
-    }
-    std::vector<int> g(parent.size());
-    for (int i = 0; i < n; i++)
-        g[i] = findroot(parent, i);
-    return g;
-}
 
 // Where a proven real zero lies relative to a region: it is in the segment
 // [x - r, x + r] of the axis, its disk cut by the axis (a convex set: inside
@@ -177,22 +88,22 @@ bool goodregion(const region &r)
     return false;
 }
 
-void classify(result &res, const options &opt, bool realcoeffs)
+void classify(result &res, const wvec<int> &g, const options &opt,
+              bool realcoeffs)
 {
     int n = static_cast<int>(res.zeros.size());
-    std::vector<double> zr(static_cast<std::size_t>(n)), zi(zr.size());
+    wvec<double> zr(static_cast<std::size_t>(n)), zi(zr.size());
     for (int k = 0; k < n; k++) {
         zr[k] = res.zeros[k].real();
         zi[k] = res.zeros[k].imag();
     }
     const double *rad = res.radius.data();
-    std::vector<int> g = groups(n, zr.data(), zi.data(), rad);
 
     // Per group: its size, whether every disk misses the real axis (the disk
     // |z - c| <= r misses it exactly when |Im c| > r, compared exactly), and
     // where it lies relative to the region.
-    std::vector<int> size(zr.size(), 0);
-    std::vector<char> offaxis(zr.size(), 1);
+    wvec<int> size(zr.size(), 0);
+    wvec<char> offaxis(zr.size(), 1);
     for (int k = 0; k < n; k++) {
         int h = g[k];
         size[h]++;
@@ -217,7 +128,7 @@ void classify(result &res, const options &opt, bool realcoeffs)
 
     // Where each group lies: a proven real zero by its segment of the axis,
     // any other by its disk.
-    std::vector<char> allin(zr.size(), 1), allout(zr.size(), 1);
+    wvec<char> allin(zr.size(), 1), allout(zr.size(), 1);
     const region &w = opt.where;
     if (w.kind == region::shape::disk || w.kind == region::shape::rectangle) {
         for (int k = 0; k < n; k++) {
@@ -231,7 +142,7 @@ void classify(result &res, const options &opt, bool realcoeffs)
     }
 
     // Membership: a group inside or outside as a whole decides its zeros.
-    std::vector<signed char> side(zr.size(), 0);
+    wvec<signed char> side(zr.size(), 0);
     for (int k = 0; k < n; k++) {
         int h = g[k];
         switch (w.kind) {

@@ -1,36 +1,15 @@
-// What the source files of vq::find_zeros share.  Polynomials are n + 1
-// coefficients in two arrays of doubles, real and imaginary parts, index 0 the
-// highest power; complex quantities are pairs ending in r and i.
+// What the source files of vq::find_zeros share: the constants, each with
+// the reason for its value, and the contract of every stage and kernel.
+// Polynomials are n + 1 coefficients in two arrays of doubles, real and
+// imaginary parts, index 0 the highest power; complex quantities are pairs
+// ending in r and i.  The sweep engine has its own header (sweep.h), as do
+// the circles of the Newton polygon (circles.h) and the error-free
+// transformations (eft.h).
 #ifndef VQ_ZEROS_INTERNAL_H
 #define VQ_ZEROS_INTERNAL_H
 
-// On x86-64 Linux the evaluation and sweep kernels are also built for
-// processors with FMA (and so AVX) instructions and chosen at load time:
-// std::fma is then one instruction instead of a library call, and four
-// doubles fill one register.  The error-free transformations are exact
-// either way and every other operation is the same, so every build gives the
-// same bits.  VQ_VECTOR: the compensated evaluation at four points also has
-// an AVX version chosen at run time, elementwise the same operations.
-// VQ_NO_CLONES builds the plain versions only (CI compares them).  So does
-// ThreadSanitizer: the loader runs the resolvers that choose a clone before
-// the sanitizer's runtime is set up, and an instrumented resolver crashes
-// there.
-#if defined(__SANITIZE_THREAD__)
-#define VQ_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define VQ_TSAN 1
-#endif
-#endif
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && \
-    !defined(VQ_NO_CLONES) && !defined(VQ_TSAN)
-#define VQ_CLONES __attribute__((target_clones("fma", "default")))
-#define VQ_VECTOR 1
-#define VQ_INLINE inline __attribute__((always_inline))
-#else
-#define VQ_CLONES
-#define VQ_INLINE inline
-#endif
+#include "workspace.h"
+#include "zeros_config.h"
 
 #include <velquorin/zeros.h>
 
@@ -42,16 +21,6 @@
 
 namespace vq {
 namespace detail {
-
-// Where find_zeros takes its starting points: automatic is what find_zeros
-// does; solver runs the zero finder first and fills in from the circles of
-// the Newton polygon; circles takes those circles alone.
-enum class route { automatic, solver, circles };
-
-// find_zeros_route: find_zeros with the route of its starting points chosen
-// (for measuring them against each other).
-result find_zeros_route(const std::complex<double> *a, std::size_t size,
-                        const options &opt, route how);
 
 // ---------------------------------------------------------------------------
 // Constants.
@@ -89,7 +58,8 @@ constexpr double ODDANGLE = 1.9;
 // from the axis if no real zero holds it there.
 constexpr double FREENUDGE = 0x1p-6;
 // A pair whose Newton target lies this close to the axis, relative to the
-// Newton step, in this many sweeps in a row is set free (sweepset, real.cpp).
+// Newton step, in this many sweeps in a row is set free (the stagnate rule
+// of the sweep engine, sweep.h).
 constexpr double AIMAXIS = 0x1p-4;
 constexpr int AIMSWEEPS = 1;
 // Sweeps stop early once this many sweeps in a row have stopped no point
@@ -133,6 +103,16 @@ constexpr int THREADMIN = 1000;
 // the scheduling of a thread cost more than its share (measured at degree
 // 1,000 on a loaded machine: 20 ms on one thread, 48 ms on four).
 constexpr double THREADWORK = 0x1p22;
+// Up to this degree a call takes its temporary arrays from the thread's
+// workspace (workspace.h) instead of the heap: at degree 10 the heap's part
+// was about a sixth of a call (callgrind), and what a thread keeps for the
+// largest such call stays under 100 kB.
+constexpr int SMALLDEG = 64;
+// find_zeros_batch hands out its polynomials in chunks of at most this many:
+// one atomic step then serves many small polynomials (at degree 10 a call
+// takes a few microseconds, the step a cache line's journey between cores),
+// and neighbouring rows of the output are written by one thread.
+constexpr std::size_t BATCHCHUNK = 64;
 // A zero of the finder is a starting point only when its Newton step on the
 // original polynomial is at most this much of its modulus (in l1 norms).
 constexpr double STARTNEWTON = 0x1p-20;
@@ -140,30 +120,174 @@ constexpr double STARTNEWTON = 0x1p-20;
 constexpr double STARTANGLE = 0.4;
 
 // ---------------------------------------------------------------------------
-// Complex division.
+// The stages of find_zeros (zeros.cpp calls them in this order).
 // ---------------------------------------------------------------------------
 
-// smithdiv: (ar + i ai) / (br + i bi) by Smith's method, which divides by the
-// larger part of the divisor so that no intermediate overflows for a
-// quotient in range; the same operations wherever the sweeps use it, so the
-// same bits.  br + i bi nonzero (0 gives infinite or NaN parts).
-VQ_INLINE void smithdiv(double ar, double ai, double br, double bi, double &qr,
-                        double &qi)
-{
-    if (std::fabs(br) >= std::fabs(bi)) {
-        double r = bi / br, den = br + bi * r;
-        qr = (ar + ai * r) / den;
-        qi = (ai - ar * r) / den;
-    } else {
-        double r = br / bi, den = bi + br * r;
-        qr = (ar * r + ai) / den;
-        qi = (ai * r - ar) / den;
-    }
-}
+// Where find_zeros takes its starting points: automatic is what find_zeros
+// does (the circles of the Newton polygon); solver runs the zero finder
+// first and fills in from the circles.
+enum class route { automatic, solver };
+
+// find_zeros_fill: find_zeros_route written into res, whose vectors keep
+// their capacity; find_zeros_into: the same with the route of find_zeros
+// (find_zeros_batch reuses one result per thread).
+void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t size,
+                     const options &opt, route how);
+void find_zeros_into(result &res, const std::complex<double> *a, std::size_t size,
+                     const options &opt);
+
+// find_zeros_route: find_zeros with the route of its starting points chosen
+// (for measuring them against each other).
+result find_zeros_route(const std::complex<double> *a, std::size_t size,
+                        const options &opt, route how);
+
+// checkinput (checks.cpp): the status that refuses the input, or
+// status::verified when it may be solved: coefficients finite, region
+// well formed, leading coefficient nonzero, degree at most INT_MAX / 2.
+status checkinput(const std::complex<double> *a, std::size_t size,
+                  const options &opt);
+
+// The polynomial the later stages work on (scale.cpp).
+struct scaled {
+    int n = 0;               // degree of the input
+    int m = 0;               // zeros at the origin (trailing zero coefficients)
+    int d = 0;               // degree left, n - m
+    bool realcoeffs = true;  // every imaginary part is 0
+    wvec<double> ar, ai; // the d + 1 leading coefficients, scaled
+};
+
+// scaleinput: the origin zeros split off and the other coefficients scaled
+// by a power of 2 (exactly when every part stays normal).
+//   [in] a, size  as for find_zeros, already checked by checkinput
+scaled scaleinput(const std::complex<double> *a, std::size_t size);
+
+// startpoints (starts.cpp): starting points for the complex sweeps.
+//   [in]  n, ar, ai  degree and n + 1 finite coefficients, a_0 and a_n nonzero
+//   [out] zr, zi     n distinct points: the k zeros fr/fi of the finder that
+//                    pass a Newton test on the original, then the points of
+//                    the Newton polygon's circles not taken by them
+//   [in]  fr, fi, k  the finder's zeros (k may be 0)
+void startpoints(int n, const double *ar, const double *ai, double *zr,
+                 double *zi, const double *fr, const double *fi, int k);
+
+// A point of a set before it is laid out.
+struct point {
+    double re, im;
+};
+
+// upperstarts (starts.cpp): starting points closed under conjugation on the
+// circles of the Newton polygon, for real coefficients ar (index 0 the
+// highest power): the real ones in re, the upper members of the pairs in up.
+void upperstarts(int n, const double *ar, wvec<point> &re,
+                 wvec<point> &up);
+
+// pullapart (starts.cpp): points equal to the bit moved apart, the t-th of
+// equal points in sorted order by 4096 t units of its modulus along the
+// axis, and with upward half that upwards too (which keeps upper points
+// upper).  Aberth's sum needs distinct points.
+void pullapart(int m, double *zr, double *zi, bool upward);
+void pullapart(wvec<point> &p, bool upward);
+
+// polishcomplex (polish.cpp): the sweeps of the complex path, the first
+// sweeps (sweep.h, firstsweeps) then, when they used their whole budget,
+// the fall-back sweeps with maxsweeps + n / 4 sweeps.
+//   [in]     n, ar, ai  degree and n + 1 finite coefficients
+//   [in,out] zr, zi     n distinct finite approximations, updated in place
+//   [in]     maxsweeps  most sweeps of the first stage
+//   [in]     threads    most threads for a sweep (from degree THREADMIN on)
+// Returns the sweeps of both.
+int polishcomplex(int n, const double *ar, const double *ai, double *zr,
+                  double *zi, int maxsweeps, unsigned threads);
+
+// realzeros (real.cpp): the zeros of a polynomial with real coefficients, in exact
+// conjugate pairs, polished and with proven radii (the route of find_zeros
+// for real coefficients; the steps are described in real.cpp).
+//   [in]  n          degree, 1 or more
+//   [in]  ar, ai     n + 1 finite coefficients, ai all zero, ar[0] and ar[n]
+//                    nonzero
+//   [out] zr, zi     n points: first the real ones (zi[k] exactly 0), then
+//                    pairs: zr/zi[k] with zi[k] > 0 and at k + 1 its
+//                    conjugate, the same bits but the sign
+//   [out] rad        n radii as radii() promises them, equal within a pair
+//   [in]  maxsweeps  most sweeps of each phase
+//   [out] found      zeros the finder found (left alone when the finder is
+//                    not called)
+// Returns the number of sweeps made.
+int realzeros(int n, const double *ar, const double *ai, double *zr,
+              double *zi, double *rad, int maxsweeps, int &found);
+
+// radii (radii.cpp): proven radii from the Weierstrass corrections.
+//   [in]  n       degree, 1 or more; ar[0] + i ai[0] nonzero
+//   [in]  ar, ai  n + 1 finite coefficients
+//   [in]  zr, zi  n finite points
+//   [in]  lo, hi  the radii to form, 0 <= lo <= hi <= n
+//   [out] rad     rad[lo..hi-1]: rad[i] >= n |p(z_i)| / (|a_0| prod_{j != i} |z_i - z_j|)
+//                 with every rounding bounded, over the whole range of
+//                 doubles; never below 2^-1022; +inf when a point repeats, the
+//                 evaluation's scale overflows or the bound exceeds the
+//                 largest double
+void radii(int n, const double *ar, const double *ai, const double *zr,
+           const double *zi, double *rad, int lo, int hi);
+
+
+// allradii: radii for all n points, split over up to threads threads (one
+// per THREADWORK pair terms).
+void allradii(int n, const double *ar, const double *ai, const double *zr,
+              const double *zi, double *rad, unsigned threads);
+
+// components (cluster.cpp): the connected components of the union of the
+// disks, as labels: label[i] is the smallest index in i's component.  Two
+// disks are joined when they may meet: the distance of their centres,
+// bounded below (modbounds), is at most the sum of their radii rounded up.
+// So a component meets no disk outside it, and holds exactly as many zeros
+// as it has disks.
+wvec<int> components(int n, const double *zr, const double *zi,
+                            const double *rad);
+
+// componentsizes: size[i] = the number of disks with the label of disk i,
+// for the label.size() entries of size.
+void componentsizes(const wvec<int> &label, int *size);
+
+// modbounds (cluster.cpp): lo <= |D| <= hi for the exact difference
+// D = (x1 - x2) + i (y1 - y2) of doubles, from dx = fl(x1 - x2) and
+// dy = fl(y1 - y2).
+void modbounds(double dx, double dy, double &lo, double &hi);
+
+// goodregion (region.cpp): whether r is a region options::where accepts.
+bool goodregion(const region &r);
+
+// classify: fills res.real and res.in_region from res.zeros, res.radius,
+// then keeps only the zeros that may lie in opt.where, with their radius,
+// cluster, real and in_region entries, and sets region_inside,
+// region_undecided and st.
+//   [in,out] res        zeros, radius and cluster filled, as for every zero
+//   [in]     label      the component labels of the disks (components)
+//   [in]     opt        where
+//   [in]     realcoeffs the coefficients are real (then a lone disk centred
+//                       on the axis proves its zero real)
+void classify(result &res, const wvec<int> &label, const options &opt,
+              bool realcoeffs);
+
+// sortzeros (order.cpp): permutes the arrays of res into the order o, ties kept in their
+// present order.
+void sortzeros(result &res, ordering o);
 
 // ---------------------------------------------------------------------------
-// Evaluation (polish.cpp).
+// Kernels the stages share.
 // ---------------------------------------------------------------------------
+
+// Evaluation (eval.cpp).
+
+// plain4: plain Horner at four points of modulus at most about 1.
+//   [in]  n, cr, ci  degree and n + 1 coefficients, highest power first
+//   [in]  cm         n + 1 moduli |c_k| (any consistent measure)
+//   [in]  xr, xi     four points; mx their moduli
+//   [out] p, d       p(x) and p'(x); e the sum of |c_k| |x|^k, the scale of
+//                    the rounding error of p(x)
+// Each of the four lanes sees the operations of a scalar Horner loop.
+void plain4(int n, const double *cr, const double *ci, const double *cm,
+            const double *xr, const double *xi, const double *mx, double *pr,
+            double *pi, double *dr, double *di, double *e);
 
 // ceval: p(z) and p'(z) by the compensated Horner scheme.
 //   [in]  n          degree, 0 or more
@@ -212,141 +336,60 @@ void cevalbound4(int n, const double *ar, const double *ai, const double *zr,
 bool nearnoise(int n, const double *am, double zr, double zi, double mp, int e,
                double f);
 
-// ---------------------------------------------------------------------------
-// Starting points, polishing, radii and clusters (polish.cpp).
-// ---------------------------------------------------------------------------
+// ceval2: p(z) 2^-e and p'(z) 2^-e, both by the compensated Horner scheme
+// (about twice the working precision for each).  Returns 1 where the scaled
+// form cannot follow the coefficients (a scaled coefficient lost digits), on
+// a scale exponent past 2^30 or on a result that is not finite; the outputs
+// are then meaningless.
+int ceval2(int n, const double *ar, const double *ai, double zr, double zi,
+           double &pr, double &pi, double &dr, double &di, int &e);
 
-// upperhull: the vertices of the upper convex hull of the points (k, lg[k])
-// with lg[k] finite (-HUGE_VAL marks a point left out), in increasing k.
-std::vector<int> upperhull(const std::vector<double> &lg);
+// ceval2x: ceval2 with an exponent of its own for each of p and p':
+// p(z) 2^-ep in (pr, pi), p'(z) 2^-et in (dr, di), over the whole range of
+// doubles; about ten times slower than ceval2.  Returns 1 for |z| outside
+// [2^-1000, 2^1000] or an exponent past 2^40.
+int ceval2x(int n, const double *ar, const double *ai, double zr, double zi,
+            double &pr, double &pi, double &dr, double &di, long long &ep,
+            long long &et);
 
-// newtonstarts: n points on the circles of the Newton polygon.
-//   [in]  n       degree, 1 or more; ar[0] and ar[n] + i ai[n] nonzero
-//   [in]  ar, ai  n + 1 finite coefficients
-//   [out] zr, zi  n points: for each edge (k0, k1) of the upper convex hull of
-//                 (k, log|c_k|), c_k the coefficient of z^k, k1 - k0 points
-//                 evenly spaced on the circle of radius
-//                 (|c_k0| / |c_k1|)^(1 / (k1 - k0))
-void newtonstarts(int n, const double *ar, const double *ai, double *zr,
-                  double *zi);
+// sc2: x 2^k for k of any size (clamped to +-4000, beyond which every double
+// overflows or vanishes).
+double sc2(double x, long long k);
 
-// aberth: simultaneous Aberth-Ehrlich sweeps on all n approximations
-// (sweeps.cpp).
-//   [in]     n          degree, 1 or more
-//   [in]     ar, ai     n + 1 finite coefficients
-//   [in,out] zr, zi     n distinct finite approximations, updated in place
-//   [in]     maxsweeps  most sweeps
-//   [in]     threads    most threads for a sweep (from degree THREADMIN on)
-// Each sweep moves every unconverged zero by its correction computed from
-// the zeros as they were at the start of the sweep, so that the result is
-// the same for any number of threads.  A zero is evaluated in plain double
-// (on the reversed polynomial outside the unit disk) until the PLAIN rules
-// above hand it to the compensated evaluation; it then stops when its
-// correction falls to CONVULPS units of its modulus, when p is exactly 0
-// there, when its value is within NOISESTOP u^2 ptilde once its correction
-// is below NOISENEAR, or when below STALLREL its correction no longer
-// shrinks while its value is within NOISESTALL n^2 u^2 ptilde and the
-// correction is small beside the nearest other zero (STALLNEAR).
-// Returns the number of sweeps made.
-int aberth(int n, const double *ar, const double *ai, double *zr, double *zi,
-           int maxsweeps, unsigned threads);
+// Pair sums (pairsum.cpp): S = sum over j != i of 1 / (x - y_j) in (sr, si).
+
+// aberthsum: four terms at a time over the np points yr/yi (np a multiple of
+// 4; the ones past n padding, left out by their index, and every y_j equal
+// to x left out).  When some |x - y_j|^2 leaves [2^-1000, 2^1000], the sum
+// is formed again with every difference scaled by a power of 2 into range,
+// exactly, and its term scaled back.  Element w of the accumulators takes
+// j = w mod 4; they are added as (s0 + s1) + (s2 + s3).
+void aberthsum(int n, int np, const double *yr, const double *yi, double xr,
+               double xi, double &sr, double &si);
+// aberthsumnear: the same and near, the least |x - y_j|^2 of the terms kept
+// (+inf if none, 0 below 2^-1000).
+void aberthsumnear(int n, int np, const double *yr, const double *yi,
+                   double xr, double xi, double &sr, double &si, double &near);
+// exactsum: one term at a time in index order, j = i and y_j = x left out;
+// a term whose |x - y_j|^2 leaves [2^-1000, 2^1000] is formed by Smith's
+// division instead.
+void exactsum(int n, const double *yr, const double *yi, int i, double xr,
+              double xi, double &sr, double &si);
+// dropsum: one term at a time in index order, j = i, y_j = x and the terms
+// with |x - y_j|^2 > 2^1000 left out.
+void dropsum(int n, const double *yr, const double *yi, int i, double xr,
+             double xi, double &sr, double &si);
+
+// Threads (parallel.cpp).
+
+// threadcount: the threads asked for, 0 meaning one per core.
+unsigned threadcount(unsigned asked);
 
 // parallelfor: fn(lo, hi) on contiguous ranges that cover [0, m), on up to
 // `threads` threads (this one among them; a thread that cannot be started
 // leaves its range to this one).  Ranges of one call never overlap.  The
 // first exception thrown by fn is rethrown once every range has ended.
 void parallelfor(unsigned threads, int m, const std::function<void(int, int)> &fn);
-
-// refine: the fall-back stage (refine.cpp), Aberth-Ehrlich sweeps with p and
-// p' both compensated, on the zeros that are still moving.
-//   [in]     n, ar, ai  as for aberth
-//   [in,out] zr, zi     n distinct finite approximations, updated in place
-//   [in]     maxsweeps  most sweeps
-// A zero whose correction is already at most CONVULPS units, or whose value
-// is within NOISESTOP u^2 ptilde, is left as it is; the others move until
-// one of these holds or their correction stops shrinking with the value
-// within NOISESTALL n^2 u^2 ptilde.  Where the scaled evaluation cannot follow
-// the coefficients (it drops some, or its sums overflow) the values come
-// from an evaluation with exponents of its own.  Returns the sweeps made.
-int refine(int n, const double *ar, const double *ai, double *zr, double *zi,
-           int maxsweeps);
-
-// polishcomplex: aberth on threads threads, then refine with maxsweeps + n / 4
-// sweeps when aberth used its whole budget (zeros.cpp).  Arguments as for
-// aberth; returns the sweeps of both.
-int polishcomplex(int n, const double *ar, const double *ai, double *zr,
-                  double *zi, int maxsweeps, unsigned threads);
-
-// radii: proven radii from the Weierstrass corrections.
-//   [in]  n       degree, 1 or more; ar[0] + i ai[0] nonzero
-//   [in]  ar, ai  n + 1 finite coefficients
-//   [in]  zr, zi  n finite points
-//   [in]  lo, hi  the radii to form, 0 <= lo <= hi <= n
-//   [out] rad     rad[lo..hi-1]: rad[i] >= n |p(z_i)| / (|a_0| prod_{j != i} |z_i - z_j|)
-//                 with every rounding bounded, over the whole range of
-//                 doubles; never below 2^-1022; +inf when a point repeats, the
-//                 evaluation's scale overflows or the bound exceeds the
-//                 largest double
-void radii(int n, const double *ar, const double *ai, const double *zr,
-           const double *zi, double *rad, int lo, int hi);
-
-// clusters: sizes of the connected components of the union of the disks.
-//   [in]  n        number of disks, 0 or more
-//   [in]  zr, zi   centres
-//   [in]  rad      radii, non-negative or +inf
-//   [out] size     n counts: size[i] = disks in the component of disk i
-// Two disks count as touching when the computed distance of their centres is
-// within (1 + 8u) of the sum of their radii, so that no two disks that meet
-// are ever kept apart by rounding.
-void clusters(int n, const double *zr, const double *zi, const double *rad,
-              int *size);
-
-// ---------------------------------------------------------------------------
-// Real coefficients (real.cpp).
-// ---------------------------------------------------------------------------
-
-// realzeros: the zeros of a polynomial with real coefficients, in exact
-// conjugate pairs, polished and with proven radii (the route of find_zeros
-// for real coefficients; the steps are described in real.cpp).
-//   [in]  n          degree, 1 or more
-//   [in]  ar, ai     n + 1 finite coefficients, ai all zero, ar[0] and ar[n]
-//                    nonzero
-//   [out] zr, zi     n points: first the real ones (zi[k] exactly 0), then
-//                    pairs: zr/zi[k] with zi[k] > 0 and at k + 1 its
-//                    conjugate, the same bits but the sign
-//   [out] rad        n radii as radii() promises them, equal within a pair
-//   [in]  maxsweeps  most sweeps of each phase
-//   [out] found      zeros the finder found (left alone when the finder is
-//                    not called)
-//   [in]  starts     find_zeros' starting points from the finder's zeros:
-//                    (n, ar, ai, zr, zi, fr, fi, k)
-// Returns the number of sweeps made.
-using startfn = void (*)(int, const double *, const double *, double *,
-                         double *, const double *, const double *, int);
-int realzeros(int n, const double *ar, const double *ai, double *zr,
-              double *zi, double *rad, int maxsweeps, int &found,
-              startfn starts);
-
-// ---------------------------------------------------------------------------
-// Realness, regions and order of the result (region.cpp, order.cpp).
-// ---------------------------------------------------------------------------
-
-// goodregion: whether r is a region options::where accepts.
-bool goodregion(const region &r);
-
-// classify: fills res.real and res.in_region from res.zeros, res.radius,
-// then keeps only the zeros that may lie in opt.where, with their radius,
-// cluster, real and in_region entries, and sets region_inside,
-// region_undecided and st.
-//   [in,out] res        zeros, radius and cluster filled, as for every zero
-//   [in]     opt        where
-//   [in]     realcoeffs the coefficients are real (then a lone disk centred
-//                       on the axis proves its zero real)
-void classify(result &res, const options &opt, bool realcoeffs);
-
-// sortzeros: permutes the arrays of res into the order o, ties kept in their
-// present order.
-void sortzeros(result &res, ordering o);
 
 } // namespace detail
 } // namespace vq

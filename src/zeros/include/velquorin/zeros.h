@@ -199,6 +199,74 @@ std::vector<result> find_zeros_batch(
     const std::vector<std::vector<std::complex<double>>> &polys,
     const options &opt = options());
 
+// Many polynomials of one size in struct-of-arrays form: count rows of
+// degree = size - 1 entries each, row-major, written by find_zeros_batch
+// below into arrays the caller provides.  Row k of an array holds what the
+// field of the same name in find_zeros' result holds for polynomial k; the
+// entries past returned[k] (bad input, or zeros outside options::where) are
+// padding: zeros NaN + NaN i, radius NaN, cluster 0, real and in_region
+// undecided.  Every pointer but st and zeros may be null (not written).
+struct batch_arrays {
+    status *st = nullptr;                 // count
+    int *returned = nullptr;              // count: the zeros of each row
+    std::complex<double> *zeros = nullptr; // count * degree
+    double *radius = nullptr;             // count * degree
+    int *cluster = nullptr;               // count * degree
+    realness *real = nullptr;             // count * degree
+    placement *in_region = nullptr;       // count * degree
+    int *region_inside = nullptr;         // count
+    int *region_undecided = nullptr;      // count
+    int *sweeps = nullptr;                // count
+};
+
+// The same arrays owned: find_zeros_batch resizes them to the batch and
+// keeps their capacity, so that a batch_result reused for batches no larger
+// than before allocates nothing (a pool of results for a stream of batches).
+struct batch_result {
+    std::size_t count = 0, degree = 0;
+    std::vector<status> st;
+    std::vector<int> returned;
+    std::vector<std::complex<double>> zeros;
+    std::vector<double> radius;
+    std::vector<int> cluster;
+    std::vector<realness> real;
+    std::vector<placement> in_region;
+    std::vector<int> region_inside, region_undecided, sweeps;
+    // Pointers to every array above.
+    batch_arrays arrays()
+    {
+        batch_arrays a;
+        a.st = st.data();
+        a.returned = returned.data();
+        a.zeros = zeros.data();
+        a.radius = radius.data();
+        a.cluster = cluster.data();
+        a.real = real.data();
+        a.in_region = in_region.data();
+        a.region_inside = region_inside.data();
+        a.region_undecided = region_undecided.data();
+        a.sweeps = sweeps.data();
+        return a;
+    }
+};
+
+// find_zeros_batch on count polynomials of size coefficients each.
+//   [in]  coeffs  count * size coefficients, row k (coeffs[k * size] on)
+//                 polynomial k, highest power first (a C-order 2-D array)
+//   [out] out     the arrays above; the rows of different polynomials are
+//                 written by different threads, never the same row twice
+//   [in]  opt     as for find_zeros; the rows are split over opt.threads
+//                 threads in chunks, the calling thread among them
+// Every row is the same bits as find_zeros on that polynomial, for any
+// number of threads.  Nothing is allocated per polynomial.  size 0 gives
+// rows of status leading_zero (and degree 0).
+void find_zeros_batch(const std::complex<double> *coeffs, std::size_t count,
+                      std::size_t size, const batch_arrays &out,
+                      const options &opt = options());
+void find_zeros_batch(const std::complex<double> *coeffs, std::size_t count,
+                      std::size_t size, batch_result &out,
+                      const options &opt = options());
+
 } // namespace vq
 
 #endif

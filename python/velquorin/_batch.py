@@ -1,0 +1,143 @@
+"""Many polynomials of one degree as rows of a 2-D array, their results as
+2-D arrays (find_zeros_batch), and the density of their zeros (density)."""
+
+import numpy as np
+
+from . import _core
+from ._region import order_code as _order_code
+from ._region import region_fields as _region_fields
+from ._result import Result, Status
+
+__all__ = ["BatchResult", "find_zeros_batch"]
+
+DEFAULT_MAX_SWEEPS = _core.DEFAULT_MAX_SWEEPS
+
+
+class BatchResult:
+    """The results of :func:`find_zeros_batch`: one row per polynomial.
+
+    Attributes
+    ----------
+    status : ndarray of int32, shape (m,)
+        The :class:`Status` of each row, as its integer value.
+    returned : ndarray of int32, shape (m,)
+        The zeros returned in each row: the degree n, unless the status has
+        no zeros (then 0) or `region` left some out.
+    zeros : ndarray of complex128, shape (m, n)
+        Row k holds ``find_zeros(polys[k]).zeros``, then NaN + NaN j up to n.
+    radius : ndarray of float64, shape (m, n)
+        The radii, NaN past ``returned[k]``.
+    cluster : ndarray of int32, shape (m, n)
+        The cluster sizes, 0 past ``returned[k]``.
+    real, in_region : ndarray of int8, shape (m, n)
+        :class:`Realness` and :class:`Placement` values, 0 (UNDECIDED) past
+        ``returned[k]``.
+    region_inside, region_undecided, sweeps : ndarray of int32, shape (m,)
+        As in :class:`Result`, per row.
+
+    ``len(b)`` is m; ``b[k]`` is row k as a :class:`Result`, the same as
+    ``find_zeros(polys[k])`` with the same options.
+    """
+
+    __slots__ = ("status", "returned", "zeros", "radius", "cluster", "real",
+                 "in_region", "region_inside", "region_undecided", "sweeps")
+
+    def __init__(self, status, returned, zeros, radius, cluster, real, in_region,
+                 region_inside, region_undecided, sweeps):
+        self.status = status
+        self.returned = returned
+        self.zeros = zeros
+        self.radius = radius
+        self.cluster = cluster
+        self.real = real
+        self.in_region = in_region
+        self.region_inside = region_inside
+        self.region_undecided = region_undecided
+        self.sweeps = sweeps
+
+    def __len__(self):
+        return len(self.status)
+
+    def __getitem__(self, k):
+        k = range(len(self))[k]
+        m = int(self.returned[k])
+        return Result(int(self.status[k]), self.zeros[k, :m].copy(),
+                      self.radius[k, :m].copy(), self.cluster[k, :m], int(self.sweeps[k]),
+                      0, self.real[k, :m].copy(), self.in_region[k, :m].copy(),
+                      int(self.region_inside[k]), int(self.region_undecided[k]))
+
+    @property
+    def verified(self):
+        """Boolean mask of the rows whose zeros are each alone in a disk."""
+        return self.status == Status.VERIFIED
+
+    def __reduce__(self):
+        return (BatchResult, tuple(getattr(self, f) for f in self.__slots__))
+
+    def __repr__(self):
+        counts = {s.name: int(np.count_nonzero(self.status == s)) for s in Status}
+        shown = ", ".join("%s=%d" % kv for kv in counts.items() if kv[1])
+        return "BatchResult(rows=%d, degree=%d, %s)" % (
+            len(self), self.zeros.shape[1], shown or "empty")
+
+
+def find_zeros_batch(polys, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
+                     order=None):
+    """
+    ``find_zeros`` for each row of a 2-D array, the results as 2-D arrays.
+
+    Parameters
+    ----------
+    polys : array_like, shape (m, n + 1)
+        One polynomial per row, highest power first, all of one length.
+        Converted to complex128.  As in `find_zeros`, nothing is stripped:
+        a row whose first coefficient is 0 has the status LEADING_ZERO, one
+        with an infinite or NaN coefficient NOT_FINITE.
+    max_sweeps, region, order
+        As for `find_zeros`.
+    threads : int, optional
+        Threads to solve on; 0 (the default) means one per core.  The GIL
+        is released while solving, and the solving threads write the rows
+        of the result arrays themselves: no Python object is made per
+        polynomial.
+
+    Returns
+    -------
+    BatchResult
+        ``b.zeros[k, :b.returned[k]]`` and the other rows are what
+        ``find_zeros(polys[k], ...)`` returns, to the bit, for any
+        `threads`.
+
+    Raises
+    ------
+    ValueError
+        When `polys` is not 2-D, for a negative `max_sweeps` or `threads`,
+        or an unknown `order`.
+
+    Examples
+    --------
+    >>> import velquorin
+    >>> b = velquorin.find_zeros_batch([[1, -3, 2], [1, 0, -4], [0, 1, 1]])
+    >>> b.zeros.real
+    array([[ 1.,  2.],
+           [ 2., -2.],
+           [nan, nan]])
+    >>> [velquorin.Status(s).name for s in b.status]
+    ['VERIFIED', 'VERIFIED', 'LEADING_ZERO']
+    """
+    a = np.asarray(polys)
+    if a.ndim != 2:
+        raise ValueError("find_zeros_batch takes a 2-D array: one polynomial per row, "
+                         "all of one length")
+    if not issubclass(a.dtype.type, (np.number, np.bool_)):
+        raise TypeError("the coefficients must be numbers")
+    a = np.ascontiguousarray(a, dtype=np.complex128)
+    max_sweeps = int(max_sweeps)
+    if max_sweeps < 0:
+        raise ValueError("max_sweeps must be 0 or more")
+    threads = int(threads)
+    if threads < 0:
+        raise ValueError("threads must be 0 (all cores) or more")
+    t = _core.find_zeros_rows(a, max_sweeps, threads, _region_fields(region),
+                              _order_code(order))
+    return BatchResult(*t)

@@ -1,0 +1,608 @@
+// The evaluations of the front end, one home for all of them: plain Horner at
+// four points (the sweeps' first phase), the compensated Horner scheme with
+// a plain derivative (ceval, ceval4), with a rigorous bound on its error
+// (cevalbound, cevalbound4, for the radii), with a compensated derivative too
+// (ceval2, and ceval2x with exponents of its own where the scaled form cannot
+// follow the coefficients), and the noise level of a value (nearnoise).
+#include "zeros_internal.h"
+#include "eft.h"
+
+#if defined(VQ_VECTOR)
+#include <immintrin.h>
+#endif
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace vq {
+namespace detail {
+
+namespace {
+
+// The state of one evaluation point in the loop below.
+struct lane {
+    double zr, zi;   // the point
+    double sr, si;   // high part of the partial sum
+    double cr, ci;   // its correction
+    double qr, qi;   // derivative, plain Horner
+    double b;        // running error bound (Bound only)
+    double mz, lz;   // |z| rounded up, l1(z) (Bound only)
+    double sc;       // 2^-e, the scale of the coefficients still to come
+    int e;           // scale exponent
+    int bad;         // 1 once the exponent would overflow
+};
+
+template <bool Bound>
+VQ_INLINE void lanestart(lane &l, double zr, double zi, double a0r, double a0i)
+{
+    l.zr = zr;
+    l.zi = zi;
+    l.sr = a0r;
+    l.si = a0i;
+    l.cr = l.ci = l.qr = l.qi = 0;
+    l.b = l.mz = l.lz = 0;
+    l.sc = 1;
+    l.e = 0;
+    l.bad = 0;
+    if (Bound) {
+        int ex;
+        double m = cmodx(zr, zi, ex);
+        // Any value at least |z| will do for the powers of |z|; the lower
+        // limit keeps m a normal number, whose rounding is relative.
+        l.mz = std::max(scale2(m, ex), 0x1p-1000);
+        l.lz = std::fabs(zr) + std::fabs(zi);
+    }
+}
+
+// The end of a step: partial sums past RESCALEAT are scaled down.
+template <bool Bound>
+VQ_INLINE void lanerescale(lane &l)
+{
+    if (std::fabs(l.sr) + std::fabs(l.si) > RESCALEAT ||
+        std::fabs(l.qr) + std::fabs(l.qi) > RESCALEAT) {
+        // Scaling by a power of 2 is exact but for parts that become
+        // subnormal; their error is covered by BOUNDFLOOR, which is added
+        // again so that b stays a normal number.
+        constexpr double down = 0x1p-500;
+        l.sr *= down;
+        l.si *= down;
+        l.cr *= down;
+        l.ci *= down;
+        l.qr *= down;
+        l.qi *= down;
+        if (Bound)
+            l.b = l.b * down + BOUNDFLOOR;
+        if (l.e > INT_MAX - 2 * RESCALEBITS)
+            l.bad = 1;
+        l.e += RESCALEBITS;
+        if (l.e <= 1000)
+            l.sc = scale2(1.0, -l.e);
+    }
+}
+
+// One Horner step of the compensated scheme, with the next coefficient
+// (akr, aki).  With s the high part, c the correction, z the point and a the
+// coefficient:
+//   re: p1 - p2 = t1 + e5, p1 = sr zr - e1, p2 = si zi - e2, t1 + ar = sr' + e7
+//   im: p3 + p4 = t2 + e6, p3 = sr zi - e3, p4 = si zr - e4, t2 + ai = si' + e8
+// exactly, so s z + a = s' + eps with s' = (sr', si') and the exact local
+// error eps = (e1 - e2 + e5 + e7) + i (e3 + e4 + e6 + e8).  The correction
+// follows c' = c z + eps in plain arithmetic; p(z) = s_n + C_n exactly, where
+// C_n is the value c would have with no rounding.  The derivative is plain
+// Horner: d' = d z + s.
+template <bool Bound>
+VQ_INLINE void lanestep(lane &l, double akr, double aki)
+{
+    if (l.bad)
+        return;
+    const double zr = l.zr, zi = l.zi;
+    double sr = l.sr, si = l.si, cr = l.cr, ci = l.ci;
+    double nqr = (l.qr * zr - l.qi * zi) + sr;
+    l.qi = (l.qr * zi + l.qi * zr) + si;
+    l.qr = nqr;
+
+    if (l.e != 0) {
+        // Exact while 2^-e is normal and the product too; past that ldexp
+        // rounds once, to within 2^-1075, inside the floor.
+        if (l.e <= 1000) {
+            akr *= l.sc;
+            aki *= l.sc;
+        } else {
+            akr = std::ldexp(akr, -l.e);
+            aki = std::ldexp(aki, -l.e);
+        }
+    }
+    double e[8];
+    mulsum(sr, si, zr, zi, akr, aki, sr, si, e);
+    const double e1 = e[0], e2 = e[1], e3 = e[2], e4 = e[3];
+    const double e5 = e[4], e6 = e[5], e7 = e[6], e8 = e[7];
+    if (Bound) {
+        // The local rounding of c' = c z + eps below: each part is a sum of
+        // terms that pass through at most three roundings, so its error is
+        // at most gamma_3 (|cr zr| + |ci zi| + |e1| + |e2| + |e5| + |e7|) for
+        // the real part and likewise for the imaginary part; in modulus at
+        // most gamma_3 (l1(c) l1(z) + sigma), l1 the sum of the moduli of the
+        // parts, sigma the sum of the |e|.  BOUNDFLOOR adds the underflow
+        // errors of this step.
+        double lc = std::fabs(cr) + std::fabs(ci);
+        double sig = ((std::fabs(e1) + std::fabs(e2)) +
+                      (std::fabs(e3) + std::fabs(e4))) +
+                     (std::fabs(e5) + std::fabs(e6));
+        sig = sig + (std::fabs(e7) + std::fabs(e8));
+        l.b = l.b * l.mz + ((lc * l.lz + sig) + BOUNDFLOOR);
+    }
+    double ncr = (cr * zr - ci * zi) + ((e1 - e2) + (e5 + e7));
+    ci = (cr * zi + ci * zr) + ((e3 + e4) + (e6 + e8));
+    cr = ncr;
+    l.sr = sr;
+    l.si = si;
+    l.cr = cr;
+    l.ci = ci;
+    lanerescale<Bound>(l);
+}
+
+// The Horner loop over W points at once: the points are independent, so
+// their steps interleave and the processor overlaps their latencies; each
+// point sees exactly the operations it would see alone.  Starts with the
+// coefficient k0.
+template <int W, bool Bound>
+VQ_INLINE void hornerlanes(int n, const double *ar, const double *ai, lane *l,
+                           int k0 = 1)
+{
+    for (int k = k0; k <= n; k++) {
+        const double akr = ar[k], aki = ai[k];
+        for (int w = 0; w < W; w++)
+            lanestep<Bound>(l[w], akr, aki);
+    }
+}
+
+#if defined(VQ_VECTOR)
+// The four lanes of hornerlanes<4, Bound> in the four elements of AVX
+// registers, with the fused multiply-subtract for the error of each product
+// (it rounds once, as std::fma does): each element sees the operations of
+// lanestep, in the same order, while no partial sum has needed rescaling.
+// Runs the steps k = 1, 2, ... and stops after the first whose partial sums
+// call for a rescale (done then by lanerescale, in scalar); returns the
+// last step made, n when none did.
+template <bool Bound>
+__attribute__((target("avx,fma"))) int hornervec(int n, const double *ar,
+                                                 const double *ai, lane *l)
+{
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d at = _mm256_set1_pd(RESCALEAT);
+    const __m256d fl = _mm256_set1_pd(BOUNDFLOOR);
+    // (Macros, not functions: a function of these types that is not
+    // inlined would take them differently in the two builds.)
+#define VQ_VABS(x) _mm256_andnot_pd(sign, x)
+    // twosum(a, b, s, e) as written above, elementwise; a and b variables.
+#define VQ_VTWOSUM(a, b, s, e)                                                 \
+    do {                                                                       \
+        s = _mm256_add_pd(a, b);                                               \
+        __m256d bb_ = _mm256_sub_pd(s, a);                                     \
+        e = _mm256_add_pd(_mm256_sub_pd(a, _mm256_sub_pd(s, bb_)),             \
+                          _mm256_sub_pd(b, bb_));                              \
+    } while (0)
+    __m256d zr = _mm256_setr_pd(l[0].zr, l[1].zr, l[2].zr, l[3].zr);
+    __m256d zi = _mm256_setr_pd(l[0].zi, l[1].zi, l[2].zi, l[3].zi);
+    __m256d mz = _mm256_setr_pd(l[0].mz, l[1].mz, l[2].mz, l[3].mz);
+    __m256d lz = _mm256_setr_pd(l[0].lz, l[1].lz, l[2].lz, l[3].lz);
+    __m256d sr = _mm256_setr_pd(l[0].sr, l[1].sr, l[2].sr, l[3].sr);
+    __m256d si = _mm256_setr_pd(l[0].si, l[1].si, l[2].si, l[3].si);
+    __m256d cr = _mm256_setzero_pd(), ci = cr, qr = cr, qi = cr, b = cr;
+    int k = 1;
+    for (; k <= n; k++) {
+        __m256d nqr = _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(qr, zr), _mm256_mul_pd(qi, zi)), sr);
+        qi = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(qr, zi), _mm256_mul_pd(qi, zr)), si);
+        qr = nqr;
+        __m256d p1 = _mm256_mul_pd(sr, zr), e1 = _mm256_fmsub_pd(sr, zr, p1);
+        __m256d p2 = _mm256_mul_pd(si, zi), e2 = _mm256_fmsub_pd(si, zi, p2);
+        __m256d p3 = _mm256_mul_pd(sr, zi), e3 = _mm256_fmsub_pd(sr, zi, p3);
+        __m256d p4 = _mm256_mul_pd(si, zr), e4 = _mm256_fmsub_pd(si, zr, p4);
+        __m256d t1, e5, t2, e6, e7, e8;
+        __m256d np2 = _mm256_xor_pd(p2, sign);
+        __m256d akr = _mm256_set1_pd(ar[k]), aki = _mm256_set1_pd(ai[k]);
+        VQ_VTWOSUM(p1, np2, t1, e5);
+        VQ_VTWOSUM(p3, p4, t2, e6);
+        VQ_VTWOSUM(t1, akr, sr, e7);
+        VQ_VTWOSUM(t2, aki, si, e8);
+        if (Bound) {
+            __m256d lc = _mm256_add_pd(VQ_VABS(cr), VQ_VABS(ci));
+            __m256d sig = _mm256_add_pd(
+                _mm256_add_pd(_mm256_add_pd(VQ_VABS(e1), VQ_VABS(e2)), _mm256_add_pd(VQ_VABS(e3), VQ_VABS(e4))),
+                _mm256_add_pd(VQ_VABS(e5), VQ_VABS(e6)));
+            sig = _mm256_add_pd(sig, _mm256_add_pd(VQ_VABS(e7), VQ_VABS(e8)));
+            b = _mm256_add_pd(_mm256_mul_pd(b, mz),
+                              _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(lc, lz), sig), fl));
+        }
+        __m256d ncr = _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(cr, zr), _mm256_mul_pd(ci, zi)),
+                                    _mm256_add_pd(_mm256_sub_pd(e1, e2), _mm256_add_pd(e5, e7)));
+        ci = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(cr, zi), _mm256_mul_pd(ci, zr)),
+                           _mm256_add_pd(_mm256_add_pd(e3, e4), _mm256_add_pd(e6, e8)));
+        cr = ncr;
+        __m256d big = _mm256_or_pd(
+            _mm256_cmp_pd(_mm256_add_pd(VQ_VABS(sr), VQ_VABS(si)), at, _CMP_GT_OQ),
+            _mm256_cmp_pd(_mm256_add_pd(VQ_VABS(qr), VQ_VABS(qi)), at, _CMP_GT_OQ));
+        if (_mm256_movemask_pd(big) != 0)
+            break;
+    }
+#undef VQ_VABS
+#undef VQ_VTWOSUM
+    alignas(32) double v[9][4];
+    _mm256_store_pd(v[0], sr);
+    _mm256_store_pd(v[1], si);
+    _mm256_store_pd(v[2], cr);
+    _mm256_store_pd(v[3], ci);
+    _mm256_store_pd(v[4], qr);
+    _mm256_store_pd(v[5], qi);
+    _mm256_store_pd(v[6], b);
+    for (int w = 0; w < 4; w++) {
+        l[w].sr = v[0][w];
+        l[w].si = v[1][w];
+        l[w].cr = v[2][w];
+        l[w].ci = v[3][w];
+        l[w].qr = v[4][w];
+        l[w].qi = v[5][w];
+        if (Bound)
+            l[w].b = v[6][w];
+        if (k <= n)
+            lanerescale<Bound>(l[w]);
+    }
+    return k > n ? n : k;
+}
+
+// Whether the processor runs hornervec.
+bool havevector()
+{
+    static const bool have = __builtin_cpu_supports("avx") && __builtin_cpu_supports("fma");
+    return have;
+}
+
+// hornerlanes<4, Bound> by way of hornervec where the processor has it
+// (inlined, so that the scalar steps after a rescale are those of the
+// calling clone).
+template <bool Bound>
+VQ_INLINE void horner4(int n, const double *ar, const double *ai, lane *l)
+{
+    int k0 = 1;
+    if (havevector())
+        k0 = hornervec<Bound>(n, ar, ai, l) + 1;
+    hornerlanes<4, Bound>(n, ar, ai, l, k0);
+}
+#else
+template <bool Bound>
+VQ_INLINE void horner4(int n, const double *ar, const double *ai, lane *l)
+{
+    hornerlanes<4, Bound>(n, ar, ai, l);
+}
+#endif
+
+} // namespace
+
+// Four doubles processed together.  Every operation on them is the IEEE
+// operation on each element, so that a build with 256-bit registers, one
+// with 128-bit ones and one that splits them into scalars give the same bits.
+namespace {
+typedef double v4 __attribute__((vector_size(32)));
+} // namespace
+// (No helpers take or return these: a call that is not inlined would pass
+// them differently in the two builds.)
+
+// plain4: plain Horner at four points of modulus at most about 1.
+//   [in]  n, cr, ci  degree and n + 1 coefficients, highest power first
+//   [in]  cm         n + 1 moduli |c_k| (any consistent measure)
+//   [in]  xr, xi     four points; mx their moduli
+//   [out] p, d       p(x) and p'(x); e the sum of |c_k| |x|^k, the scale of
+//                    the rounding error of p(x)
+// Each of the four lanes sees the operations of a scalar Horner loop.
+VQ_CLONES void plain4(int n, const double *cr, const double *ci,
+                      const double *cm, const double *xr, const double *xi,
+                      const double *mx, double *pr, double *pi, double *dr,
+                      double *di, double *e)
+{
+    v4 zr, zi, mz;
+    std::memcpy(&zr, xr, sizeof zr);
+    std::memcpy(&zi, xi, sizeof zi);
+    std::memcpy(&mz, mx, sizeof mz);
+    v4 sr = {cr[0], cr[0], cr[0], cr[0]}, si = {ci[0], ci[0], ci[0], ci[0]};
+    v4 b = {cm[0], cm[0], cm[0], cm[0]};
+    v4 qr = {0, 0, 0, 0}, qi = qr;
+    for (int k = 1; k <= n; k++) {
+        v4 nqr = (qr * zr - qi * zi) + sr;
+        qi = (qr * zi + qi * zr) + si;
+        qr = nqr;
+        v4 akr = {cr[k], cr[k], cr[k], cr[k]}, aki = {ci[k], ci[k], ci[k], ci[k]};
+        v4 akm = {cm[k], cm[k], cm[k], cm[k]};
+        v4 nsr = (sr * zr - si * zi) + akr;
+        si = (sr * zi + si * zr) + aki;
+        sr = nsr;
+        b = b * mz + akm;
+    }
+    std::memcpy(pr, &sr, sizeof sr);
+    std::memcpy(pi, &si, sizeof si);
+    std::memcpy(dr, &qr, sizeof qr);
+    std::memcpy(di, &qi, sizeof qi);
+    std::memcpy(e, &b, sizeof b);
+}
+
+bool nearnoise(int n, const double *am, double zr, double zi, double mp, int e,
+               double f)
+{
+    // |z| itself, rounded up: an l1 norm in its place would raise ptilde by
+    // up to 2^(n/2).
+    int ez;
+    double x = cmodx(zr, zi, ez);
+    x = scale2(x, ez) * (1 + 0x1p-50);
+    double s = am[0], sc = 1;
+    long long ex = 0;
+    for (int k = 1; k <= n; k++) {
+        s = s * x + am[k] * sc;
+        if (s > RESCALEAT) {
+            s *= 0x1p-500;
+            ex += 500;
+            sc = ex <= 1000 ? scale2(1.0, -static_cast<int>(ex)) : 0.0;
+        }
+    }
+    // A sum that underflowed to 0 (terms far below an earlier partial sum,
+    // dropped by the rescaling) says nothing either.
+    if (!(s < HUGE_VAL) || s == 0)
+        return mp == 0;
+    // mp 2^e <= f u^2 s 2^ex, compared with the exponents apart.
+    long long d = ex - e;
+    d = std::max(std::min(d, 3000LL), -3000LL);
+    int fm, fs;
+    double m = fraction2(mp, fm);
+    double t = fraction2(f * UNIT * UNIT * s, fs);
+    long long lm = fm, ls = fs + d;
+    return lm < ls || (lm == ls && m <= t);
+}
+
+VQ_CLONES int ceval(int n, const double *ar, const double *ai, double zr,
+                    double zi, double &pr, double &pi, double &dr, double &di,
+                    int &e)
+{
+    lane l;
+    lanestart<false>(l, zr, zi, ar[0], ai[0]);
+    hornerlanes<1, false>(n, ar, ai, &l);
+    pr = l.sr + l.cr;
+    pi = l.si + l.ci;
+    dr = l.qr;
+    di = l.qi;
+    e = l.e;
+    return l.bad;
+}
+
+VQ_CLONES void ceval4(int n, const double *ar, const double *ai,
+                      const double *zr, const double *zi, double *pr,
+                      double *pi, double *dr, double *di, int *e, int *bad)
+{
+    lane l[4];
+    for (int w = 0; w < 4; w++)
+        lanestart<false>(l[w], zr[w], zi[w], ar[0], ai[0]);
+    horner4<false>(n, ar, ai, l);
+    for (int w = 0; w < 4; w++) {
+        pr[w] = l[w].sr + l[w].cr;
+        pi[w] = l[w].si + l[w].ci;
+        dr[w] = l[w].qr;
+        di[w] = l[w].qi;
+        e[w] = l[w].e;
+        bad[w] = l[w].bad;
+    }
+}
+
+// The bound.  Write u = 2^-53 and gamma_k = k u / (1 - k u).  With the exact
+// local errors eps_k and the local roundings delta_k of the correction,
+//   c_hat_n - C_n = sum_k delta_k z^(n-k),
+//   |delta_k| <= gamma_3 T_k,  T_k = l1(c_hat_(k-1)) l1(z) + sigma_k + floor,
+// so |c_hat_n - C_n| <= gamma_3 sum_k T_k |z|^(n-k).  The loop forms
+// b = sum_k T_k m^(n-k) with m = fl|z| in floating point from non-negative
+// terms only: each T_k passes through at most ten roundings and each power of
+// m through two per step, and |z| <= m (1 + u)^4, so the exact sum is at most
+// b (1 + u)^(6n + 12).  The final addition s + c rounds each part once, so
+// |s + c| <= |pr + i pi| (1 + 2u).  Hence
+//   |p(z) 2^-e - (pr + i pi)| <= 2u |pr + i pi| + gamma_3 b (1 + u)^(6n + 12)
+// and, as gamma_3 <= 4u, the stated 4u b (1 + u)^(8n + 32) covers the second
+// term; the caller adds the first.
+//
+// Range.  b is a sum of non-negative terms, so it only rounds, never cancels:
+//   - underflow: every step adds BOUNDFLOOR, so b >= 2^-1015 from the first
+//     step on; an operation of the step whose result underflows loses at most
+//     2^-1075, and the ten of them at most 2^-1071, under 2^-56 of b: less than
+//     one more rounding per step, inside the 2n + 20 spare ones of the stated
+//     exponent.  The errors of p itself that underflow are what the floor
+//     covers (see BOUNDFLOOR).
+//   - m: ldexp(m, ex) rounds only below 2^-1022, and the lower limit 2^-1000
+//     then replaces it by a larger value, still at least |z|.
+//   - overflow: m, l1(z) or b past the largest double give +inf (or NaN from
+//     0 * inf in l1(c) l1(z)); radii then gives the radius +inf, so an
+//     overflow never shrinks a disk.  The sums of p are rescaled with b.
+//   - the final pr + i pi, if it underflows, is off by at most 2^-1075 per
+//     part, far below 4u b >= 2^-1066.
+VQ_CLONES int cevalbound(int n, const double *ar, const double *ai, double zr,
+                         double zi, double &pr, double &pi, double &bound,
+                         int &e)
+{
+    lane l;
+    lanestart<true>(l, zr, zi, ar[0], ai[0]);
+    hornerlanes<1, true>(n, ar, ai, &l);
+    pr = l.sr + l.cr;
+    pi = l.si + l.ci;
+    bound = l.b;
+    e = l.e;
+    return l.bad;
+}
+
+VQ_CLONES void cevalbound4(int n, const double *ar, const double *ai,
+                           const double *zr, const double *zi, double *pr,
+                           double *pi, double *bound, int *e, int *bad)
+{
+    lane l[4];
+    for (int w = 0; w < 4; w++)
+        lanestart<true>(l[w], zr[w], zi[w], ar[0], ai[0]);
+    horner4<true>(n, ar, ai, l);
+    for (int w = 0; w < 4; w++) {
+        pr[w] = l[w].sr + l[w].cr;
+        pi[w] = l[w].si + l[w].ci;
+        bound[w] = l[w].b;
+        e[w] = l[w].e;
+        bad[w] = l[w].bad;
+    }
+}
+
+// p(z) 2^-e and p'(z) 2^-e, both compensated: with s + c the partial sums of
+// p and t + d those of p',
+//   t' + eps_t = t z + s,  d' = d z + eps_t + c,
+//   s' + eps_s = s z + a,  c' = c z + eps_s,
+// so p' = t_n + d_n and p = s_n + c_n to about twice the working precision.
+// The sums are scaled down by 2^-RESCALEBITS past RESCALEAT, as in ceval.
+// Returns 1 when the scale exponent would pass 2^30, or when a nonzero
+// coefficient, scaled, fell below 2^-1022 and lost digits (its polynomial
+// spans more than the range the scaling can follow: ceval2x then), or when
+// a result is not finite; the outputs are then meaningless.
+int ceval2(int n, const double *ar, const double *ai, double zr, double zi,
+           double &pr, double &pi, double &dr, double &di, int &e)
+{
+    double sr = ar[0], si = ai[0], cr = 0, ci = 0;
+    double tr = 0, ti = 0, dcr = 0, dci = 0;
+    double sc = 1;
+    e = 0;
+    for (int k = 1; k <= n; k++) {
+        double hr, hi, er, ei;
+        muladd(tr, ti, zr, zi, sr, si, hr, hi, er, ei);
+        double ndr = (dcr * zr - dci * zi) + (er + cr);
+        dci = (dcr * zi + dci * zr) + (ei + ci);
+        dcr = ndr;
+        tr = hr;
+        ti = hi;
+        double akr = ar[k], aki = ai[k];
+        if (e != 0) {
+            if (e <= 1000) {
+                akr *= sc;
+                aki *= sc;
+            } else {
+                akr = std::ldexp(akr, -e);
+                aki = std::ldexp(aki, -e);
+            }
+            if ((akr != 0 && std::fabs(akr) < 0x1p-1022) ||
+                (aki != 0 && std::fabs(aki) < 0x1p-1022) ||
+                (akr == 0 && ar[k] != 0) || (aki == 0 && ai[k] != 0))
+                return 1;
+        }
+        muladd(sr, si, zr, zi, akr, aki, hr, hi, er, ei);
+        double ncr = (cr * zr - ci * zi) + er;
+        ci = (cr * zi + ci * zr) + ei;
+        cr = ncr;
+        sr = hr;
+        si = hi;
+        if (std::fabs(sr) + std::fabs(si) > RESCALEAT ||
+            std::fabs(tr) + std::fabs(ti) > RESCALEAT) {
+            constexpr double down = 0x1p-500;
+            sr *= down;
+            si *= down;
+            cr *= down;
+            ci *= down;
+            tr *= down;
+            ti *= down;
+            dcr *= down;
+            dci *= down;
+            if (e > (1 << 30))
+                return 1;
+            e += RESCALEBITS;
+            if (e <= 1000)
+                sc = std::ldexp(1.0, -e);
+        }
+    }
+    pr = sr + cr;
+    pi = si + ci;
+    dr = tr + dcr;
+    di = ti + dci;
+    return std::isfinite(pr) && std::isfinite(pi) && std::isfinite(dr) &&
+                   std::isfinite(di)
+               ? 0
+               : 1;
+}
+
+namespace {
+
+// ilogb of the larger part, or INT_MIN / 2 for 0 + 0i.
+int lg2(double x, double y)
+{
+    double m = std::fmax(std::fabs(x), std::fabs(y));
+    return m == 0 ? INT_MIN / 2 : std::ilogb(m);
+}
+
+} // namespace
+
+double sc2(double x, long long k)
+{
+    return std::ldexp(x, static_cast<int>(std::max(std::min(k, 4000LL), -4000LL)));
+}
+
+// ceval2x: ceval2 with an exponent of its own for each of p and p', brought
+// up to date at every step: before each step the sums are scaled so that the
+// larger of |s z| and |a_k| (for p; of |t z| and |s| for p') lies near 1,
+// so no step overflows and nothing that matters underflows, over the whole
+// range of doubles (|z| within [2^-1000, 2^1000]).  A part that the scaling
+// pushes below 2^-1074 of that is lost: at most a relative 2^-1070 of the
+// step, or, for the corrections, digits beyond 2^-75 of the result; enough
+// for a backward-stable zero.  About ten times slower than ceval2, so used
+// only where ceval2 fails.
+//   [out] pr, pi  p(z) 2^-ep;  dr, di  p'(z) 2^-et;  ep, et the exponents
+// Returns 1 for |z| outside the range above or an exponent past 2^40.
+int ceval2x(int n, const double *ar, const double *ai, double zr, double zi,
+            double &pr, double &pi, double &dr, double &di, long long &ep,
+            long long &et)
+{
+    int hz = lg2(zr, zi);
+    if (hz < -1000 || hz > 1000)
+        return 1;
+    double sr = ar[0], si = ai[0], cr = 0, ci = 0;
+    double tr = 0, ti = 0, dcr = 0, dci = 0;
+    ep = 0;
+    et = 0;
+    for (int k = 1; k <= n; k++) {
+        // p': t' = t z + s, at the exponent of the larger term.
+        long long gs = ep + lg2(sr, si);
+        long long g = std::max(et + lg2(tr, ti) + hz, gs);
+        double hr, hi, er, ei;
+        double ur = sc2(sr, ep - g), ui = sc2(si, ep - g);
+        double vr = sc2(cr, ep - g), vi = sc2(ci, ep - g);
+        tr = sc2(tr, et - g);
+        ti = sc2(ti, et - g);
+        dcr = sc2(dcr, et - g);
+        dci = sc2(dci, et - g);
+        et = g;
+        muladd(tr, ti, zr, zi, ur, ui, hr, hi, er, ei);
+        double ndr = (dcr * zr - dci * zi) + (er + vr);
+        dci = (dcr * zi + dci * zr) + (ei + vi);
+        dcr = ndr;
+        tr = hr;
+        ti = hi;
+        // p: s' = s z + a_k, likewise.
+        g = std::max(gs + hz, static_cast<long long>(lg2(ar[k], ai[k])));
+        sr = sc2(sr, ep - g);
+        si = sc2(si, ep - g);
+        cr = sc2(cr, ep - g);
+        ci = sc2(ci, ep - g);
+        ep = g;
+        muladd(sr, si, zr, zi, sc2(ar[k], -g), sc2(ai[k], -g), hr, hi, er, ei);
+        double ncr = (cr * zr - ci * zi) + er;
+        ci = (cr * zi + ci * zr) + ei;
+        cr = ncr;
+        sr = hr;
+        si = hi;
+        if (ep > (1LL << 40) || ep < -(1LL << 40) || et > (1LL << 40) ||
+            et < -(1LL << 40))
+            return 1;
+    }
+    pr = sr + cr;
+    pi = si + ci;
+    dr = tr + dcr;
+    di = ti + dci;
+    return 0;
+}
+
+} // namespace detail
+} // namespace vq

@@ -1,0 +1,482 @@
+// The sweep engine (sweep.h): one routine for every sweep of the front end,
+// and the presets of its uses.
+#include "sweep.h"
+#include "eft.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace vq {
+namespace detail {
+
+sweepconfig firstsweeps(int n, unsigned threads)
+{
+    // Below THREADMIN the sweeps are Gauss-Seidel, each point seeing the
+    // ones already moved, which takes fewer sweeps; from there on Jacobi,
+    // whose result does not depend on how a sweep is split over threads.
+    sweepconfig c;
+    c.eval = evaluation::plainfirst;
+    c.sum = pairsum::lanes;
+    c.jacobi = n >= THREADMIN;
+    c.threads = c.jacobi ? std::max(threads, 1u) : 1u;
+    return c;
+}
+
+sweepconfig fallback()
+{
+    // The points left moving are near zeros where p' cancels as badly as p
+    // (far from the origin, or of high condition): both compensated, no
+    // plain phase; a correction that stalls ends the point whatever its
+    // size once the value is at its rounding level.
+    sweepconfig c;
+    c.eval = evaluation::compensatedpair;
+    c.sum = pairsum::exact;
+    c.stop.noisefirst = true;
+    c.stop.convbefore = true;
+    c.stop.convafter = false;
+    c.stop.stallsmall = false;
+    c.stop.stallnear = false;
+    c.stop.recordfirst = true;
+    return c;
+}
+
+sweepconfig foldedsweeps(bool stagnate)
+{
+    sweepconfig c;
+    c.eval = evaluation::compensated;
+    c.sum = pairsum::dropfar;
+    c.stop.stallnear = false;
+    c.stop.landstop = true;
+    c.stop.stagnate = stagnate;
+    c.stop.recordfirst = true;
+    return c;
+}
+
+namespace {
+
+// The phase of a point's evaluation (evaluation::plainfirst).
+enum : char { PLAIN = 0, COMPENSATED = 1 };
+
+// What one call of sweep works on.
+struct sweepdata {
+    int n;
+    const double *ar, *ai;   // coefficients, highest power first
+    const double *rr, *ri;   // reversed: rr[k] = ar[n - k]
+    const double *am, *rm;   // |a_k| (l1 of the parts), forward and reversed
+    double *yr, *yi;         // the points the sums see, padded to np: those
+                             // at the start of the sweep (Jacobi) or as
+                             // moved (Gauss-Seidel)
+    int np;                  // padded length, a multiple of 4
+    bool seidel;             // write each move into yr/yi at once
+    const sweepconfig *cfg;
+    const int *list;         // the points of this sweep
+    char *kind;              // per point: pointkind
+    char *state;             // per point: pointstate
+    char *phase;             // per point: PLAIN or COMPENSATED
+    double *prev;            // per point: size of its last correction
+    int *aim;                // per point: sweeps in a row aimed at the axis
+    double *zr, *zi;         // the points, written for the listed ones
+};
+
+// Whether (yr, yi) equals, to the bit, one of the n points other than i.
+bool landsonother(const sweepdata &s, int i, double yr, double yi)
+{
+    for (int j = 0; j < s.n; j++)
+        if (j != i && s.yr[j] == yr && s.yi[j] == yi)
+            return true;
+    return false;
+}
+
+// Moves point i by its Aberth correction from its Newton quotient (nr, ni)
+// and judges every stop rule of s.cfg; mp 2^e is |p| (l1 of the parts) of
+// the compensated evaluation, used by the noise rules only.
+void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
+             int e = 0)
+{
+    const stoprules &r = s.cfg->stop;
+    const int n = s.n;
+    double xr = s.yr[i], xi = s.yi[i];
+    if (r.stagnate && s.kind[i] == UPPER) {
+        // A pair cannot converge to a real zero: over a simple one at x0,
+        // where p(z) ~ c (z - x0), the pair x0 + a +- i b moves to
+        // x0 + a' +- i b' with a' = a (a^2 - 3b^2) / (a^2 + b^2),
+        // b' = |b (3a^2 - b^2)| / (a^2 + b^2), which circles (|a| = b is
+        // kept) instead of closing in.  Its Newton target z - p/p' is then
+        // x0, on the axis: such a pair is set free.
+        bool axis = std::fabs(xi - ni) <= AIMAXIS * (std::fabs(nr) + std::fabs(ni));
+        s.aim[i] = axis ? s.aim[i] + 1 : 0;
+        if (s.aim[i] >= AIMSWEEPS) {
+            s.kind[i] = s.kind[i + 1] = FREE;
+            s.state[i + 1] = MOVING;
+        }
+    }
+    if (!std::isfinite(nr) || !std::isfinite(ni))
+        return;
+    // The pair sum; the distance to the nearest other point is needed by
+    // the stall rule of the compensated phase only.
+    double sr, si, near = HUGE_VAL;
+    switch (s.cfg->sum) {
+    case pairsum::lanes:
+        if (s.phase[i] == PLAIN || !r.stallnear)
+            aberthsum(n, s.np, s.yr, s.yi, xr, xi, sr, si);
+        else
+            aberthsumnear(n, s.np, s.yr, s.yi, xr, xi, sr, si, near);
+        break;
+    case pairsum::exact:
+        exactsum(n, s.yr, s.yi, i, xr, xi, sr, si);
+        break;
+    case pairsum::dropfar:
+        dropsum(n, s.yr, s.yi, i, xr, xi, sr, si);
+        break;
+    }
+    // Correction N / (1 - N S).
+    double cr, ci;
+    if (s.kind[i] == ONAXIS) {
+        cr = nr / (1 - nr * sr);
+        ci = 0;
+    } else {
+        double gr = 1 - (nr * sr - ni * si);
+        double gi = -(nr * si + ni * sr);
+        smithdiv(nr, ni, gr, gi, cr, ci);
+    }
+    if (!std::isfinite(cr) || !std::isfinite(ci))
+        return;
+    double mc = std::fabs(cr) + std::fabs(ci);
+    double mx = std::fabs(xr) + std::fabs(xi);
+    if (s.phase[i] == PLAIN) {
+        // A plain correction that has stopped shrinking while it is small is
+        // made of rounding: the compensated evaluation takes over.
+        if (mc >= s.prev[i] && mc <= PLAINSTALL * mx) {
+            s.phase[i] = COMPENSATED;
+            s.prev[i] = HUGE_VAL;
+            return;
+        }
+    } else {
+        if (r.convbefore && mc <= CONVULPS * UNIT * mx) {
+            // Converged already: left as it is.
+            s.state[i] = STOPPED;
+            return;
+        }
+        if (mc >= s.prev[i] && (!r.stallsmall || mc <= STALLREL * mx) &&
+            (!r.stallnear || mc * mc <= STALLNEAR * near) &&
+            nearnoise(n, s.am, xr, xi, mp, e,
+                      NOISESTALL * static_cast<double>(n) * n)) {
+            // A small correction that no longer shrinks is rounding: stop
+            // without taking it.  Not so when it is not small beside the
+            // distance to the nearest other point: two approximations that
+            // have come upon the same zero push each other off at this pace,
+            // and one of them still has its way to go; nor while the value
+            // is above the level of its rounding (the correction is then
+            // still made of distance).
+            s.state[i] = STALLED;
+            return;
+        }
+    }
+    if (r.recordfirst)
+        s.prev[i] = mc;
+    double yr = xr - cr, yi = xi - ci;
+    if (!std::isfinite(yr) || !std::isfinite(yi))
+        return;
+    s.prev[i] = mc;
+    if (s.kind[i] == UPPER) {
+        if (yi == 0)
+            return;
+        yi = std::fabs(yi);
+    }
+    // Near a multiple zero a step can land a point on another one to the
+    // bit (on the axis, where the points meet in one dimension, it does: a
+    // point exactly at a double zero draws its neighbour onto it).  Equal
+    // points void the radii; the point stops where it is.
+    if (r.landstop && mc <= STALLREL * mx && landsonother(s, i, yr, yi)) {
+        s.state[i] = STALLED;
+        return;
+    }
+    s.zr[i] = yr;
+    s.zi[i] = yi;
+    if (s.seidel) {
+        s.yr[i] = yr;
+        s.yi[i] = yi;
+    }
+    if (s.kind[i] == UPPER) {
+        s.zr[i + 1] = yr;
+        s.zi[i + 1] = -yi;
+        if (s.seidel) {
+            s.yr[i + 1] = yr;
+            s.yi[i + 1] = -yi;
+        }
+    }
+    if (s.phase[i] == PLAIN) {
+        if (mc <= PLAINREL * (std::fabs(yr) + std::fabs(yi))) {
+            s.phase[i] = COMPENSATED;
+            s.prev[i] = HUGE_VAL;
+        }
+    } else if (r.convafter &&
+               (mc <= CONVULPS * UNIT * (std::fabs(yr) + std::fabs(yi)) ||
+                (mc <= NOISENEAR * mx &&
+                 nearnoise(n, s.am, xr, xi, mp, e, NOISESTOP)))) {
+        // Converged, or as close as the evaluation can tell.
+        s.state[i] = STOPPED;
+    }
+}
+
+// The lists of one range of a sweep: plain inside and outside the unit
+// disk, compensated.
+struct scratch {
+    wvec<int> plain[2], comp;
+};
+
+// The compensated evaluation of group g (4 points, the last repeated when
+// fewer) as s.cfg says: p in (vr, vi), p' in (wr, wi), both 2^-e, and p' a
+// further 2^-shift; bad[w] nonzero where the evaluation failed.
+void evalgroup(const sweepdata &s, const int *g, double *vr, double *vi,
+               double *wr, double *wi, int *ve, long long *shift, int *bad)
+{
+    const int n = s.n;
+    if (s.cfg->eval == evaluation::compensatedpair) {
+        for (int w = 0; w < 4; w++) {
+            int i = g[w];
+            long long ep = 0, et = 0;
+            shift[w] = 0;
+            bad[w] = 0;
+            if (ceval2(n, s.ar, s.ai, s.yr[i], s.yi[i], vr[w], vi[w], wr[w],
+                       wi[w], ve[w]) != 0) {
+                if (ceval2x(n, s.ar, s.ai, s.yr[i], s.yi[i], vr[w], vi[w],
+                            wr[w], wi[w], ep, et) != 0 ||
+                    ep > INT_MAX / 2 || ep < INT_MIN / 2) {
+                    bad[w] = 1;
+                    continue;
+                }
+                ve[w] = static_cast<int>(ep);
+                shift[w] = ep - et;
+            }
+        }
+        return;
+    }
+    double xr[4], xi[4];
+    for (int w = 0; w < 4; w++) {
+        xr[w] = s.yr[g[w]];
+        xi[w] = s.yi[g[w]];
+        shift[w] = 0;
+    }
+    ceval4(n, s.ar, s.ai, xr, xi, vr, vi, wr, wi, ve, bad);
+}
+
+// One sweep over list[lo..hi-1]: first the plain evaluations (a point whose
+// value is within the reach of rounding goes on to the compensated one),
+// then the compensated evaluations, four points at a time; each followed by
+// the point's correction.
+void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
+{
+    const int n = s.n;
+    wvec<int>(&plain)[2] = w.plain;
+    wvec<int> &comp = w.comp;
+    plain[0].clear();
+    plain[1].clear();
+    comp.clear();
+    for (int t = lo; t < hi; t++) {
+        int i = s.list[t];
+        if (s.phase[i] == PLAIN) {
+            double m = s.yr[i] * s.yr[i] + s.yi[i] * s.yi[i];
+            plain[m > 1 ? 1 : 0].push_back(i);
+        } else {
+            comp.push_back(i);
+        }
+    }
+    // Plain: inside the unit disk Horner on p; outside it Horner on the
+    // reversed polynomial q(w) = w^n p(1/w) at w = 1/z, and
+    //   p / p' = z q(w) / (n q(w) - w q'(w)).
+    for (int side = 0; side < 2; side++) {
+        const wvec<int> &l = plain[side];
+        for (std::size_t t = 0; t < l.size(); t += 4) {
+            double xr[4], xi[4], mx[4], pr[4], pi[4], dr[4], di[4], e[4];
+            std::size_t cnt = std::min<std::size_t>(4, l.size() - t);
+            for (std::size_t v = 0; v < 4; v++) {
+                int i = l[t + std::min(v, cnt - 1)];
+                double zr = s.yr[i], zi = s.yi[i];
+                if (side == 1)
+                    smithdiv(1.0, 0.0, zr, zi, zr, zi);
+                xr[v] = zr;
+                xi[v] = zi;
+                mx[v] = std::sqrt(zr * zr + zi * zi);
+            }
+            if (side == 0)
+                plain4(n, s.ar, s.ai, s.am, xr, xi, mx, pr, pi, dr, di, e);
+            else
+                plain4(n, s.rr, s.ri, s.rm, xr, xi, mx, pr, pi, dr, di, e);
+            for (std::size_t v = 0; v < cnt; v++) {
+                int i = l[t + v];
+                double mp = std::fabs(pr[v]) + std::fabs(pi[v]);
+                double nr, ni;
+                if (side == 0) {
+                    nr = pr[v];
+                    ni = pi[v];
+                } else {
+                    // numerator z q(w), denominator n q(w) - w q'(w)
+                    nr = s.yr[i] * pr[v] - s.yi[i] * pi[v];
+                    ni = s.yr[i] * pi[v] + s.yi[i] * pr[v];
+                    double wdr = xr[v] * dr[v] - xi[v] * di[v];
+                    double wdi = xr[v] * di[v] + xi[v] * dr[v];
+                    dr[v] = n * pr[v] - wdr;
+                    di[v] = n * pi[v] - wdi;
+                }
+                // The rounding error of plain Horner is at most about
+                // 2 gamma_(2n) e; a value below PLAINNOISE times that says
+                // nothing more about the zero.  A value that overflowed
+                // (coefficients left unscaled, see find_zeros) goes to the
+                // compensated evaluation too, which rescales.
+                if (!(mp > PLAINNOISE * n * UNIT * e[v]) || !(e[v] <= DBL_MAX) ||
+                    (dr[v] == 0 && di[v] == 0) || !std::isfinite(dr[v] + di[v])) {
+                    s.phase[i] = COMPENSATED;
+                    s.prev[i] = HUGE_VAL;
+                    comp.push_back(i);
+                    continue;
+                }
+                double qr, qi;
+                smithdiv(nr, ni, dr[v], di[v], qr, qi);
+                correct(s, i, qr, qi);
+            }
+        }
+    }
+    for (std::size_t t = 0; t < comp.size(); t += 4) {
+        double vr[4], vi[4], wr[4], wi[4];
+        int ve[4], vbad[4], g[4];
+        long long shift[4];
+        // A short last group repeats its last point: the lanes do not
+        // mix, and four cost little more than one.
+        std::size_t cnt = std::min<std::size_t>(4, comp.size() - t);
+        for (std::size_t v = 0; v < 4; v++)
+            g[v] = comp[t + std::min(v, cnt - 1)];
+        evalgroup(s, g, vr, vi, wr, wi, ve, shift, vbad);
+        for (std::size_t v = 0; v < cnt; v++) {
+            int i = comp[t + v];
+            if (vbad[v] != 0)
+                continue;
+            const bool isreal = s.kind[i] == ONAXIS;
+            double pr = vr[v], pi = isreal ? 0.0 : vi[v];
+            double dr = wr[v], di = isreal ? 0.0 : wi[v];
+            double mp = std::fabs(pr) + std::fabs(pi);
+            if (mp == 0 || (s.cfg->stop.noisefirst &&
+                            nearnoise(n, s.am, s.yr[i], s.yi[i], mp, ve[v], NOISESTOP))) {
+                s.state[i] = STOPPED;
+                continue;
+            }
+            // Newton quotient p/p' (the scale 2^-e cancels); a zero
+            // derivative leaves the point for this sweep.
+            if (dr == 0 && di == 0)
+                continue;
+            double qr, qi;
+            if (isreal) {
+                qr = pr / dr;
+                qi = 0;
+            } else {
+                smithdiv(pr, pi, dr, di, qr, qi);
+            }
+            if (shift[v] != 0) {
+                qr = sc2(qr, shift[v]);
+                qi = sc2(qi, shift[v]);
+            }
+            correct(s, i, qr, qi, mp, ve[v]);
+        }
+    }
+}
+
+} // namespace
+
+int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
+          char *kind, char *state, const sweepconfig &cfg, int maxsweeps,
+          int &left)
+{
+    const std::size_t sz = static_cast<std::size_t>(n);
+    const int np = (n + 3) / 4 * 4;
+    const std::size_t snp = static_cast<std::size_t>(np);
+    // One block for the reversed coefficients, the moduli, the points the
+    // sums see and the last corrections.
+    wvec<double> block(4 * (sz + 1) + 2 * snp + sz);
+    double *rr = block.data(), *ri = rr + sz + 1, *am = ri + sz + 1, *rm = am + sz + 1;
+    double *yr = rm + sz + 1, *yi = yr + snp, *prev = yi + snp;
+    for (int k = 0; k <= n; k++) {
+        rr[k] = ar[n - k];
+        ri[k] = ai[n - k];
+        am[k] = std::fabs(ar[k]) + std::fabs(ai[k]);
+    }
+    for (int k = 0; k <= n; k++)
+        rm[k] = am[n - k];
+    // Padding (left out of the sums by its index).
+    std::fill(yr + n, yr + np, 0.0);
+    std::fill(yi + n, yi + np, 0.0);
+    std::fill(prev, prev + n, HUGE_VAL);
+    wvec<char> phase(sz, cfg.eval == evaluation::plainfirst ? PLAIN : COMPENSATED);
+    wvec<char> ownkind, ownstate;
+    if (!kind) {
+        ownkind.assign(sz, FREE);
+        kind = ownkind.data();
+    }
+    if (!state) {
+        ownstate.assign(sz, MOVING);
+        state = ownstate.data();
+    }
+    wvec<int> aim(sz, 0), list;
+
+    sweepdata s;
+    s.n = n;
+    s.ar = ar;
+    s.ai = ai;
+    s.rr = rr;
+    s.ri = ri;
+    s.am = am;
+    s.rm = rm;
+    s.yr = yr;
+    s.yi = yi;
+    s.np = np;
+    s.seidel = !cfg.jacobi;
+    s.cfg = &cfg;
+    s.kind = kind;
+    s.state = state;
+    s.phase = phase.data();
+    s.prev = prev;
+    s.aim = aim.data();
+    s.zr = zr;
+    s.zi = zi;
+
+    const unsigned nt = cfg.jacobi ? std::max(cfg.threads, 1u) : 1u;
+    scratch work;
+    list.reserve(sz);
+    for (wvec<int> &v : work.plain)
+        v.reserve(sz);
+    work.comp.reserve(sz);
+    int sweeps = 0, still = 0;
+    for (; sweeps < maxsweeps; sweeps++) {
+        list.clear();
+        for (int i = 0; i < n; i++)
+            if (state[i] == MOVING)
+                list.push_back(i);
+        int m = static_cast<int>(list.size());
+        if (m == 0 || (cfg.stop.stagnate && still >= STAGNANT && 8 * m <= n))
+            break;
+        std::copy(zr, zr + n, yr);
+        std::copy(zi, zi + n, yi);
+        s.list = list.data();
+        double pairs = static_cast<double>(m) * n / THREADWORK;
+        unsigned use = pairs < nt ? static_cast<unsigned>(pairs) : nt;
+        if (use <= 1) {
+            sweeprange(s, 0, m, work);
+        } else {
+            // Every correction depends on the points at the start of the
+            // sweep only, so the split does not change a bit.
+            parallelfor(use, m, [&](int lo, int hi) {
+                scratch own;
+                sweeprange(s, lo, hi, own);
+            });
+        }
+        int after = static_cast<int>(std::count(state, state + n, MOVING));
+        still = after < m ? 0 : still + 1;
+    }
+    left = static_cast<int>(std::count(state, state + n, MOVING));
+    return sweeps;
+}
+
+} // namespace detail
+} // namespace vq

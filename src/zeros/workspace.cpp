@@ -1,0 +1,131 @@
+// The per-thread workspace behind wvec: a list of chunks, each at least
+// twice the one before, taken from the front and given back all at once.
+#include "workspace.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+// Under AddressSanitizer the parts of the workspace not handed out are
+// poisoned, so that reading or writing past an array taken from it is
+// caught as it is past an array from the heap.
+#if defined(__SANITIZE_ADDRESS__)
+#define VQ_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VQ_ASAN 1
+#endif
+#endif
+#if defined(VQ_ASAN)
+#include <sanitizer/asan_interface.h>
+#define VQ_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VQ_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define VQ_POISON(p, n) ((void)(p), (void)(n))
+#define VQ_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace vq {
+namespace detail {
+
+namespace {
+
+constexpr std::size_t ALIGN = 32;            // one AVX register
+// Added to every block: arrays packed back to back fall at strides that
+// alias in the first-level cache (measured at degree 20: a fifth slower than
+// with the heap's layout, and as fast again with this gap).
+constexpr std::size_t SKEW = 96;
+constexpr std::size_t FIRSTCHUNK = 1 << 15;  // bytes: a call of degree 32 fits
+
+struct chunk {
+    std::unique_ptr<unsigned char[]> mem; // size + ALIGN bytes
+    unsigned char *base;                  // aligned, size bytes from here
+    std::size_t size;
+};
+
+// A thread's workspace: its chunks, the one in use, how much of it is
+// taken, and the smallcalls alive.
+struct workspace {
+    std::vector<chunk> chunks;
+    std::size_t at = 0, used = 0;
+    int depth = 0;
+};
+
+workspace &mine()
+{
+    thread_local workspace w;
+    return w;
+}
+
+} // namespace
+
+smallcall::smallcall(bool on) : on_(on)
+{
+    if (on_)
+        mine().depth++;
+}
+
+smallcall::~smallcall()
+{
+    if (!on_)
+        return;
+    workspace &w = mine();
+    if (--w.depth == 0) {
+        w.at = 0;
+        w.used = 0;
+        for (chunk &c : w.chunks)
+            VQ_POISON(c.base, c.size);
+    }
+}
+
+void *wsallocate(std::size_t size)
+{
+    workspace &w = mine();
+    if (w.depth == 0)
+        return ::operator new(size);
+    const std::size_t asked = size;
+    size = (size + ALIGN - 1) / ALIGN * ALIGN + SKEW;
+    for (;;) {
+        if (w.at < w.chunks.size()) {
+            chunk &c = w.chunks[w.at];
+            if (c.size - w.used >= size) {
+                void *p = c.base + w.used;
+                w.used += size;
+                VQ_UNPOISON(p, asked);
+                return p;
+            }
+            if (w.at + 1 < w.chunks.size()) {
+                w.at++;
+                w.used = 0;
+                continue;
+            }
+        }
+        // A new chunk at the end, large enough and at least twice the last.
+        const std::size_t want =
+            std::max(size, w.chunks.empty() ? FIRSTCHUNK : 2 * w.chunks.back().size);
+        chunk c;
+        c.mem.reset(new unsigned char[want + ALIGN]);
+        const std::uintptr_t off = reinterpret_cast<std::uintptr_t>(c.mem.get()) % ALIGN;
+        c.base = c.mem.get() + (off ? ALIGN - off : 0);
+        c.size = want;
+        VQ_POISON(c.base, c.size);
+        w.chunks.push_back(std::move(c));
+        w.at = w.chunks.size() - 1;
+        w.used = 0;
+    }
+}
+
+void wsfree(void *p, std::size_t) noexcept
+{
+    if (!p)
+        return;
+    const workspace &w = mine();
+    const unsigned char *q = static_cast<const unsigned char *>(p);
+    for (const chunk &c : w.chunks)
+        if (q >= c.base && q < c.base + c.size)
+            return;
+    ::operator delete(p);
+}
+
+} // namespace detail
+} // namespace vq
