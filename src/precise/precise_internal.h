@@ -66,6 +66,10 @@ constexpr int SECULAR_SWEEPS = 400;
 // A secular correction has converged when its last step is below this
 // fraction of it (about the accuracy of the doubles it is formed in).
 constexpr double SECULAR_CONVERGED = 0x1p-46;
+// A secular value below this fraction of the sizes of its terms is
+// rounding (its error is a few n 2^-53 of them at worst, far less in
+// practice): the root is as good as doubles can make it.
+constexpr double SECULAR_NOISE = 0x1p-44;
 // Centres closer than this fraction of their size have their difference
 // formed from the multiprecision centres: below it, the difference of their
 // double-double images no longer has 50 correct bits.
@@ -232,11 +236,12 @@ struct SecularDiff {
 // The roots of the secular equation of the points (see secular.cpp) near
 // those points: W[j] the Weierstrass corrections of all points, moving[i]
 // whether root i is iterated (else held at z_i), onaxis[i] whether it stays
-// on the real axis.  On exit delta[i] is the root less z_i (0 where held).
-// Returns false when a value left the double range (delta then unusable).
-bool secular_solve(const std::vector<std::complex<double>> &W, const std::vector<char> &moving,
+// on the real axis.  On exit delta[i] is the root less z_i (0 where held),
+// and failed[i] is set (delta[i] 0) where no step could be formed in
+// doubles (a centre equal to another, or a value beyond the double range).
+void secular_solve(const std::vector<std::complex<double>> &W, const std::vector<char> &moving,
                    const std::vector<char> &onaxis, const SecularDiff &diff,
-                   std::vector<std::complex<double>> &delta);
+                   std::vector<std::complex<double>> &delta, std::vector<char> &failed);
 
 // ---- precise.cpp -------------------------------------------------------------
 // The zeros of the exact polynomial p (leading and constant coefficient

@@ -752,10 +752,12 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap)
         std::vector<char> secular = moving;
         for (slong i = 0; ok && i < n; i++)
             secular[i] = moving[i] && !tiny[i];
-        ok = ok && secular_solve(W, secular, onaxis, diff, delta);
+        std::vector<char> failed;
+        if (ok)
+            secular_solve(W, secular, onaxis, diff, delta, failed);
         if (ok) {
             for (slong i = 0; i < n; i++)
-                moving[i] = moving[i] && tiny[i]; // left for Aberth's step
+                moving[i] = moving[i] && (tiny[i] || failed[i]); // left for Aberth's step
             for (slong i = 0; i < n; i++) {
                 if (!secular[i] || delta[i] == 0.0)
                     continue;

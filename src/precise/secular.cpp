@@ -45,12 +45,13 @@ cd inv(cd z)
 // whatever the precision of the z_i: the points improve by about that factor
 // per call once they are near the zeros, and the iteration itself costs no
 // multiprecision operation.
-bool secular_solve(const std::vector<cd> &W, const std::vector<char> &moving,
+void secular_solve(const std::vector<cd> &W, const std::vector<char> &moving,
                    const std::vector<char> &onaxis, const SecularDiff &diff,
-                   std::vector<cd> &delta)
+                   std::vector<cd> &delta, std::vector<char> &failed)
 {
     const std::size_t n = W.size();
     delta.assign(n, cd(0, 0));
+    failed.assign(n, 0);
     std::vector<char> conv(n, 0);
     std::vector<std::size_t> movers;
     for (std::size_t i = 0; i < n; i++)
@@ -63,6 +64,7 @@ bool secular_solve(const std::vector<cd> &W, const std::vector<char> &moving,
                 continue;
             const cd di = delta[i];
             cd R = 0, R2 = 0, TA = 0;
+            double absR = 0; // sum |W_j / (y_i - z_j)|, for the rounding bound
             for (std::size_t j = 0; j < n; j++) {
                 if (j == i)
                     continue;
@@ -70,24 +72,34 @@ bool secular_solve(const std::vector<cd> &W, const std::vector<char> &moving,
                 cd u = inv(y);
                 cd wu = W[j] * u;
                 R += wu;
+                absR += norm1(wu);
                 R2 += wu * u;
                 if (moving[j] && delta[j] != 0.0)
                     TA += u - inv(y - delta[j]); // 1/(y_i - z_j) - 1/(y_i - y_j)
             }
+            // delta S(y_i) = delta + W_i + delta R, whose rounding errors
+            // add up to a few 2^-53 of the sum of the sizes of its terms:
+            // a value below SECULAR_NOISE of that is rounding, and y_i is a
+            // root of S as far as doubles can tell.
             cd den = di + W[i] + di * R;
-            if (den == 0.0) {
-                conv[i] = 1; // y_i is a root of S
+            double size = norm1(di) + norm1(W[i]) + norm1(di) * absR;
+            if (norm1(den) <= SECULAR_NOISE * size) {
+                conv[i] = 1;
                 continue;
             }
             cd F = (1.0 + R - di * R2) * inv(den) + TA;
-            if (F == 0.0 || !std::isfinite(F.real()) || !std::isfinite(F.imag()))
-                return false;
             cd step = inv(F);
             if (onaxis[i])
                 step = {step.real(), 0};
             cd nd = di - step;
-            if (!std::isfinite(nd.real()) || !std::isfinite(nd.imag()))
-                return false;
+            if (F == 0.0 || !std::isfinite(norm1(F)) || !std::isfinite(norm1(nd))) {
+                // No step from here (a centre equal to another, or a value
+                // beyond the doubles): this root is left to the caller.
+                failed[i] = 1;
+                conv[i] = 1;
+                delta[i] = 0;
+                continue;
+            }
             delta[i] = nd;
             if (norm1(step) <= SECULAR_CONVERGED * norm1(nd))
                 conv[i] = 1;
@@ -97,7 +109,6 @@ bool secular_solve(const std::vector<cd> &W, const std::vector<char> &moving,
         if (!left)
             break;
     }
-    return true;
 }
 
 } // namespace pdetail
