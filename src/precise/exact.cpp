@@ -5,7 +5,6 @@
 
 #include <velquorin/zeros.h>
 
-#include <flint/fmpz_poly_factor.h>
 
 #include <algorithm>
 #include <cctype>
@@ -230,26 +229,6 @@ void gauss_from_rationals(const std::vector<Fmpq> &re, const std::vector<Fmpq> &
     }
     fmpz_clear(t);
     fmpz_clear(c);
-}
-
-std::vector<Factor> squarefree(const GaussPoly &p)
-{
-    std::vector<Factor> out;
-    if (!p.real() || p.degree() <= 1) {
-        out.emplace_back();
-        out.back().f = p;
-        return out;
-    }
-    fmpz_poly_factor_t fac;
-    fmpz_poly_factor_init(fac);
-    fmpz_poly_factor_squarefree(fac, p.re.p);
-    for (slong k = 0; k < fac->num; k++) {
-        out.emplace_back();
-        fmpz_poly_set(out.back().f.re.p, fac->p + k);
-        out.back().mult = static_cast<int>(fac->exp[k]);
-    }
-    fmpz_poly_factor_clear(fac);
-    return out;
 }
 
 void ball_poly(acb_poly_t out, const GaussPoly &f, long prec)

@@ -78,6 +78,10 @@ constexpr double CLOSE_FRACTION = 0x1p-45;
 // and p' per step) when its disk is alone and below this fraction of |z|:
 // the step then roughly squares the relative error.
 constexpr double NEWTON_FRACTION = 0x1p-30;
+// Most primes tried for the squarefree factors of a non-real polynomial
+// with a repeated factor (61 bits each: factors with coefficients of up to
+// about 1900 bits, numerator and denominator, are rebuilt).
+constexpr int SQUAREFREE_PRIMES = 64;
 // Bounds of precise_options::digits and of decimal exponents in exact input.
 constexpr int MIN_DIGITS = 1;
 constexpr int MAX_DIGITS = 100000;
@@ -172,9 +176,11 @@ bool parse_exact(const std::string &s, fmpq_t q);
 void gauss_from_rationals(const std::vector<Fmpq> &re, const std::vector<Fmpq> &im,
                           GaussPoly &out);
 
+// ---- squarefree.cpp ----------------------------------------------------------
 // Squarefree factors of p with their multiplicities, whose product is p up to
-// a constant.  A real p is split exactly; a non-real one is returned whole
-// with multiplicity 1.
+// a constant, the factors pairwise coprime.  A real p is split by FLINT; a
+// non-real one by images modulo primes, checked exactly (see the file), and
+// returned whole with multiplicity 1 where that does not succeed.
 std::vector<Factor> squarefree(const GaussPoly &p);
 
 // Starting points for the n zeros of f: the front end run on a double
