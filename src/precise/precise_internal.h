@@ -23,7 +23,7 @@ namespace pdetail {
 
 // ---- constants -------------------------------------------------------------
 // Lowest working precision: twice the bits of a double.
-constexpr long START_BITS = 106;
+constexpr long START_BITS = 129;
 // Bits past those the digits need that a zero's last evaluations carry,
 // room for a condition number of 2^TARGET_MARGIN.
 constexpr long TARGET_MARGIN = 64;
@@ -55,6 +55,9 @@ constexpr int STALL_ROUNDS = 6;
 // circle's radius is an estimate for a small cluster far from the other
 // zeros, not for a crowd of poor approximations.
 constexpr slong RESTART_MAX = 16;
+// Most Schroeder steps towards a stalled cluster's centre before its
+// restart circle (each at least halves the distance while it lasts).
+constexpr int RESTART_STEPS = 200;
 // Most rounds of evaluation and update.  A round gains about 45 bits on
 // every zero near its end (secular step) or doubles its bits (Newton), so
 // this is reached only when zeros cannot be told apart below the cap.

@@ -362,6 +362,34 @@ bool restart(const BallPoly &P, std::vector<Disk> &d, const std::vector<slong> &
         acb_add(c, c, d[k].mid, prec + 64);
     acb_div_si(c, c, m, prec + 64);
     acb_get_mid(c, c);
+    // The centroid is only as good as the centres, which crowd the cluster
+    // from one side: Schroeder's step c - m f(c) / f'(c), quadratic towards
+    // the centre of m zeros while c is far from them for their spread,
+    // brings it in first; it stops when a step no longer halves.
+    {
+        acb_t v, dv, st;
+        mag_t last, now;
+        acb_init(v); acb_init(dv); acb_init(st);
+        mag_init(last); mag_init(now);
+        mag_inf(last);
+        for (int it = 0; it < RESTART_STEPS; it++) {
+            acb_poly_evaluate2(v, dv, P.p, c, prec);
+            if (acb_contains_zero(dv) || acb_contains_zero(v))
+                break;
+            acb_div(st, v, dv, prec);
+            acb_mul_si(st, st, m, prec);
+            acb_get_mid(st, st);
+            acb_get_mag(now, st);
+            mag_mul_2exp_si(now, now, 1);
+            if (mag_cmp(now, last) > 0)
+                break;
+            mag_mul_2exp_si(last, now, -1);
+            acb_sub(c, c, st, prec + 64);
+            acb_get_mid(c, c);
+        }
+        acb_clear(v); acb_clear(dv); acb_clear(st);
+        mag_clear(last); mag_clear(now);
+    }
     AcbVec q(len);
     _acb_vec_set(q.v, P.p->coeffs, len);
     std::vector<double> l(static_cast<std::size_t>(m + 1));
@@ -544,7 +572,7 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap)
     // the factor n of the radius.
     const long final_bits = target_bits(digits) + static_cast<long>(std::log2(static_cast<double>(n) + 1)) + 8;
     std::vector<char> onaxis(un, 0), fresh(un, 0), done(un, 0), stuck(un, 0), isolated(un, 0),
-        settled(un, 0);
+        settled(un, 0), crowd(un, 0);
     std::vector<long> prec(un, std::min(START_BITS, cap));
     // Rounds in a row in which a centre's radius shrank by less than
     // 2^STALL_GAIN_BITS, and that radius (log2): a centre that stalls has met the limit of its precision (two
@@ -581,10 +609,12 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap)
             settled[i] = 0;
             if (done[i])
                 continue;
-            // A centre whose Newton correction is already below what the
-            // digits need waits for its neighbours: more bits would only
-            // make its value dearer.
-            if (settled_at(v[i], dv[i], d[i].mid, final_bits + 8)) {
+            // A centre of a crowd (last round's component of more than
+            // RESTART_MAX disks) whose Newton correction is already below
+            // what the digits need waits for its neighbours: more bits would
+            // only make its value dearer.  (In a small cluster the Newton
+            // correction says little: such a centre goes on.)
+            if (crowd[i] && settled_at(v[i], dv[i], d[i].mid, final_bits + 8)) {
                 settled[i] = 1;
                 continue;
             }
@@ -639,6 +669,7 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap)
                 }
             }
             last_rad[i] = r;
+            crowd[i] = size[comp[i]] > RESTART_MAX;
             left = left || !done[i];
             movable = movable || (!done[i] && !stuck[i] && !settled[i]);
         }
