@@ -32,6 +32,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -143,11 +144,14 @@ constexpr bool have_precise = false;
 // Solves every polynomial over threads, each call of solve on its own (the
 // results are the same bits on any thread), results in input order; shows
 // progress on standard error when asked.
-//   [in] solve  the result for one polynomial; safe to call from several
-//               threads at once
+//   [in] solve   the result for one polynomial; safe to call from several
+//                threads at once
+//   [in] detail  more to say on the progress line (read while solving), or
+//                empty
 template <class Result, class Solve>
 std::vector<Result> solve_all(const std::vector<vqcli::polynomial> &polys, Solve solve,
-                              unsigned threads, bool progress)
+                              unsigned threads, bool progress,
+                              const std::function<std::string()> &detail = {})
 {
     std::vector<Result> out(polys.size());
     std::atomic<std::size_t> next{0}, done{0};
@@ -176,16 +180,25 @@ std::vector<Result> solve_all(const std::vector<vqcli::polynomial> &polys, Solve
             if (finished.wait_until(lock, start + progress_delay,
                                     [&] { return done.load() == polys.size(); }))
                 return;
+            std::size_t shown = 0;
             for (;;) {
-                std::fprintf(stderr, "\r%s: solved %zu of %zu polynomials", program, done.load(),
-                             polys.size());
+                std::string line = std::string(program) + ": solved " + std::to_string(done.load()) +
+                                   " of " + std::to_string(polys.size()) + " polynomials" +
+                                   (detail ? detail() : std::string());
+                // Blanks over what a longer line before left.
+                std::size_t len = line.size();
+                line.resize(std::max(len, shown), ' ');
+                shown = len;
+                std::fprintf(stderr, "\r%s", line.c_str());
                 std::fflush(stderr);
                 if (finished.wait_for(lock, progress_period,
                                       [&] { return done.load() == polys.size(); }))
                     break;
             }
-            std::fprintf(stderr, "\r%s: solved %zu of %zu polynomials\n", program, polys.size(),
-                         polys.size());
+            std::string line = std::string(program) + ": solved " + std::to_string(polys.size()) +
+                               " of " + std::to_string(polys.size()) + " polynomials";
+            line.resize(std::max(line.size(), shown), ' ');
+            std::fprintf(stderr, "\r%s\n", line.c_str());
         });
     }
     work();
@@ -467,8 +480,12 @@ static int run(int argc, char **argv)
     std::string text;
     if (precise) {
 #if VQROOTS_HAVE_PRECISE
-        const vq::precise_options popt{precise_digits, 0};
+        // One progress record per polynomial: the line counts the zeros
+        // proven so far and the highest precision reached.
+        std::vector<vq::precise_progress> steps(polys.size());
         auto solve = [&](const vqcli::polynomial &p) {
+            vq::precise_options popt{precise_digits, 0};
+            popt.progress = &steps[static_cast<std::size_t>(&p - polys.data())];
             if (!exact)
                 return vq::find_zeros_precise(p.coefficients, popt);
             std::vector<vq::exact_coefficient> a;
@@ -478,7 +495,16 @@ static int run(int argc, char **argv)
             return vq::find_zeros_exact(a, popt);
         };
         std::vector<vq::precise_result> results =
-            solve_all<vq::precise_result>(polys, solve, threads, progress);
+            solve_all<vq::precise_result>(polys, solve, threads, progress, [&]() {
+                long zeros = 0, degree = 0, bits = 0;
+                for (const vq::precise_progress &g : steps) {
+                    zeros += g.zeros_done.load(std::memory_order_relaxed);
+                    degree += g.degree.load(std::memory_order_relaxed);
+                    bits = std::max(bits, g.bits.load(std::memory_order_relaxed));
+                }
+                return ", " + std::to_string(zeros) + " of " + std::to_string(degree) +
+                       " zeros proven, precision " + std::to_string(bits) + " bits";
+            });
         std::vector<vqcli::solved_precise> all;
         for (std::size_t k = 0; k < polys.size(); ++k) {
             // The readers have checked what these statuses report; one here

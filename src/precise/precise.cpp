@@ -118,6 +118,9 @@ precise_result solve_exact(const GaussPoly &p, int origin_zeros,
     // Each squarefree factor on its own: its zeros are simple, so some
     // precision separates them, and a factor of multiplicity k gives zeros
     // of exactly that multiplicity.
+    if (opt.progress)
+        opt.progress->degree.store(res.degree, std::memory_order_relaxed);
+    int done = origin_zeros;
     std::vector<Factor> factors = squarefree(p);
     std::vector<Disk> all;
     for (const Factor &fac : factors) {
@@ -144,7 +147,11 @@ precise_result solve_exact(const GaussPoly &p, int origin_zeros,
             for (slong k = 0; k < n; k++)
                 acb_set(d[k].mid, z[k]);
         }
-        res.max_bits_used = std::max(res.max_bits_used, refine(fac.f, d, digits, cap));
+        res.max_bits_used = std::max(res.max_bits_used,
+                                     refine(fac.f, d, digits, cap, opt.progress, done, fac.mult));
+        done += fac.mult * static_cast<int>(n);
+        if (opt.progress)
+            opt.progress->zeros_done.store(done, std::memory_order_relaxed);
         for (Disk &x : d) {
             x.mult = fac.mult;
             all.push_back(x);

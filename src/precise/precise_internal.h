@@ -204,7 +204,10 @@ void ball_poly(acb_poly_t out, const GaussPoly &f, long prec);
 //                   the polished centres and their radii (mult left as is)
 //   [in]     digits the digits asked;  [in] cap  highest precision in bits
 // Returns the highest precision used.
-long refine(const GaussPoly &f, std::vector<Disk> &disks, int digits, long cap);
+//   [in]     pg, done_before, mult  progress report (may be null): the
+//            zeros done before this factor, and its multiplicity
+long refine(const GaussPoly &f, std::vector<Disk> &disks, int digits, long cap,
+            precise_progress *pg = nullptr, int done_before = 0, int mult = 1);
 
 // Labels the connected components of the union of the disks: comp[k] is the
 // least index of a disk in the component of disk k.

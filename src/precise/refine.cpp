@@ -548,7 +548,8 @@ std::vector<int> components(const std::vector<Disk> &d)
 // follows its own needs (its condition and the accuracy it has reached),
 // so a well-conditioned zero is never evaluated at the precision an
 // ill-conditioned one needs.
-long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap)
+long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap,
+            precise_progress *pg, int done_before, int mult)
 {
     const slong n = static_cast<slong>(d.size());
     const std::size_t un = d.size();
@@ -674,6 +675,15 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap)
             movable = movable || (!done[i] && !stuck[i] && !settled[i]);
         }
         mag_clear(lo);
+        if (pg) {
+            int nd = 0;
+            for (slong i = 0; i < n; i++)
+                nd += done[i];
+            pg->zeros_done.store(done_before + mult * nd, std::memory_order_relaxed);
+            long seen = pg->bits.load(std::memory_order_relaxed);
+            if (used > seen)
+                pg->bits.store(used, std::memory_order_relaxed);
+        }
         // Components that stopped shrinking start again on a circle, once
         // per precision; a second stall at the same precision doubles it.
         for (slong r = 0; r < n; r++) {

@@ -12,6 +12,7 @@
 #ifndef VQ_PRECISE_H
 #define VQ_PRECISE_H
 
+#include <atomic>
 #include <complex>
 #include <cstddef>
 #include <string>
@@ -44,6 +45,15 @@ enum class zero_kind : int {
                   // simple zero whose disk did not shrink to the digits
 };
 
+// How far a call has got, for a progress display: written by the call as it
+// goes (relaxed atomic stores), read by any other thread.
+struct precise_progress {
+    std::atomic<int> degree{0};      // the polynomial's degree, once read
+    std::atomic<int> zeros_done{0};  // zeros, with multiplicity, in disks
+                                     // already within the digits
+    std::atomic<long> bits{0};       // highest working precision so far
+};
+
 struct precise_options {
     // Decimal digits: every radius at most 10^-digits times the modulus of
     // its zero; at least 1, at most 100000.
@@ -52,6 +62,9 @@ struct precise_options {
     // digits need, plus twice the bits of the largest coefficient (as an
     // integer, once the denominators are cleared), plus 1024.
     long max_bits = 0;
+    // Where to report progress; null for none.  The caller keeps it alive
+    // for the call.
+    precise_progress *progress = nullptr;
 };
 
 struct precise_zero {
