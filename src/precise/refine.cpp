@@ -4,6 +4,8 @@
 // and the components of the union of the disks.
 #include "precise_internal.h"
 
+#include "zeros_internal.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -517,8 +519,35 @@ bool meets_digits(const acb_t mid, const mag_t rad, int digits)
     return ok;
 }
 
+// The components in two passes.  The front end's clustering on doubles
+// first: each centre rounded to the nearest double (off by at most 2^-53 of
+// |re| + |im|, or 2^-1074 below the normal range) and each radius rounded up
+// with that rounding added, so that disks which meet still meet as doubles
+// and its components are unions of the true ones.  Then, within each of its
+// components of more than one disk, the pairs are tested exactly
+// (disjoint), which splits the disks that only the rounding joined.  Where a
+// centre or radius is beyond the doubles, every pair is tested exactly.
 std::vector<int> components(const std::vector<Disk> &d)
 {
+    const int n = static_cast<int>(d.size());
+    std::vector<double> zr(d.size()), zi(d.size()), rd(d.size());
+    bool doubles = true;
+    for (int i = 0; i < n && doubles; i++) {
+        zr[i] = arf_get_d(arb_midref(acb_realref(d[i].mid)), ARF_RND_NEAR);
+        zi[i] = arf_get_d(arb_midref(acb_imagref(d[i].mid)), ARF_RND_NEAR);
+        double r = mag_get_d(d[i].rad); // rounded up
+        double slack = 0x1p-52 * (std::fabs(zr[i]) + std::fabs(zi[i])) + 0x1p-1072;
+        rd[i] = (r + slack) * (1 + 0x1p-50);
+        doubles = std::isfinite(zr[i]) && std::isfinite(zi[i]) && std::fabs(zr[i]) < 0x1p1000 &&
+                  std::fabs(zi[i]) < 0x1p1000;
+    }
+    std::vector<int> coarse(d.size());
+    if (doubles) {
+        detail::wvec<int> g = detail::components(n, zr.data(), zi.data(), rd.data());
+        coarse.assign(g.begin(), g.end());
+    } else {
+        std::fill(coarse.begin(), coarse.end(), 0);
+    }
     std::vector<int> root(d.size());
     std::iota(root.begin(), root.end(), 0);
     auto find = [&](int x) {
@@ -526,14 +555,21 @@ std::vector<int> components(const std::vector<Disk> &d)
             x = root[x] = root[root[x]];
         return x;
     };
-    for (std::size_t i = 0; i < d.size(); i++)
-        for (std::size_t j = i + 1; j < d.size(); j++)
-            if (find(static_cast<int>(i)) != find(static_cast<int>(j)) && !disjoint(d[i], d[j])) {
-                int a = find(static_cast<int>(i)), b = find(static_cast<int>(j));
-                root[std::max(a, b)] = std::min(a, b);
+    // Members of each coarse component, in increasing index.
+    std::vector<std::vector<int>> members(d.size());
+    for (int i = 0; i < n; i++)
+        members[static_cast<std::size_t>(coarse[i])].push_back(i);
+    for (const std::vector<int> &m : members)
+        for (std::size_t a = 0; a < m.size(); a++)
+            for (std::size_t b = a + 1; b < m.size(); b++) {
+                int i = m[a], j = m[b];
+                if (find(i) != find(j) && !disjoint(d[i], d[j])) {
+                    int x = find(i), y = find(j);
+                    root[std::max(x, y)] = std::min(x, y);
+                }
             }
-    for (std::size_t i = 0; i < d.size(); i++)
-        root[i] = find(static_cast<int>(i));
+    for (int i = 0; i < n; i++)
+        root[i] = find(i);
     return root;
 }
 
