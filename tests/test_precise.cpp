@@ -8,6 +8,7 @@
 #include <gmpxx.h>
 #include <mpfr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -463,3 +464,58 @@ TEST(Precise, ThreadsAgreeWithOneThread)
 }
 
 } // namespace
+
+// Zeros that only many bits tell apart, each separated by the restart of its
+// stalled cluster: (z - 1)(z - 1 - 10^-2000), whose second zero printed to
+// 2010 digits is exact; and Kameny's (c z^3 - 3)^2 + z^7, c = 10^40, whose
+// three pairs near the cube roots of 3/c are about 10^-160 of themselves
+// apart (each entry checked: simple, within the digits, the pairs distinct).
+TEST(Precise, CloseZerosSeparatedByRestart)
+{
+    std::string tiny = "1." + std::string(1999, '0') + "1";
+    std::string two_plus = "2." + std::string(1999, '0') + "1";
+    vq::precise_options o;
+    o.digits = 2010;
+    precise_result r = vq::find_zeros_exact({{"1", ""}, {"-" + two_plus, ""}, {tiny, ""}}, o);
+    ASSERT_EQ(r.st, precise_status::verified);
+    ASSERT_EQ(r.zeros.size(), 2u);
+    // Both round to the double 1, so their order is the order found.
+    std::vector<std::string> re = {r.zeros[0].re, r.zeros[1].re};
+    std::sort(re.begin(), re.end());
+    EXPECT_EQ(re[0], "1");
+    EXPECT_EQ(re[1], tiny);
+    EXPECT_EQ(r.zeros[0].im, "0");
+    EXPECT_EQ(r.zeros[1].im, "0");
+
+    // z^7 + c^2 z^6 - 6 c z^3 + 9
+    std::vector<exact_coefficient> kameny = {{"1", ""}, {"1" + std::string(80, '0'), ""},
+                                             {"0", ""}, {"0", ""},
+                                             {"-6" + std::string(40, '0'), ""}, {"0", ""},
+                                             {"0", ""}, {"9", ""}};
+    vq::precise_options k;
+    k.digits = 30;
+    precise_result q = vq::find_zeros_exact(kameny, k);
+    EXPECT_EQ(q.st, precise_status::verified);
+    ASSERT_EQ(q.zeros.size(), 7u);
+    for (const precise_zero &z : q.zeros) {
+        EXPECT_EQ(z.kind, zero_kind::simple);
+        EXPECT_TRUE(z.meets_digits);
+    }
+}
+
+// The progress record: the degree, every zero proven by the end, and the
+// precision the result reports.
+TEST(Precise, ProgressReportsTheCall)
+{
+    vq::precise_progress pg;
+    vq::precise_options o;
+    o.digits = 40;
+    o.progress = &pg;
+    // (z - 1)^2 (z^3 - 2): a multiple zero and three simple ones.
+    precise_result r = vq::find_zeros_exact(
+        {{"1", ""}, {"-2", ""}, {"1", ""}, {"-2", ""}, {"4", ""}, {"-2", ""}}, o);
+    EXPECT_EQ(r.st, precise_status::multiple);
+    EXPECT_EQ(pg.degree.load(), 5);
+    EXPECT_EQ(pg.zeros_done.load(), 5);
+    EXPECT_EQ(pg.bits.load(), r.max_bits_used);
+}
