@@ -519,3 +519,67 @@ TEST(Precise, ProgressReportsTheCall)
     EXPECT_EQ(pg.zeros_done.load(), 5);
     EXPECT_EQ(pg.bits.load(), r.max_bits_used);
 }
+
+// Evaluation by the polynomial's shape.  z^100 - 2 (4z - 1)^2 has four
+// nonzero terms (evaluated term by term): its two real zeros near 1/4, about
+// 2.8e-31 apart, against mpmath.findroot at 90 digits.  Mandelbrot's p_7
+// (degree 63, by its recurrence) against the same zeros of i p_7, which has
+// no such shape and is evaluated densely: every zero of one lies in a disk
+// of the other's, entry for entry.
+TEST(Precise, ShapedEvaluationAgreesWithReferences)
+{
+    std::vector<exact_coefficient> mig(101, {"0", ""});
+    mig[0] = {"1", ""};
+    mig[98] = {"-32", ""};
+    mig[99] = {"16", ""};
+    mig[100] = {"-2", ""};
+    vq::precise_options o;
+    o.digits = 40;
+    precise_result res = vq::find_zeros_exact(mig, o);
+    EXPECT_EQ(res.st, precise_status::verified);
+    ASSERT_EQ(res.zeros.size(), 100u);
+    const char *ref[] = {"0.2499999999999999999999999999998605477761263160499366813407889",
+                         "0.2500000000000000000000000000001394522238736839500633186592189"};
+    for (const char *r : ref) {
+        Mpc w(BITS);
+        mpfr_set_str(w.re, r, 10, MPFR_RNDN);
+        int hits = 0;
+        for (const precise_zero &z : res.zeros)
+            hits += matches(z, w, o.digits);
+        EXPECT_EQ(hits, 1) << r;
+    }
+
+    // p_1 = 1, p_(j+1) = z p_j^2 + 1, as integers, index 0 the constant term.
+    std::vector<mpz_class> p = {1};
+    for (int j = 1; j < 7; j++) {
+        std::vector<mpz_class> q(2 * p.size(), 0);
+        for (std::size_t a = 0; a < p.size(); a++)
+            for (std::size_t b = 0; b < p.size(); b++)
+                q[a + b + 1] += p[a] * p[b];
+        q[0] = 1;
+        while (q.size() > 1 && q.back() == 0)
+            q.pop_back();
+        p = q;
+    }
+    ASSERT_EQ(p.size(), 64u);
+    std::vector<exact_coefficient> real, times_i;
+    for (std::size_t k = p.size(); k-- > 0;) {
+        real.push_back({p[k].get_str(), ""});
+        times_i.push_back({"", p[k].get_str()});
+    }
+    o.digits = 30;
+    precise_result a = vq::find_zeros_exact(real, o), b = vq::find_zeros_exact(times_i, o);
+    EXPECT_EQ(a.st, precise_status::verified);
+    EXPECT_EQ(b.st, precise_status::verified);
+    ASSERT_EQ(a.zeros.size(), 63u);
+    ASSERT_EQ(b.zeros.size(), 63u);
+    for (const precise_zero &z : a.zeros) {
+        Mpc w(BITS);
+        mpfr_set_str(w.re, z.re.c_str(), 10, MPFR_RNDN);
+        mpfr_set_str(w.im, z.im.c_str(), 10, MPFR_RNDN);
+        int hits = 0;
+        for (const precise_zero &y : b.zeros)
+            hits += matches(y, w, o.digits);
+        EXPECT_EQ(hits, 1) << z.re << " " << z.im;
+    }
+}
