@@ -207,7 +207,7 @@ int batch(int count, int degree, const std::vector<unsigned> &threads,
                 best[f] = std::min(best[f], batchrun(forms[f], set, flat, degree, opt, pooled,
                                                      verified[f]));
         for (std::size_t f = 0; f < forms.size(); f++)
-            std::printf("%s\t%d\t%u\t%d\t%.4g\t%.4g\t%zu\n", forms[f].c_str(), degree, nt,
+            std::printf("%s\t%d\t%u\t%d\t%.4g\t%.4g\t%zu verified\n", forms[f].c_str(), degree, nt,
                         count, best[f], count / best[f], verified[f]);
         std::fflush(stdout);
     }

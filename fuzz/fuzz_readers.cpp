@@ -4,7 +4,8 @@
 //
 // Input layout: the first byte picks the reader (modulo 6): the expression
 // parser, read_input with automatic, banner, pairs, csv or json layout, and
-// (its next bit, (byte / 6) % 2) whether to read exactly; the rest is the
+// (its next bit, (byte / 6) % 2) whether to read exactly, and (the bit
+// after, (byte / 12) % 2) the .pol reader instead of those; the rest is the
 // text.
 //
 // What must hold:
@@ -59,12 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size == 0)
         return 0;
-    const int which = data[0] % 6;
+    const int which = (data[0] / 12) % 2 == 1 ? 6 : data[0] % 6;
     const bool exact = (data[0] / 6) % 2 == 1;
     const std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
     static const vqcli::layout forms[] = {vqcli::layout::automatic, vqcli::layout::banner,
                                           vqcli::layout::pairs,     vqcli::layout::csv,
-                                          vqcli::layout::json};
+                                          vqcli::layout::json,      vqcli::layout::expression,
+                                          vqcli::layout::pol};
     const std::string source = "fuzz";
     const std::vector<std::size_t> lengths = line_lengths(text);
     try {

@@ -23,6 +23,34 @@ from pathlib import Path
 from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
 
+
+def check_build_tools():
+    """Stops with a message naming what to install when this Python lacks
+    what the build needs (pip's own message would be "invalid command
+    'bdist_wheel'"): typically a venv made without --system-site-packages,
+    or a python3 that is not Debian's."""
+    missing = []
+    for module, package in (("wheel", "python3-wheel"), ("pybind11", "python3-pybind11"),
+                            ("numpy", "python3-numpy")):
+        try:
+            __import__(module)
+        except ImportError:
+            missing.append((module, package))
+    if missing:
+        sys.exit(
+            "velquorin: cannot build with %s: it has no %s.\n"
+            "On Debian: apt-get install -y python3-venv python3-pip python3-setuptools %s "
+            "pybind11-dev python3-dev cmake g++\n"
+            "then make the environment with Debian's Python so that it sees them, and "
+            "build without isolation (nothing is downloaded):\n"
+            "  /usr/bin/python3 -m venv --system-site-packages venv\n"
+            "  venv/bin/pip install --no-build-isolation ./python"
+            % (sys.executable, ", ".join(m for m, _ in missing),
+               " ".join(p for _, p in missing)))
+
+
+check_build_tools()
+
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parent
 

@@ -536,6 +536,29 @@ void checkhard(const vq::result &res, const HardCase &c, double maxrel)
 // verified with radius 2^-1021 while 2e-38 off: the quotient of the radius
 // underflowed before its exponent was applied.  The same polynomial scaled
 // by powers of 2 (down to subnormal coefficients) has the same zeros.
+// Two disks whose centres are under 2^-1000 apart but far more than the
+// sum of their radii apart were once joined: the lower bound on their
+// distance was taken as 0 below 2^-1000.
+TEST(FindZeros, TinyDisksFarApartAreNotJoined)
+{
+    const poly cases[] = {
+        // z (z - 1e-301): an origin zero and one 1e-301 from it.
+        {cd(1, 0), cd(-1e-301, 0), cd(0, 0)},
+        // Found by the fuzzer: an origin zero, one near 2^-1001 and a
+        // conjugate-like pair near 2^236.
+        {cd(0x1.1cp+528, 0x1.dp+527), cd(-0x1.6p-438, 0x1.bcp+411),
+         cd(0x1.9p-103, 0x1.2p+1002), cd(0x1.b4p-3, 0x1.8p+1), cd(0, 0)},
+    };
+    for (const poly &p : cases) {
+        SCOPED_TRACE(testing::Message() << "degree " << p.size() - 1);
+        vq::result res = vq::find_zeros(p);
+        EXPECT_EQ(res.st, vq::status::verified);
+        for (std::size_t k = 0; k < res.cluster.size(); k++)
+            EXPECT_EQ(res.cluster[k], 1) << "zero " << k << " at " << res.zeros[k]
+                                          << ", radius " << res.radius[k];
+    }
+}
+
 TEST(FindZeros, FalseRadiusFromUnderflowingQuotient)
 {
     for (int e : {0, 7, -900, -1040}) {

@@ -10,14 +10,16 @@ set -euo pipefail
 need_packages cmake g++ libgtest-dev python3-dev python3-venv python3-pip \
   python3-setuptools python3-wheel python3-numpy python3-pybind11 pybind11-dev \
   python3-pytest python3-mpmath python3-dask python3-distributed \
-  libflint-arb-dev libflint-dev libmpfr-dev libgmp-dev
+  libflint-arb-dev libflint-dev libmpfr-dev libgmp-dev \
+  python3-matplotlib python3-scipy libcli11-dev nlohmann-json3-dev
 
 PY=/usr/bin/python3
 repo=$(pwd)
 
 cmake -S . -B build-python -DVELQUORIN_WERROR=ON -DVELQUORIN_BUILD_PYTHON=ON \
   -DPython_EXECUTABLE=$PY >/dev/null
-cmake --build build-python --parallel --target _core zeros_digest >/dev/null
+# vqroots too: the tests compare Result._repr_svg_ with its --plot.
+cmake --build build-python --parallel --target _core zeros_digest vqroots >/dev/null
 ctest --test-dir build-python -R '^python_' --output-on-failure
 want=$(./build/tests/zeros_digest)
 got=$(./build-python/tests/zeros_digest)

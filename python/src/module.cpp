@@ -1,24 +1,29 @@
 // velquorin._core: the front end vq::find_zeros and vq::find_zeros_batch for
-// Python, and vq::find_zeros_precise / vq::find_zeros_exact where the module
-// is built with the precise component (VQPY_HAVE_PRECISE).  Input checks and
-// numpy's conventions live in the package's __init__.py; this file converts,
-// solves with the GIL released, and builds the results with the GIL held.
+// Python, the SVG writer of vqroots, and vq::find_zeros_precise /
+// vq::find_zeros_exact where the module is built with the precise component
+// (VQPY_HAVE_PRECISE).  numpy's input conventions live in the package's
+// __init__.py; the library's policy lives here: the enums are the C++ ones,
+// the options are checked once (Options), results go back by name.  Each
+// solve copies its input, runs with the GIL released, and builds the result
+// with the GIL held.
 #include <velquorin/version.h>
 #include <velquorin/zeros.h>
 #ifdef VQPY_HAVE_PRECISE
 #include <velquorin/precise.h>
 #endif
+#include "cli/output.h" // vqcli::write_svg, the writer vqroots --plot uses
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <climits>
+#include <cmath>
 #include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -39,52 +44,74 @@ std::vector<cplx> to_vector(const coeffs &a)
     return std::vector<cplx>(p, p + a.shape(0));
 }
 
-// A region as velquorin.Region passes it: (shape, centre, radius, re_min,
-// re_max, im_min, im_max), shape the value of vq::region::shape (0 plane,
-// 1 real axis, 2 disk, 3 rectangle).  The values are not checked here: a
-// region that is not one gives the status bad_region.
-using region_fields = std::tuple<int, cplx, double, double, double, double, double>;
+// The name order= takes for each vq::ordering, as Ordering's members too.
+const struct {
+    const char *name;
+    vq::ordering order;
+} order_names[] = {
+    {"none", vq::ordering::none},
+    {"real_imag", vq::ordering::real_imag},
+    {"modulus", vq::ordering::modulus},
+};
 
-// The vq::region of a region_fields; an unknown shape is a ValueError.
-vq::region make_region(const region_fields &s)
+// The ordering of order=: None, a name of order_names, or an Ordering; not
+// a bare int, whose meaning a reader could not see.
+vq::ordering make_order(const py::object &order)
+{
+    if (order.is_none())
+        return vq::ordering::none;
+    if (py::isinstance<vq::ordering>(order))
+        return order.cast<vq::ordering>();
+    if (py::isinstance<py::str>(order)) {
+        const std::string name = order.cast<std::string>();
+        for (const auto &n : order_names)
+            if (name == n.name)
+                return n.order;
+    }
+    throw py::value_error("order must be None or one of 'none', 'real_imag', 'modulus', not " +
+                          py::repr(order).cast<std::string>());
+}
+
+// The vq::region of velquorin.Region's fields, by name: shape (a
+// RegionShape), center, radius, re_min, re_max, im_min, im_max.  The values
+// are not checked here: a region that is not one gives the status
+// bad_region, as in C++.
+vq::region make_region(const py::dict &f)
 {
     vq::region r;
-    switch (std::get<0>(s)) {
-    case 0: r.kind = vq::region::shape::plane; break;
-    case 1: r.kind = vq::region::shape::real_axis; break;
-    case 2: r.kind = vq::region::shape::disk; break;
-    case 3: r.kind = vq::region::shape::rectangle; break;
-    default: throw std::invalid_argument("unknown region shape");
-    }
-    r.centre = std::get<1>(s);
-    r.radius = std::get<2>(s);
-    r.re_min = std::get<3>(s);
-    r.re_max = std::get<4>(s);
-    r.im_min = std::get<5>(s);
-    r.im_max = std::get<6>(s);
+    r.kind = f["shape"].cast<vq::region::shape>();
+    r.centre = f["center"].cast<cplx>();
+    r.radius = f["radius"].cast<double>();
+    r.re_min = f["re_min"].cast<double>();
+    r.re_max = f["re_max"].cast<double>();
+    r.im_min = f["im_min"].cast<double>();
+    r.im_max = f["im_max"].cast<double>();
     return r;
 }
 
-// The options of a call.
-//   [in] max_sweeps  most sweeps, 0 or more (else ValueError)
-//   [in] threads     threads of a batch, 0 for one per core
-//   [in] where       the region of the zeros returned
-//   [in] order       0 as found, 1 by real then imaginary part, 2 by modulus
-//                    (vq::ordering); anything else is a ValueError
-vq::options make_options(int max_sweeps, unsigned threads,
-                         const region_fields &where = region_fields(0, 0, 0, -HUGE_VAL, HUGE_VAL,
-                                                                -HUGE_VAL, HUGE_VAL),
-                         int order = 0)
+// The one place the options of a call are checked: _core.Options(...).
+//   [in] max_sweeps  most sweeps per stage, 0 or more
+//   [in] threads     threads, 0 for one per core; for one polynomial they
+//                    split its sweeps from degree 1000 on, for a batch they
+//                    share out the polynomials
+//   [in] region      velquorin.Region's fields by name, or None: the plane
+//   [in] order       see make_order
+// Anything out of range is a ValueError naming the option.
+vq::options make_options(long long max_sweeps, long long threads, const py::object &region,
+                         const py::object &order)
 {
-    if (max_sweeps < 0)
-        throw std::invalid_argument("max_sweeps must be 0 or more");
-    if (order < 0 || order > 2)
-        throw std::invalid_argument("unknown order");
+    if (max_sweeps < 0 || max_sweeps > INT_MAX)
+        throw py::value_error("max_sweeps must be from 0 to " + std::to_string(INT_MAX) +
+                              ", not " + std::to_string(max_sweeps));
+    if (threads < 0 || threads > UINT_MAX)
+        throw py::value_error("threads must be 0 (one per core) or a positive count, not " +
+                              std::to_string(threads));
     vq::options opt;
-    opt.max_sweeps = max_sweeps;
-    opt.threads = threads;
-    opt.where = make_region(where);
-    opt.order = static_cast<vq::ordering>(order);
+    opt.max_sweeps = static_cast<int>(max_sweeps);
+    opt.threads = static_cast<unsigned>(threads);
+    if (!region.is_none())
+        opt.where = make_region(region.cast<py::dict>());
+    opt.order = make_order(order);
     return opt;
 }
 
@@ -99,11 +126,10 @@ py::array_t<T> to_array(const std::vector<T> &v)
     return out;
 }
 
-// A result as the tuple (status code, zeros, radius, cluster, solver_found,
-// sweeps, real, in_region, region_inside, region_undecided) that
-// velquorin.Result is made from, real and in_region as int8 arrays of the
-// enum values; needs the GIL.
-py::tuple to_tuple(const vq::result &r)
+// A result by the names of velquorin.Result's fields; real and in_region as
+// int8 arrays of the enum values, so that they mask like other arrays.
+// Needs the GIL.
+py::dict to_dict(const vq::result &r)
 {
     std::vector<long long> cluster(r.cluster.begin(), r.cluster.end());
     std::vector<signed char> real, in_region;
@@ -111,35 +137,28 @@ py::tuple to_tuple(const vq::result &r)
         real.push_back(static_cast<signed char>(x));
     for (vq::placement x : r.in_region)
         in_region.push_back(static_cast<signed char>(x));
-    return py::make_tuple(static_cast<int>(r.st), to_array(r.zeros),
-                          to_array(r.radius), to_array(cluster),
-                          r.solver_found, r.sweeps, to_array(real),
-                          to_array(in_region), r.region_inside,
-                          r.region_undecided);
+    py::dict d;
+    d["status"] = r.st;
+    d["zeros"] = to_array(r.zeros);
+    d["radius"] = to_array(r.radius);
+    d["cluster"] = to_array(cluster);
+    d["real"] = to_array(real);
+    d["in_region"] = to_array(in_region);
+    d["region_inside"] = r.region_inside;
+    d["region_undecided"] = r.region_undecided;
+    d["sweeps"] = r.sweeps;
+    d["solver_found"] = r.solver_found;
+    return d;
 }
 
 // The zeros that velquorin.roots returns: those of find_zeros, whose zeros
-// of a real polynomial proven real have imaginary part 0.  Bad input has been turned away before; a status without zeros here
-// is an internal error.
+// of a real polynomial proven real have imaginary part 0.  Bad input has been
+// turned away before; a status without zeros here is an internal error.
 py::array_t<cplx> to_roots(const vq::result &r)
 {
     if (r.st != vq::status::verified && r.st != vq::status::unverified)
         throw std::runtime_error("velquorin: no zeros for a polynomial that passed the checks");
     return to_array(r.zeros);
-}
-
-// _core.find_zeros: one polynomial, solved with the GIL released.
-py::tuple find_zeros(const coeffs &a, int max_sweeps, const region_fields &where,
-                     int order)
-{
-    std::vector<cplx> p = to_vector(a);
-    vq::options opt = make_options(max_sweeps, 1, where, order);
-    vq::result r;
-    {
-        py::gil_scoped_release unlocked;
-        r = vq::find_zeros(p, opt);
-    }
-    return to_tuple(r);
 }
 
 // Copies of every coefficient array of a batch, made with the GIL held.
@@ -152,41 +171,35 @@ std::vector<std::vector<cplx>> to_vectors(const std::vector<coeffs> &polys)
     return out;
 }
 
-// _core.find_zeros_batch: vq::find_zeros_batch with the GIL released; the
-// tuples in the order of polys.
-py::list find_zeros_batch(const std::vector<coeffs> &polys, int max_sweeps,
-                          unsigned threads, const region_fields &where, int order)
+// vq::find_zeros on one polynomial, the GIL released.
+vq::result solve(const coeffs &a, const vq::options &opt)
+{
+    std::vector<cplx> p = to_vector(a);
+    py::gil_scoped_release unlocked;
+    return vq::find_zeros(p, opt);
+}
+
+// vq::find_zeros_batch, the GIL released; results in the order of polys.
+std::vector<vq::result> solve_batch(const std::vector<coeffs> &polys, const vq::options &opt)
 {
     std::vector<std::vector<cplx>> p = to_vectors(polys);
-    vq::options opt = make_options(max_sweeps, threads, where, order);
-    std::vector<vq::result> rs;
-    {
-        py::gil_scoped_release unlocked;
-        rs = vq::find_zeros_batch(p, opt);
-    }
-    py::list out;
-    for (const vq::result &r : rs)
-        out.append(to_tuple(r));
-    return out;
+    py::gil_scoped_release unlocked;
+    return vq::find_zeros_batch(p, opt);
 }
 
 // _core.find_zeros_rows: vq::find_zeros_batch in its struct-of-arrays form
 // on the rows of a C-order 2-D array (count polynomials of one size), the
 // results written by the solving threads straight into new NumPy arrays,
-// with the GIL released: the tuple (status, returned, zeros, radius,
-// cluster, real, in_region, region_inside, region_undecided, sweeps) that
-// velquorin.BatchResult is made from; status, real and in_region as int8,
-// the counts and cluster as int32, the per-zero arrays of shape
+// with the GIL released; by the names of velquorin.BatchResult's fields:
+// status as int32, real and in_region as int8, the counts and cluster as int32, the per-zero arrays of shape
 // (count, size - 1).
-py::tuple find_zeros_rows(const py::array_t<cplx, py::array::c_style | py::array::forcecast> &a,
-                          int max_sweeps, unsigned threads, const region_fields &where,
-                          int order)
+py::dict find_zeros_rows(const py::array_t<cplx, py::array::c_style | py::array::forcecast> &a,
+                         const vq::options &opt)
 {
     if (a.ndim() != 2)
-        throw std::invalid_argument("a batch of rows must be a 2-D array");
+        throw py::value_error("a batch of rows must be a 2-D array");
     const py::ssize_t count = a.shape(0), size = a.shape(1);
     const py::ssize_t degree = size > 0 ? size - 1 : 0;
-    vq::options opt = make_options(max_sweeps, threads, where, order);
     static_assert(sizeof(vq::status) == sizeof(std::int32_t), "status is stored as int32");
     static_assert(sizeof(vq::realness) == 1 && sizeof(vq::placement) == 1,
                   "realness and placement are stored as int8");
@@ -213,36 +226,35 @@ py::tuple find_zeros_rows(const py::array_t<cplx, py::array::c_style | py::array
         vq::find_zeros_batch(p, static_cast<std::size_t>(count), static_cast<std::size_t>(size),
                              out, opt);
     }
-    return py::make_tuple(st, returned, zeros, radius, cluster, real, in_region, inside,
-                          undecided, sweeps);
+    py::dict d;
+    d["status"] = st;
+    d["returned"] = returned;
+    d["zeros"] = zeros;
+    d["radius"] = radius;
+    d["cluster"] = cluster;
+    d["real"] = real;
+    d["in_region"] = in_region;
+    d["region_inside"] = inside;
+    d["region_undecided"] = undecided;
+    d["sweeps"] = sweeps;
+    return d;
 }
 
-// _core.roots: the zeros of one polynomial for velquorin.roots.
-py::array_t<cplx> roots(const coeffs &a)
+// _core.svg: the drawing vqroots --plot makes of one result.
+//   [in] zeros, radius, cluster  the result's arrays, one entry per zero
+//   [in] label                   the title says "Zeros of <label>"
+std::string svg(const coeffs &zeros, const std::vector<double> &radius,
+                const std::vector<int> &cluster, const std::string &label)
 {
-    std::vector<cplx> p = to_vector(a);
-    vq::result r;
-    {
-        py::gil_scoped_release unlocked;
-        r = vq::find_zeros(p);
-    }
-    return to_roots(r);
-}
-
-// _core.roots_batch: roots for each polynomial, over a pool of threads.
-py::list roots_batch(const std::vector<coeffs> &polys, unsigned threads)
-{
-    std::vector<std::vector<cplx>> p = to_vectors(polys);
-    vq::options opt = make_options(vq::options().max_sweeps, threads);
-    std::vector<vq::result> rs;
-    {
-        py::gil_scoped_release unlocked;
-        rs = vq::find_zeros_batch(p, opt);
-    }
-    py::list out;
-    for (const vq::result &r : rs)
-        out.append(to_roots(r));
-    return out;
+    vqcli::solved s{nullptr, label, vq::result(), {}, std::nullopt};
+    s.result.zeros = to_vector(zeros);
+    if (radius.size() != s.result.zeros.size() || cluster.size() != s.result.zeros.size())
+        throw py::value_error("zeros, radius and cluster must have the same length");
+    s.result.radius = radius;
+    s.result.cluster = cluster;
+    for (std::size_t k = 0; k < s.result.zeros.size(); k++)
+        s.shown.push_back(k);
+    return vqcli::write_svg({s});
 }
 
 #ifdef VQPY_HAVE_PRECISE
@@ -251,32 +263,43 @@ py::list roots_batch(const std::vector<coeffs> &polys, unsigned threads)
 vq::precise_options make_precise_options(int digits, long max_bits)
 {
     if (digits < 1 || digits > 100000)
-        throw std::invalid_argument("digits must be from 1 to 100000");
+        throw py::value_error("digits must be from 1 to 100000");
     if (max_bits < 0)
-        throw std::invalid_argument("max_bits must be 0 (the default) or more");
+        throw py::value_error("max_bits must be 0 (the default) or more");
     vq::precise_options opt;
     opt.digits = digits;
     opt.max_bits = max_bits;
     return opt;
 }
 
-// A precise result as the tuple (status code, degree, max_bits_used, zeros)
-// that velquorin.PreciseResult is made from, each zero the tuple (re, im,
-// value, radius, radius_d, multiplicity, kind code, meets_digits); needs the
-// GIL.
-py::tuple to_precise_tuple(const vq::precise_result &r)
+// A precise result by the names of velquorin.PreciseResult's fields, each
+// zero by the names of PreciseZero's; needs the GIL.
+py::dict to_precise_dict(const vq::precise_result &r)
 {
     py::list zeros;
-    for (const vq::precise_zero &z : r.zeros)
-        zeros.append(py::make_tuple(z.re, z.im, z.value, z.radius, z.radius_d,
-                                    z.multiplicity, static_cast<int>(z.kind),
-                                    z.meets_digits));
-    return py::make_tuple(static_cast<int>(r.st), r.degree, r.max_bits_used, zeros);
+    for (const vq::precise_zero &z : r.zeros) {
+        py::dict e;
+        e["re"] = z.re;
+        e["im"] = z.im;
+        e["value"] = z.value;
+        e["radius"] = z.radius;
+        e["radius_d"] = z.radius_d;
+        e["multiplicity"] = z.multiplicity;
+        e["kind"] = z.kind;
+        e["meets_digits"] = z.meets_digits;
+        zeros.append(e);
+    }
+    py::dict d;
+    d["status"] = r.st;
+    d["degree"] = r.degree;
+    d["max_bits_used"] = r.max_bits_used;
+    d["zeros"] = zeros;
+    return d;
 }
 
 // _core.find_zeros_precise: the doubles of a taken as exact, solved to
 // `digits` digits with the GIL released.
-py::tuple find_zeros_precise(const coeffs &a, int digits, long max_bits)
+py::dict find_zeros_precise(const coeffs &a, int digits, long max_bits)
 {
     std::vector<cplx> p = to_vector(a);
     vq::precise_options opt = make_precise_options(digits, max_bits);
@@ -285,13 +308,13 @@ py::tuple find_zeros_precise(const coeffs &a, int digits, long max_bits)
         py::gil_scoped_release unlocked;
         r = vq::find_zeros_precise(p, opt);
     }
-    return to_precise_tuple(r);
+    return to_precise_dict(r);
 }
 
 // _core.find_zeros_exact: exact coefficients given as (re, im) text pairs,
 // highest power first, solved to `digits` digits with the GIL released.
-py::tuple find_zeros_exact(const std::vector<std::pair<std::string, std::string>> &a,
-                           int digits, long max_bits)
+py::dict find_zeros_exact(const std::vector<std::pair<std::string, std::string>> &a,
+                          int digits, long max_bits)
 {
     std::vector<vq::exact_coefficient> p;
     p.reserve(a.size());
@@ -303,7 +326,7 @@ py::tuple find_zeros_exact(const std::vector<std::pair<std::string, std::string>
         py::gil_scoped_release unlocked;
         r = vq::find_zeros_exact(p, opt);
     }
-    return to_precise_tuple(r);
+    return to_precise_dict(r);
 }
 #endif
 
@@ -314,33 +337,120 @@ PYBIND11_MODULE(_core, m)
     m.doc() = "Compiled core of velquorin; use the package velquorin instead.";
     m.attr("__version__") = VELQUORIN_VERSION_STRING;
     m.attr("DEFAULT_MAX_SWEEPS") = vq::options().max_sweeps;
-    m.def("find_zeros", &find_zeros, py::arg("a"), py::arg("max_sweeps"),
-          py::arg("where"), py::arg("order"),
-          "find_zeros(a, max_sweeps, where, order) -> (status, zeros, radius, cluster,\n"
-          "solver_found, sweeps, real, in_region, region_inside, region_undecided)\n"
-          "for one complex128 coefficient array, highest power first.");
-    m.def("find_zeros_batch", &find_zeros_batch, py::arg("polys"),
-          py::arg("max_sweeps"), py::arg("threads"), py::arg("where"), py::arg("order"),
-          "find_zeros for each array of a list, over threads threads (0: all cores).");
-    m.def("find_zeros_rows", &find_zeros_rows, py::arg("a"), py::arg("max_sweeps"),
-          py::arg("threads"), py::arg("where"), py::arg("order"),
-          "find_zeros for each row of a 2-D complex128 array, results as 2-D arrays:\n"
-          "(status, returned, zeros, radius, cluster, real, in_region, region_inside,\n"
-          "region_undecided, sweeps).");
-    m.def("roots", &roots, py::arg("a"),
+
+    // The enums of <velquorin/zeros.h>, with the C++ values; arithmetic, so
+    // that they compare with the int8 arrays of a result.
+    py::enum_<vq::status>(m, "Status", py::arithmetic(),
+                          "Outcome of find_zeros (vq::status).")
+        .value("VERIFIED", vq::status::verified,
+               "Every zero found, each in a disk holding exactly one zero, a simple one.")
+        .value("UNVERIFIED", vq::status::unverified,
+               "Every zero found, but some disks overlap: a multiple zero or a cluster; a "
+               "group of m overlapping disks still holds exactly m zeros.")
+        .value("LEADING_ZERO", vq::status::leading_zero,
+               "No coefficients, or the first one is 0: no zeros.")
+        .value("NOT_FINITE", vq::status::not_finite,
+               "A coefficient has an infinite or NaN part: no zeros.")
+        .value("BAD_REGION", vq::status::bad_region,
+               "The region asked for is not one: no zeros.");
+    py::enum_<vq::realness>(m, "Realness", py::arithmetic(),
+                            "What is proven about the imaginary part of a zero (Result.real).")
+        .value("UNDECIDED", vq::realness::undecided,
+               "Its group of disks meets the real axis and nothing more is proven.")
+        .value("REAL", vq::realness::real,
+               "Its disk holds exactly one zero and that zero is real (imaginary part 0).")
+        .value("NONREAL", vq::realness::nonreal,
+               "Its disk and every disk of its group miss the real axis.");
+    py::enum_<vq::placement>(m, "Placement", py::arithmetic(),
+                             "Whether a returned zero lies in the region (Result.in_region).")
+        .value("UNDECIDED", vq::placement::undecided,
+               "Its group has disks inside and outside, or one across the boundary.")
+        .value("INSIDE", vq::placement::inside,
+               "Its disk and every disk of its group lie in the region.");
+    py::enum_<vq::ordering>(m, "Ordering", py::arithmetic(),
+                            "The orders of order= (vq::ordering); the names work too.")
+        .value("NONE", vq::ordering::none, "As found: the zeros at the origin first.")
+        .value("REAL_IMAG", vq::ordering::real_imag, "By real part, then imaginary part.")
+        .value("MODULUS", vq::ordering::modulus, "By modulus, then real, then imaginary part.");
+    py::enum_<vq::region::shape>(m, "RegionShape", "The kinds of velquorin.Region.")
+        .value("PLANE", vq::region::shape::plane)
+        .value("REAL_AXIS", vq::region::shape::real_axis)
+        .value("DISK", vq::region::shape::disk)
+        .value("RECT", vq::region::shape::rectangle);
+
+    py::class_<vq::options>(m, "Options",
+                            "The options of a solve, checked once when made (ValueError).")
+        .def(py::init(&make_options), py::kw_only(), py::arg("max_sweeps"),
+             py::arg("threads"), py::arg("region") = py::none(), py::arg("order") = py::none())
+        .def_readonly("max_sweeps", &vq::options::max_sweeps)
+        .def_readonly("threads", &vq::options::threads)
+        .def_readonly("order", &vq::options::order);
+
+    m.def("find_zeros",
+          [](const coeffs &a, const vq::options &opt) { return to_dict(solve(a, opt)); },
+          py::arg("a"), py::arg("options"),
+          "The fields of a velquorin.Result, by name, for one complex128 coefficient array,\n"
+          "highest power first.");
+    m.def("find_zeros_batch",
+          [](const std::vector<coeffs> &polys, const vq::options &opt) {
+              py::list out;
+              for (const vq::result &r : solve_batch(polys, opt))
+                  out.append(to_dict(r));
+              return out;
+          },
+          py::arg("polys"), py::arg("options"),
+          "find_zeros for each array of a list, shared out over options.threads threads.");
+    m.def("find_zeros_rows", &find_zeros_rows, py::arg("a"), py::arg("options"),
+          "find_zeros for each row of a 2-D complex128 array, the results as 2-D arrays,\n"
+          "by the names of velquorin.BatchResult's fields.");
+    m.def("roots",
+          [](const coeffs &a, const vq::options &opt) { return to_roots(solve(a, opt)); },
+          py::arg("a"), py::arg("options"),
           "The zeros of one polynomial with nonzero leading coefficient and finite\n"
           "coefficients; zeros of a real polynomial proven real have imaginary part 0.");
-    m.def("roots_batch", &roots_batch, py::arg("polys"), py::arg("threads"),
-          "roots for each array of a list, over threads threads (0: all cores).");
+    m.def("roots_batch",
+          [](const std::vector<coeffs> &polys, const vq::options &opt) {
+              py::list out;
+              for (const vq::result &r : solve_batch(polys, opt))
+                  out.append(to_roots(r));
+              return out;
+          },
+          py::arg("polys"), py::arg("options"),
+          "roots for each array of a list, shared out over options.threads threads.");
+    m.def("svg", &svg, py::arg("zeros"), py::arg("radius"), py::arg("cluster"),
+          py::arg("label"), "The SVG drawing vqroots --plot makes of one result.");
 #ifdef VQPY_HAVE_PRECISE
     m.attr("HAVE_PRECISE") = true;
+    py::enum_<vq::precise_status>(m, "PreciseStatus", py::arithmetic(),
+                                  "Outcome of find_zeros(p, digits=N) (vq::precise_status).")
+        .value("VERIFIED", vq::precise_status::verified,
+               "Every zero simple, each alone in its disk, every radius within the digits.")
+        .value("MULTIPLE", vq::precise_status::multiple,
+               "As VERIFIED, but some zeros are multiple: each one entry of proven "
+               "multiplicity.")
+        .value("CLUSTER", vq::precise_status::cluster,
+               "Some zeros not told apart or not narrowed to the digits up to the cap.")
+        .value("LEADING_ZERO", vq::precise_status::leading_zero,
+               "No coefficients, or the first one is 0: no zeros.")
+        .value("NOT_FINITE", vq::precise_status::not_finite,
+               "A double coefficient is infinite or NaN: no zeros.")
+        .value("BAD_COEFFICIENT", vq::precise_status::bad_coefficient,
+               "An exact coefficient is not a number: no zeros.");
+    py::enum_<vq::zero_kind>(m, "ZeroKind", py::arithmetic(),
+                             "What one PreciseZero stands for (vq::zero_kind).")
+        .value("SIMPLE", vq::zero_kind::simple, "One simple zero in the disk.")
+        .value("MULTIPLE", vq::zero_kind::multiple,
+               "One zero of exactly `multiplicity` in the disk.")
+        .value("CLUSTER", vq::zero_kind::cluster,
+               "`multiplicity` zeros not told apart, or a simple zero whose disk did not "
+               "shrink to the digits.");
     m.def("find_zeros_precise", &find_zeros_precise, py::arg("a"), py::arg("digits"),
           py::arg("max_bits"),
-          "find_zeros_precise(a, digits, max_bits) -> (status, degree, max_bits_used, zeros)\n"
-          "for one complex128 coefficient array taken as exact.");
+          "The fields of a velquorin.PreciseResult, by name, for one complex128\n"
+          "coefficient array taken as exact.");
     m.def("find_zeros_exact", &find_zeros_exact, py::arg("a"), py::arg("digits"),
           py::arg("max_bits"),
-          "find_zeros_exact(a, digits, max_bits) for a list of (re, im) text pairs.");
+          "find_zeros_precise for a list of (re, im) text pairs read exactly.");
 #else
     m.attr("HAVE_PRECISE") = false;
 #endif

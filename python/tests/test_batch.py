@@ -35,27 +35,25 @@ def test_roots_batch_is_one_by_one(threads):
 
 
 @pytest.mark.parametrize("threads", [1, 4])
-def test_find_zeros_batch_is_one_by_one(threads):
+def test_find_zeros_of_many_is_deprecated_and_one_by_one(threads):
+    # The old spelling still works for this release, ragged lists included,
+    # each result the bits of a call on its own.
     polys = mixed_batch()
-    got = velquorin.find_zeros(polys, threads=threads)
+    with pytest.warns(DeprecationWarning, match="find_zeros_batch"):
+        got = velquorin.find_zeros(polys, threads=threads)
     assert isinstance(got, list) and len(got) == len(polys)
     for k, p in enumerate(polys):
-        one = velquorin.find_zeros(p)
-        assert got[k].status == one.status, k
-        for name in ("zeros", "radius", "cluster"):
-            assert same(getattr(got[k], name), getattr(one, name)), (k, name)
+        assert got[k] == velquorin.find_zeros(p), k
 
 
-def test_roots_of_many_is_the_batch():
-    # numpy.roots refuses 2-D input; roots takes it, and lists of
-    # polynomials, as a batch.
-    rows = np.random.default_rng(3).standard_normal((5, 7))
-    for many in (rows, list(rows), [[1, -3, 2], [1, 0, 0, -8]]):
-        got = velquorin.roots(many, threads=2)
-        assert isinstance(got, list) and len(got) == len(many)
-        assert all(same(g, velquorin.roots(np.asarray(r))) for g, r in zip(got, many))
-    with pytest.raises(ValueError, match="polynomial 0: Input must be a rank-1 array."):
-        velquorin.roots(np.ones((2, 2, 2)).tolist())
+def test_matrix_is_a_2d_array():
+    # An np.matrix is the 2-D array it is: rows, not one polynomial.
+    m = np.matrix([[1.0, -3, 2], [1, 0, -4]])
+    a = np.asarray(m)
+    assert all(same(x, y) for x, y in zip(velquorin.roots_batch(m), velquorin.roots_batch(a)))
+    bm, ba = velquorin.find_zeros_batch(m), velquorin.find_zeros_batch(a)
+    assert all(bm[k] == ba[k] for k in range(len(a)))
+    assert velquorin.find_zeros_batch(np.matrix([1.0, 0, -1]))[0] == velquorin.find_zeros([1, 0, -1])
 
 
 def test_rows_of_a_2d_array():
@@ -65,8 +63,8 @@ def test_rows_of_a_2d_array():
     got = velquorin.roots_batch(rows, threads=2)
     assert all(same(g, velquorin.roots(r)) for g, r in zip(got, rows))
     assert got[3].shape == (6,)
-    results = velquorin.find_zeros(rows, threads=2)
-    assert [r.status for r in results[:4]] == [velquorin.Status.VERIFIED] * 3 + [
+    results = velquorin.find_zeros_batch(rows, threads=2)
+    assert [results[k].status for k in range(4)] == [velquorin.Status.VERIFIED] * 3 + [
         velquorin.Status.LEADING_ZERO]
 
 
@@ -84,19 +82,48 @@ def test_python_threads_give_the_same_bits():
     ([[1, 2], [1, np.nan]], velquorin.NonFiniteError, "polynomial 1: .*finite"),
     ([[1, 2], [[1, 2]]], ValueError, "polynomial 1: Input must be a rank-1 array."),
     (np.ones((2, 2, 2)), ValueError, "2-D array"),
+    ([1, 0, -1], ValueError, "polynomial 0 is a single number; for one polynomial call roots"),
+    ([[1, 2], None], TypeError, "polynomial 1: dispatcher"),
+    (None, TypeError, "sequence of polynomials"),
 ])
 def test_batch_errors_name_the_polynomial(batch, error, text):
     with pytest.raises(error, match=text):
         velquorin.roots_batch(batch)
 
 
-def test_find_zeros_batch_error_names_the_polynomial():
+def test_find_zeros_of_many_error_names_the_polynomial():
     # A non-finite row is a status there, a row of the wrong rank an error.
-    with pytest.raises(ValueError, match="polynomial 2: Input must be a rank-1 array."):
-        velquorin.find_zeros([[1, 2], [1, np.nan], [[1, 2]]])
-    assert velquorin.find_zeros([[1, 2], [1, np.nan]])[1].status == velquorin.Status.NOT_FINITE
+    with pytest.warns(DeprecationWarning):
+        with pytest.raises(ValueError, match="polynomial 2: Input must be a rank-1 array."):
+            velquorin.find_zeros([[1, 2], [1, np.nan], [[1, 2]]])
+        got = velquorin.find_zeros([[1, 2], [1, np.nan]])
+    assert got[1].status == velquorin.Status.NOT_FINITE
 
 
-def test_negative_threads():
-    with pytest.raises(ValueError, match="threads"):
-        velquorin.roots_batch([[1, 2]], threads=-1)
+# Every entry point checks its options in one place, before anything else
+# (a constant that needs no solving included).
+ENTRIES = [
+    lambda **kw: velquorin.roots([3.0], **kw),
+    lambda **kw: velquorin.roots([1, 0, -1], **kw),
+    lambda **kw: velquorin.roots_batch([[1, 2]], **kw),
+    lambda **kw: velquorin.find_zeros([1, 2], **kw),
+    lambda **kw: velquorin.find_zeros_batch([[1, 2]], **kw),
+]
+
+
+@pytest.mark.parametrize("entry", ENTRIES, ids=["roots const", "roots", "roots_batch",
+                                                 "find_zeros", "find_zeros_batch"])
+@pytest.mark.parametrize("threads, error", [(-1, ValueError), (2**40, ValueError),
+                                             (1.5, TypeError), ("2", TypeError)])
+def test_threads_are_checked_the_same_everywhere(entry, threads, error):
+    with pytest.raises(error, match="threads" if error is ValueError else ""):
+        entry(threads=threads)
+
+
+def test_threads_split_one_large_polynomial_with_the_same_bits():
+    # From degree 1000 on, the sweeps of one polynomial are split over the
+    # threads asked for; the bits must not depend on how many.
+    p = np.random.default_rng(5).standard_normal(1201) * (1 + 1j)
+    one = velquorin.find_zeros(p, threads=1)
+    assert velquorin.find_zeros(p, threads=4) == one
+    assert same(velquorin.roots(p, threads=3), velquorin.roots(p, threads=1))

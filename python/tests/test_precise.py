@@ -5,6 +5,7 @@ component."""
 
 import math
 import pickle
+import warnings
 from decimal import Decimal
 from fractions import Fraction
 
@@ -181,7 +182,8 @@ def test_bad_arguments(kwargs, error, match):
 def test_bad_input(p, kwargs, error, match):
     if "digits" in kwargs and not velquorin.HAVE_PRECISE:
         pytest.skip("built without the precise component")
-    with pytest.raises(error, match=match):
+    with pytest.raises(error, match=match), warnings.catch_warnings():
+        warnings.simplefilter("ignore", DeprecationWarning)  # a batch without digits=
         velquorin.find_zeros(p, **kwargs)
 
 

@@ -117,7 +117,8 @@ def test_orders():
 def test_batch_takes_region_and_order():
     polys = [[1, 0, 0, -8], [1, -6, 11, -6], [1, 0, -1]]
     region = Region.rect(0, 2.5, -1, 1)
-    batch = velquorin.find_zeros(polys, region=region, order="modulus", threads=2)
+    with pytest.warns(DeprecationWarning):
+        batch = velquorin.find_zeros(polys, region=region, order="modulus", threads=2)
     for p, r in zip(polys, batch):
         one = velquorin.find_zeros(p, region=region, order="modulus")
         assert np.array_equal(r.zeros, one.zeros)
@@ -127,6 +128,7 @@ def test_batch_takes_region_and_order():
 @pytest.mark.parametrize("kwargs, error, match", [
     ({"order": "size"}, ValueError, "order"),
     ({"order": 1}, ValueError, "order"),
+    ({"max_sweeps": -1}, ValueError, "max_sweeps"),
     ({"region": "unit_disk"}, TypeError, "Region"),
     ({"region": (0, 1)}, TypeError, "Region"),
 ])

@@ -54,26 +54,83 @@ def test_float32_is_solved_in_double():
     assert match(got, np.roots(p.astype(np.float64))) <= 1e-15
 
 
-def test_scalar_is_a_constant():
-    # numpy 1.24's dispatch raises TypeError before its own atleast_1d.
-    got = velquorin.roots(7.0)
-    assert got.dtype == np.float64 and got.shape == (0,)
+# Inputs numpy.roots rejects: velquorin.roots must raise the same exception
+# type with the same message, as numpy does on this machine (numpy 1.24 on
+# Debian 12: TypeError from its dispatch for anything not iterable).
+REJECTED = [
+    ("2-D", [[1, 2], [1, 3]]),
+    ("2-D array", np.ones((3, 4))),
+    ("one row", [[1, 0, -1]]),
+    ("np.matrix", np.matrix([1.0, 0, -1])),
+    ("3-D", np.zeros((2, 2, 2))),
+    ("ragged", [[1, 2], [3]]),
+    ("None", None),
+    ("int", 5),
+    ("float", 7.0),
+    ("numpy scalar", np.float64(3)),
+    ("0-d array", np.array(2.0)),
+    ("object", object()),
+    ("text", "abc"),
+    ("dict", {1: 2}),
+    ("complex objects", np.array([1, 1j, 0.5], dtype=object)),
+    ("float16", np.array([1, 0, -1], dtype=np.float16)),
+    ("long double", np.array([1, 0, -1], dtype=np.longdouble)),
+    ("complex long double", np.array([1, 1j], dtype=np.clongdouble)),
+    ("text with a leading zero", ["0", "1", "2"]),
+]
 
 
-@pytest.mark.parametrize("p, numpy_error, error, text", [
-    (np.zeros((2, 2, 2)), ValueError, ValueError, "Input must be a rank-1 array."),
-    ([1, np.inf, 2], np.linalg.LinAlgError, velquorin.NonFiniteError, "finite"),
-    ([np.nan, 1, 0], np.linalg.LinAlgError, velquorin.NonFiniteError, "finite"),
-    ([1, complex(0, np.inf)], np.linalg.LinAlgError, velquorin.NonFiniteError, "finite"),
-    (["a", "b"], ValueError, ValueError, "could not convert"),
-], ids=["3-D", "inf", "nan leading", "complex inf", "strings"])
-def test_same_exceptions(p, numpy_error, error, text):
-    with pytest.raises(numpy_error), np.errstate(invalid="ignore"):
-        np.roots(p)
-    with pytest.raises(error, match=text) as info:
-        velquorin.roots(p)
-    # Caught by the clauses written for numpy.roots.
-    assert isinstance(info.value, numpy_error)
+def _raised(f, p):
+    with np.errstate(all="ignore"):
+        try:
+            f(p)
+        except Exception as e:  # noqa: BLE001 -- the exception is the result
+            return type(e), str(e)
+    return None
+
+
+@pytest.mark.parametrize("p", [c[1] for c in REJECTED], ids=[c[0] for c in REJECTED])
+def test_rejected_as_numpy_rejects(p):
+    want = _raised(np.roots, p)
+    assert want is not None, "numpy.roots accepts this input here"
+    assert _raised(velquorin.roots, p) == want
+
+
+def test_text_numbers_are_read_as_numpy_reads_them():
+    assert match(velquorin.roots(["1", "0", "-1"]), [1, -1]) == 0
+
+
+def test_scipy_signal_tf2zpk_fails_as_with_numpy(monkeypatch):
+    # scipy divides each row of a 2-D numerator by its first entry before
+    # calling roots: a rank-1 check is all that keeps a wrong answer out.
+    signal = pytest.importorskip("scipy.signal")
+    b, a = [[1, 2], [1, 3]], [1, 5, 6]
+    with pytest.raises(ValueError) as numpy_error:
+        signal.tf2zpk(b, a)
+    monkeypatch.setattr(np, "roots", velquorin.roots)
+    with pytest.raises(ValueError) as ours:
+        signal.tf2zpk(b, a)
+    assert str(ours.value) == str(numpy_error.value) == "Input must be a rank-1 array."
+    # One numerator is solved as numpy solves it.
+    z, p, k = signal.tf2zpk([1, 2], a)
+    assert match(z, [-2]) == 0 and match(p, [-2, -3]) <= 1e-15 and k == 1
+
+
+@pytest.mark.parametrize("order, key", [
+    ("real_imag", lambda z: (z.real, z.imag)),
+    ("modulus", lambda z: (abs(z), z.real, z.imag)),
+])
+def test_order(order, key):
+    # The zeros at 0 of trailing zero coefficients are sorted among the
+    # others; None keeps numpy's place for them, last.
+    p = np.poly([2, -1, 1j, -1j, 0.5])
+    p = np.concatenate((p, [0, 0]))
+    got = velquorin.roots(p, order=order)
+    assert list(got) == sorted(got, key=key)
+    assert match(got, np.roots(p)) <= 1e-14
+    assert list(velquorin.roots(p)[-2:]) == [0, 0]
+    with pytest.raises(ValueError, match="order must be None or one of"):
+        velquorin.roots(p, order="size")
 
 
 def test_non_finite_constant_raises():

@@ -1,13 +1,16 @@
 """velquorin: the zeros of polynomials with complex coefficients, each with a
 proven error radius.
 
-``roots(p)`` takes numpy.roots's argument and returns what it returns;
-``find_zeros(p)`` gives the whole result: zeros, radii, cluster sizes,
-what is proven real and a status, optionally only in a :class:`Region` and
-sorted.  ``roots_batch`` and ``find_zeros`` with many polynomials solve them
-over threads, with the GIL released; ``find_zeros_batch`` solves the rows
-of a 2-D array into 2-D result arrays, and ``density`` counts the zeros of
-many polynomials into the pixels of a window.  ``find_zeros(p, digits=N)`` gives the
+``roots(p)`` takes what numpy.roots takes, returns what it returns and
+raises what it raises; ``find_zeros(p)`` gives the whole result: zeros,
+radii, cluster sizes, what is proven real and a status, optionally only in
+a :class:`Region` and sorted.  ``roots_batch`` and ``find_zeros_batch``
+solve many polynomials over threads, with the GIL released
+(``find_zeros_batch`` the rows of a 2-D array, into 2-D result arrays), and
+``density`` counts the zeros of many polynomials into the pixels of a
+window; ``plot`` draws a result (matplotlib), and a result shows itself in
+notebooks.
+``velquorin.polynomial`` has numpy.polynomial's root finders.  ``find_zeros(p, digits=N)`` gives the
 zeros to N digits, from doubles or from exact coefficients (int, Fraction,
 Decimal, str), where the module has the precise component (HAVE_PRECISE).
 Coefficients come highest power first, as in numpy.
@@ -15,25 +18,30 @@ Coefficients come highest power first, as in numpy.
 
 import decimal
 import fractions
+import numbers
+import warnings
 
 import numpy as np
 
 from . import _core
 from ._batch import BatchResult, find_zeros_batch
 from ._density import density
+from ._options import make_options as _options
 from ._precise import PreciseResult, PreciseStatus, PreciseZero, ZeroKind
 from ._precise import exact_pairs as _exact_pairs
 from ._precise import is_exact_input as _is_exact_input
+from ._plot import plot
 from ._region import Region
-from ._region import order_code as _order_code
-from ._region import region_fields as _region_fields
 from ._result import Placement, Realness, Result, Status
 
+#: The orders of order= as an enum (the names work too).
+Ordering = _core.Ordering
+
 __all__ = ["roots", "roots_batch", "find_zeros", "find_zeros_batch", "BatchResult",
-           "density", "Result", "Status",
-           "Realness", "Placement", "Region", "PreciseResult", "PreciseZero",
-           "PreciseStatus", "ZeroKind", "NonFiniteError", "DEFAULT_MAX_SWEEPS",
-           "HAVE_PRECISE", "__version__"]
+           "density", "plot", "Result", "Status", "Realness", "Placement", "Ordering",
+           "Region", "PreciseResult",
+           "PreciseZero", "PreciseStatus", "ZeroKind", "NonFiniteError",
+           "DEFAULT_MAX_SWEEPS", "HAVE_PRECISE", "__version__"]
 
 __version__ = _core.__version__
 
@@ -41,7 +49,7 @@ __version__ = _core.__version__
 #: find_zeros(p, digits=N) and exact coefficients need it.
 HAVE_PRECISE = bool(_core.HAVE_PRECISE)
 
-#: Most simultaneous iteration sweeps of find_zeros unless asked otherwise.
+#: Most simultaneous iteration sweeps of each stage unless asked otherwise.
 DEFAULT_MAX_SWEEPS = _core.DEFAULT_MAX_SWEEPS
 
 
@@ -53,28 +61,49 @@ class NonFiniteError(ValueError, np.linalg.LinAlgError):
     """
 
 
+# What numpy's __array_function__ dispatch raises when numpy.roots is given
+# something that is not iterable (None, a number, a 0-d array).
+_NOT_ITERABLE = "dispatcher for __array_function__ did not return an iterable"
+
+# The dtypes numpy.linalg solves in; numpy.roots raises TypeError for others
+# (float16, longdouble) once there is a root to find.
+_LINALG_TYPES = (np.float32, np.float64, np.complex64, np.complex128)
+
+
 def _prepare(p):
-    """numpy.roots's input rules.  Returns (None, answer) when the answer
-    needs no solving, else (a, real, trailing): the complex128 coefficients
-    with the zeros at both ends stripped, whether the input was real, and
-    the number of trailing zeros."""
+    """numpy.roots's input rules, step by step as numpy 1.24 takes them.
+    Returns (None, answer) when the answer needs no solving, else (a, real,
+    trailing): the complex128 coefficients with the zeros at both ends
+    stripped, whether the input was real, and the number of trailing
+    zeros."""
+    try:
+        iter(p)
+    except TypeError:
+        raise TypeError(_NOT_ITERABLE) from None
     p = np.atleast_1d(p)
     if p.ndim != 1:
         raise ValueError("Input must be a rank-1 array.")
-    nonzero = np.flatnonzero(p)
-    if nonzero.size == 0:
+    nonzero = np.nonzero(np.ravel(p))[0]
+    if len(nonzero) == 0:
         return None, np.array([])
-    trailing = p.size - 1 - int(nonzero[-1])
+    trailing = len(p) - int(nonzero[-1]) - 1
     p = p[int(nonzero[0]):int(nonzero[-1]) + 1]
     if not issubclass(p.dtype.type, (np.floating, np.complexfloating)):
         p = p.astype(float)
-    real = not issubclass(p.dtype.type, np.complexfloating)
-    a = np.ascontiguousarray(p, dtype=np.complex128)
-    if not np.isfinite(a).all():
+    if not np.isfinite(p).all():
+        # numpy's eigenvalue routine refuses these too, but not in a constant.
         raise NonFiniteError("Polynomial coefficients must be finite: "
                              "found an infinite or NaN coefficient.")
-    if a.size == 1:
+    if len(p) == 1:
         return None, np.zeros(trailing)
+    if p.dtype.type not in _LINALG_TYPES:
+        raise TypeError("array type %s is unsupported in linalg" % p.dtype.name)
+    a = np.ascontiguousarray(p, dtype=np.complex128)
+    if a[0] == 0:
+        # A text "0" counts as nonzero above and becomes 0. here; numpy's
+        # companion matrix then holds infinities.
+        raise np.linalg.LinAlgError("Array must not contain infs or NaNs")
+    real = not issubclass(p.dtype.type, np.complexfloating)
     return a, (real, trailing)
 
 
@@ -84,7 +113,7 @@ def _finish(z, real, trailing):
     return np.concatenate((z, np.zeros(trailing, z.dtype)))
 
 
-def roots(p, *, threads=0):
+def roots(p, *, threads=0, order=None):
     """
     Return the roots of a polynomial with coefficients given in p.
 
@@ -93,61 +122,66 @@ def roots(p, *, threads=0):
 
       p[0] * x**n + p[1] * x**(n-1) + ... + p[n-1]*x + p[n]
 
-    Given many polynomials (a 2-D array, one per row, or a list of them,
-    lengths free), it returns ``roots_batch(p, threads=threads)``: a list
-    with the roots of each, solved over threads.
+    It accepts what numpy.roots accepts and raises what numpy.roots raises
+    for anything else; many polynomials go to `roots_batch`.
 
     Parameters
     ----------
     p : array_like
         Rank-1 array of polynomial coefficients, highest power first.
-        Integers and booleans are cast to float; float32, float64 and
-        complex input are solved in double precision.  Or a 2-D array or a
-        list of such arrays.
+        Integers, booleans and numeric text are cast to float; float32,
+        float64 and complex input are solved in double precision.
     threads : int, optional
-        For many polynomials: threads to solve on, 0 (the default) one per
-        core.
+        Threads to split the sweeps over, from degree 1000 on; 0 (the
+        default) one per core.  The result is the same whatever it is.
+    order : None, "none", "real_imag" or "modulus", optional
+        None (the default): the order found, the zeros of trailing zero
+        coefficients last, as numpy puts them.  "real_imag": by real part,
+        then imaginary part; "modulus": by modulus, then real part, then
+        imaginary part (the zeros at 0 among them), the same on every build.
 
     Returns
     -------
     out : ndarray
-        The n - (number of leading zeros) roots, in no particular order,
-        one 0 at the end for each trailing zero coefficient.  float64 when
-        `p` is real and every root is proven real, else complex128.  An
-        all-zero or constant `p` gives an empty array.
+        The n - (number of leading zeros) roots.  float64 when `p` is real
+        and every root is proven real, else complex128.  An all-zero or
+        constant `p` gives an empty array.
 
     Raises
     ------
+    TypeError
+        As numpy.roots: for None, a number or anything else that is not
+        iterable ("dispatcher for __array_function__ did not return an
+        iterable"), and for float16 or long double coefficients ("array type
+        float128 is unsupported in linalg").
     ValueError
-        When `p` cannot be converted to a rank-1 array (or, for many
-        polynomials, to a 2-D array or a list of rank-1 arrays).
+        As numpy.roots: for input that is not rank 1 after atleast_1d, 2-D
+        arrays and np.matrix included ("Input must be a rank-1 array."),
+        ragged lists, text that is not a number; and for a negative
+        `threads` or an unknown `order`.
     NonFiniteError
         (a ValueError and a numpy.linalg.LinAlgError) when a coefficient is
         infinite or NaN.
 
     See also
     --------
-    find_zeros : the roots with error radii, cluster sizes and a status.
     roots_batch : many polynomials over threads.
+    find_zeros : the roots with error radii, cluster sizes and a status.
     numpy.roots
 
     Notes
     -----
     Simultaneous (Aberth-Ehrlich) iterations polish every zero on the
-    coefficients as given, from starting points of the project's zero
-    finder.  Each zero gets a radius: the disks ``abs(z - root) <= radius``
-    together hold every zero of the polynomial, a group of m overlapping
-    disks exactly m of them.  `find_zeros` returns the radii and a status:
-    VERIFIED when every disk holds one simple zero, UNVERIFIED when some
-    overlap (multiple or clustered zeros); `roots` returns the zeros in
-    both cases.  For a real `p`, a zero whose disk, widened to a disk
-    centred on the real axis, meets no other disk is proven real and
-    returned with imaginary part 0.
+    coefficients as given.  Each zero gets a radius: the disks
+    ``abs(z - root) <= radius`` together hold every zero of the polynomial,
+    a group of m overlapping disks exactly m of them; `find_zeros` returns
+    them.  For a real `p`, a zero proven real is returned with imaginary
+    part exactly 0.
 
-    Differences from numpy.roots: the order of the roots; float32 input
-    gives float64/complex128 roots rather than float32/complex64; an
-    infinite or NaN coefficient always raises, even in a constant; a scalar
-    `p` is taken as a constant (numpy 1.24 raises TypeError).
+    Differences from numpy.roots (docs/python.md has the table): the order
+    of the roots; float32 input gives float64/complex128 roots; an infinite
+    or NaN coefficient always raises NonFiniteError, even in a constant;
+    coefficients whose ratios overflow are solved.
 
     Examples
     --------
@@ -158,33 +192,44 @@ def roots(p, *, threads=0):
     array([0.+1.j, 0.-1.j])
     >>> velquorin.roots([0, 2, -4, 0])
     array([2., 0.])
-    >>> velquorin.roots([[1, -3, 2], [1, 0, -4]])
-    [array([1., 2.]), array([ 2., -2.])]
+    >>> velquorin.roots([1, -1, -2], order="real_imag")
+    array([-1.,  2.])
     """
-    if _is_batch(p):
-        return roots_batch(p, threads=threads)
+    opt = _options(threads=threads, order=order)
     a, rest = _prepare(p)
     if a is None:
         return rest
-    return _finish(_core.roots(a), *rest)
+    real, trailing = rest
+    if order is not None and trailing:
+        # The zeros at 0 sorted among the others: solved with them.
+        a = np.concatenate((a, np.zeros(trailing, a.dtype)))
+        trailing = 0
+    return _finish(_core.roots(a, opt), real, trailing)
 
 
-def _threads(threads):
-    threads = int(threads)
-    if threads < 0:
-        raise ValueError("threads must be 0 (all cores) or more")
-    return threads
-
-
-def _rows(polys):
-    """The polynomials of a batch: the rows of a 2-D array, or the items of
-    a sequence."""
+def _rows(polys, what):
+    """The polynomials of a batch: the rows of a 2-D array (an np.matrix
+    too), or the items of a sequence; `what` names the function for
+    messages."""
     if isinstance(polys, np.ndarray):
+        polys = np.asarray(polys)  # an np.matrix's rows become 1-D arrays
         if polys.ndim != 2:
-            raise ValueError("A batch of polynomials must be a 2-D array "
-                             "(one polynomial per row) or a sequence of "
-                             "rank-1 arrays.")
-    return list(polys)
+            raise ValueError("%s takes a 2-D array (one polynomial per row) or a "
+                             "sequence of rank-1 array_likes, not an array of "
+                             "rank %d" % (what, polys.ndim))
+        return list(polys)
+    try:
+        rows = list(polys)
+    except TypeError:
+        raise TypeError("%s takes a 2-D array or a sequence of polynomials, not %s"
+                        % (what, type(polys).__name__)) from None
+    for k, q in enumerate(rows):
+        if isinstance(q, np.matrix):
+            rows[k] = q = np.asarray(q)
+        if isinstance(q, (numbers.Number, np.generic)):
+            raise ValueError("%s: polynomial %d is a single number; for one polynomial "
+                             "call %s" % (what, k, what.replace("_batch", "")))
+    return rows
 
 
 def roots_batch(polys, *, threads=0):
@@ -195,7 +240,7 @@ def roots_batch(polys, *, threads=0):
     ----------
     polys : 2-D array_like or sequence of 1-D array_like
         One polynomial per row or item, highest power first; lengths may
-        differ between items.
+        differ between items.  An np.matrix is taken as the 2-D array it is.
     threads : int, optional
         Threads to solve on; 0 (the default) means one per core.  The GIL
         is released while solving.
@@ -207,9 +252,10 @@ def roots_batch(polys, *, threads=0):
 
     Raises
     ------
-    ValueError, NonFiniteError
+    TypeError, ValueError, NonFiniteError
         As `roots` does, for the first polynomial that cannot be solved,
-        whose index the message gives; nothing is solved then.
+        whose index the message gives ("polynomial 3: ..."); nothing is
+        solved then.
 
     Examples
     --------
@@ -217,29 +263,29 @@ def roots_batch(polys, *, threads=0):
     >>> velquorin.roots_batch([[1, -3, 2], [1, 0, -4], [2, 0]])
     [array([1., 2.]), array([ 2., -2.]), array([0.])]
     """
-    threads = _threads(threads)
-    rows = _rows(polys)
+    opt = _options(threads=threads)
+    rows = _rows(polys, "roots_batch")
     out = [None] * len(rows)
     todo, info = [], []
     for k, p in enumerate(rows):
         try:
             a, rest = _prepare(p)
-        except ValueError as e:
+        except (TypeError, ValueError) as e:
             raise type(e)("polynomial %d: %s" % (k, e)) from None
         if a is None:
             out[k] = rest
         else:
             todo.append(a)
             info.append((k, rest))
-    for z, (k, rest) in zip(_core.roots_batch(todo, threads), info):
+    for z, (k, rest) in zip(_core.roots_batch(todo, opt), info):
         out[k] = _finish(z, *rest)
     return out
 
 
 def _is_batch(p):
-    """True for a 2-D array or a sequence whose items are sequences: many
-    polynomials, one per row or item.  An array of rank 3 or more is
-    refused."""
+    """find_zeros's rule: True for a 2-D array (an np.matrix too) or a
+    sequence whose items are all sequences: many polynomials, one per row
+    or item.  An array of rank 3 or more is refused."""
     if isinstance(p, np.ndarray):
         if p.ndim > 2:
             raise ValueError("Input must be a rank-1 array (one polynomial) "
@@ -313,15 +359,18 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
         Unlike `roots`, leading zeros are not stripped (the status is then
         LEADING_ZERO) and non-finite coefficients give the status
         NOT_FINITE rather than an exception.  A 2-D array (one polynomial
-        per row) or a sequence of 1-D array_likes is a batch.  With
+        per row; an np.matrix too) or a sequence of 1-D array_likes is
+        still a batch, with a DeprecationWarning: call find_zeros_batch
+        on a 2-D array, or find_zeros on each polynomial.  With
         `digits`, one polynomial whose coefficients may also be exact (see
         below).
     max_sweeps : int, optional
-        Most simultaneous iteration sweeps over the zeros that have not
-        converged yet (default DEFAULT_MAX_SWEEPS = 100).
+        Most simultaneous iteration sweeps of each stage over the zeros that
+        have not converged yet (default DEFAULT_MAX_SWEEPS = 100); the
+        fall-back stage has max_sweeps + n / 4, and ``sweeps`` counts all.
     threads : int, optional
-        For a batch, the threads to solve on; 0 (the default) means one per
-        core.  The GIL is released while solving.
+        Threads to split the sweeps over from degree 1000 on; 0 (the
+        default) means one per core.  The GIL is released while solving.
     region : Region or None, optional
         Return only the zeros that may lie in this closed region (see
         :class:`Region`): those proven inside and those undecided; the
@@ -410,25 +459,27 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
             raise ValueError("with digits=, p must be one polynomial: a rank-1 "
                              "sequence of coefficients")
         return _find_zeros_precise(p, digits, max_bits)
-    max_sweeps = int(max_sweeps)
-    if max_sweeps < 0:
-        raise ValueError("max_sweeps must be 0 or more")
-    threads = _threads(threads)
-    where = _region_fields(region)
-    how = _order_code(order)
+    opt = _options(max_sweeps, threads, region, order)
     if _is_batch(p):
-        rows = []
-        for k, q in enumerate(_rows(p)):
-            if _exact_only(q):
-                raise TypeError("polynomial %d: str, Fraction and Decimal "
-                                "coefficients are read exactly only with digits=" % k)
-            try:
-                rows.append(_coefficients(q))
-            except ValueError as e:
-                raise ValueError("polynomial %d: %s" % (k, e)) from None
-        return [Result._from_core(t)
-                for t in _core.find_zeros_batch(rows, max_sweeps, threads, where, how)]
+        warnings.warn("find_zeros on many polynomials is deprecated: call "
+                      "find_zeros_batch on a 2-D array, or find_zeros on each "
+                      "polynomial", DeprecationWarning, stacklevel=2)
+        return _find_zeros_rows(p, opt, region, "find_zeros")
     if _exact_only(p):
         raise TypeError("str, Fraction and Decimal coefficients are read exactly "
                         "only with digits=N")
-    return Result._from_core(_core.find_zeros(_coefficients(p), max_sweeps, where, how))
+    return Result(region=region, **_core.find_zeros(_coefficients(p), opt))
+
+
+def _find_zeros_rows(polys, opt, region, what):
+    rows = []
+    for k, q in enumerate(_rows(polys, what)):
+        if _exact_only(q):
+            raise TypeError("polynomial %d: str, Fraction and Decimal "
+                            "coefficients are read exactly only with digits=" % k)
+        try:
+            rows.append(_coefficients(q))
+        except (TypeError, ValueError) as e:
+            raise type(e)("polynomial %d: %s" % (k, e)) from None
+    return [Result(region=region, **f) for f in _core.find_zeros_batch(rows, opt)]
+

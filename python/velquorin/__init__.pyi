@@ -119,24 +119,29 @@ class Result:
     in_region: npt.NDArray[np.int8]
     region_inside: int
     region_undecided: int
+    region: Optional[Region]
     def __init__(self, status: int, zeros: npt.ArrayLike, radius: npt.ArrayLike,
                  cluster: npt.ArrayLike, sweeps: int = ..., solver_found: int = ...,
                  real: Optional[npt.ArrayLike] = ..., in_region: Optional[npt.ArrayLike] = ...,
-                 region_inside: Optional[int] = ..., region_undecided: int = ...) -> None: ...
+                 region_inside: Optional[int] = ..., region_undecided: int = ...,
+                 region: Optional[Region] = ...) -> None: ...
     @property
     def degree(self) -> int: ...
     @property
     def verified(self) -> bool: ...
+    def __eq__(self, other: object) -> bool: ...
+    def _repr_svg_(self) -> str: ...
 
-@overload
-def roots(p: Sequence[Sequence[complex]], *,
-          threads: int = ...) -> List[npt.NDArray[Any]]:
-    """Many polynomials: roots_batch(p, threads=threads)."""
-@overload
-def roots(p: npt.ArrayLike, *,
-          threads: int = ...) -> Union[npt.NDArray[np.float64], npt.NDArray[np.complex128], List[npt.NDArray[Any]]]:
-    """The roots of p[0] * x**n + ... + p[n], as numpy.roots returns them
-    (a list of them for a 2-D array)."""
+class Ordering:
+    """The orders of order= (the C++ vq::ordering); the names work too."""
+    NONE: "Ordering"
+    REAL_IMAG: "Ordering"
+    MODULUS: "Ordering"
+
+def roots(p: npt.ArrayLike, *, threads: int = ...,
+          order: Union[_Order, Ordering] = ...) -> Union[npt.NDArray[np.float64], npt.NDArray[np.complex128]]:
+    """The roots of p[0] * x**n + ... + p[n], as numpy.roots returns them;
+    what numpy.roots rejects (2-D input among it) raises as numpy raises."""
 
 def roots_batch(polys: Union[npt.ArrayLike, Sequence[npt.ArrayLike]], *,
                 threads: int = ...) -> List[npt.NDArray[Any]]:
@@ -154,7 +159,8 @@ def find_zeros(p: Sequence[Sequence[complex]], *, max_sweeps: int = ...,
 def find_zeros(p: npt.ArrayLike, *, max_sweeps: int = ..., threads: int = ...,
                region: Optional[Region] = ...,
                order: _Order = ...) -> Union[Result, List[Result]]:
-    """Every zero with a proven radius; a list of Results for a batch."""
+    """Every zero with a proven radius; a list of Results for a batch
+    (deprecated: call find_zeros_batch)."""
 
 class BatchResult:
     status: npt.NDArray[np.int32]
@@ -173,7 +179,8 @@ class BatchResult:
     def verified(self) -> npt.NDArray[np.bool_]: ...
 
 def find_zeros_batch(polys: npt.ArrayLike, *, max_sweeps: int = ..., threads: int = ...,
-                     region: Optional[Region] = ..., order: _Order = ...) -> BatchResult:
+                     region: Optional[Region] = ...,
+                     order: Union[_Order, Ordering] = ...) -> BatchResult:
     """find_zeros for each row of a 2-D array, the results as 2-D arrays."""
 
 def density(polys: Optional[Any] = ..., *, ensemble: Optional[str] = ...,
@@ -182,3 +189,7 @@ def density(polys: Optional[Any] = ..., *, ensemble: Optional[str] = ...,
             seed: int = ..., threads: int = ..., max_sweeps: int = ...,
             chunk: int = ...) -> npt.NDArray[np.uint64]:
     """The zeros of many polynomials counted into the pixels of a window."""
+
+def plot(result: Result, ax: Any = ..., *, region: Optional[Region] = ...,
+         title: Optional[str] = ...) -> Any:
+    """Draw a Result with matplotlib: zeros, disks to scale, clusters, the region."""

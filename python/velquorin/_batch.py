@@ -4,13 +4,11 @@
 import numpy as np
 
 from . import _core
-from ._region import order_code as _order_code
-from ._region import region_fields as _region_fields
+from ._options import DEFAULT_MAX_SWEEPS
+from ._options import make_options as _options
 from ._result import Result, Status
 
 __all__ = ["BatchResult", "find_zeros_batch"]
-
-DEFAULT_MAX_SWEEPS = _core.DEFAULT_MAX_SWEEPS
 
 
 class BatchResult:
@@ -125,19 +123,12 @@ def find_zeros_batch(polys, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=
     >>> [velquorin.Status(s).name for s in b.status]
     ['VERIFIED', 'VERIFIED', 'LEADING_ZERO']
     """
-    a = np.asarray(polys)
+    opt = _options(max_sweeps, threads, region, order)
+    a = np.asarray(polys)  # an np.matrix becomes the 2-D array it is
     if a.ndim != 2:
         raise ValueError("find_zeros_batch takes a 2-D array: one polynomial per row, "
                          "all of one length")
     if not issubclass(a.dtype.type, (np.number, np.bool_)):
         raise TypeError("the coefficients must be numbers")
     a = np.ascontiguousarray(a, dtype=np.complex128)
-    max_sweeps = int(max_sweeps)
-    if max_sweeps < 0:
-        raise ValueError("max_sweeps must be 0 or more")
-    threads = int(threads)
-    if threads < 0:
-        raise ValueError("threads must be 0 (all cores) or more")
-    t = _core.find_zeros_rows(a, max_sweeps, threads, _region_fields(region),
-                              _order_code(order))
-    return BatchResult(*t)
+    return BatchResult(**_core.find_zeros_rows(a, opt))

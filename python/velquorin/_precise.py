@@ -8,54 +8,24 @@ import numbers
 
 import numpy as np
 
+from . import _core
+from ._result import core_enum
+
 __all__ = ["PreciseResult", "PreciseZero", "PreciseStatus", "ZeroKind"]
 
 
-class PreciseStatus(enum.IntEnum):
-    """Outcome of ``find_zeros(p, digits=N)`` (the codes of
-    vq::precise_status).
-
-    VERIFIED
-        Every zero simple, each alone in its disk, every radius within the
-        digits asked.
-    MULTIPLE
-        As VERIFIED, but some zeros are multiple: each is one entry whose
-        multiplicity is proven exact.
-    CLUSTER
-        Some zeros could not be told apart or narrowed to the digits at any
-        precision up to the cap: see ``PreciseZero.kind``.
-    LEADING_ZERO
-        No coefficients, or the first one is 0: no zeros.
-    NOT_FINITE
-        A double coefficient is infinite or NaN: no zeros.
-    BAD_COEFFICIENT
-        An exact coefficient is not a number (see find_zeros): no zeros.
-    """
-
-    VERIFIED = 0
-    MULTIPLE = 1
-    CLUSTER = 2
-    LEADING_ZERO = 3
-    NOT_FINITE = 4
-    BAD_COEFFICIENT = 5
-
-
-class ZeroKind(enum.IntEnum):
-    """What one ``PreciseZero`` stands for (vq::zero_kind).
-
-    SIMPLE
-        One simple zero in the disk.
-    MULTIPLE
-        One zero of exactly ``multiplicity`` in the disk.
-    CLUSTER
-        ``multiplicity`` zeros, counted with multiplicity, not told apart;
-        or, with multiplicity 1, a simple zero whose disk did not shrink to
-        the digits.
-    """
-
-    SIMPLE = 0
-    MULTIPLE = 1
-    CLUSTER = 2
+if hasattr(_core, "PreciseStatus"):
+    # The C++ enums (vq::precise_status, vq::zero_kind), with their values.
+    PreciseStatus = core_enum(_core.PreciseStatus)
+    ZeroKind = core_enum(_core.ZeroKind)
+else:
+    # Built without the precise component, whose header defines them: the
+    # same names and values, so that code naming them still imports.
+    PreciseStatus = enum.IntEnum("PreciseStatus", [
+        ("VERIFIED", 0), ("MULTIPLE", 1), ("CLUSTER", 2), ("LEADING_ZERO", 3),
+        ("NOT_FINITE", 4), ("BAD_COEFFICIENT", 5)], module="velquorin")
+    ZeroKind = enum.IntEnum("ZeroKind", [("SIMPLE", 0), ("MULTIPLE", 1), ("CLUSTER", 2)],
+                            module="velquorin")
 
 
 class PreciseZero:
@@ -92,7 +62,7 @@ class PreciseZero:
         self.radius = str(radius)
         self.radius_d = float(radius_d)
         self.multiplicity = int(multiplicity)
-        self.kind = ZeroKind(kind)
+        self.kind = ZeroKind(int(kind))
         self.meets_digits = bool(meets_digits)
 
     def _args(self):
@@ -138,17 +108,17 @@ class PreciseResult:
     __slots__ = ("status", "digits", "degree", "zeros", "max_bits_used")
 
     def __init__(self, status, digits, degree, zeros, max_bits_used=0):
-        self.status = PreciseStatus(status)
+        self.status = PreciseStatus(int(status))
         self.digits = int(digits)
         self.degree = int(degree)
-        self.zeros = tuple(z if isinstance(z, PreciseZero) else PreciseZero(*z)
+        self.zeros = tuple(z if isinstance(z, PreciseZero) else
+                           PreciseZero(**z) if isinstance(z, dict) else PreciseZero(*z)
                            for z in zeros)
         self.max_bits_used = int(max_bits_used)
 
     @classmethod
-    def _from_core(cls, t, digits):
-        status, degree, max_bits_used, zeros = t
-        return cls(status, digits, degree, zeros, max_bits_used)
+    def _from_core(cls, fields, digits):
+        return cls(digits=digits, **fields)
 
     @property
     def values(self):

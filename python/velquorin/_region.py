@@ -1,15 +1,14 @@
-"""The regions of velquorin.find_zeros(p, region=...) and the orders of
-order=..."""
+"""The regions of velquorin.find_zeros(p, region=...)."""
 
 import math
 
-__all__ = ["Region", "ORDERS"]
+from . import _core
 
-#: The names order= takes, with the codes of vq::ordering.
-ORDERS = {"none": 0, "real_imag": 1, "modulus": 2}
+__all__ = ["Region"]
 
-# The codes of vq::region::shape.
-_PLANE, _REAL_AXIS, _DISK, _RECT = 0, 1, 2, 3
+# The codes of vq::region::shape, from the C++ enum.
+_PLANE, _REAL_AXIS, _DISK, _RECT = (int(_core.RegionShape.PLANE), int(_core.RegionShape.REAL_AXIS),
+                                    int(_core.RegionShape.DISK), int(_core.RegionShape.RECT))
 _NAMES = {_PLANE: "plane", _REAL_AXIS: "real_axis", _DISK: "disk", _RECT: "rect"}
 _INF = math.inf
 
@@ -119,22 +118,13 @@ class Region:
 
 
 def region_fields(region):
-    """The tuple _core takes for `region`: a Region, or None for the whole
-    plane."""
+    """The fields of `region` by name, as _core.Options takes them: a Region,
+    or None for the whole plane."""
     if region is None:
-        return Region.plane()._fields
+        return None
     if not isinstance(region, Region):
         raise TypeError("region must be a velquorin.Region (e.g. "
                         "Region.unit_disk()) or None, not %s" % type(region).__name__)
-    return region._fields
-
-
-def order_code(order):
-    """The vq::ordering code of an order name, or None (as found)."""
-    if order is None:
-        return 0
-    try:
-        return ORDERS[order]
-    except (KeyError, TypeError):
-        raise ValueError("order must be None or one of %s, not %r"
-                         % (", ".join(repr(s) for s in ORDERS), order)) from None
+    f = region._fields
+    return {"shape": _core.RegionShape(f[0]), "center": f[1], "radius": f[2],
+            "re_min": f[3], "re_max": f[4], "im_min": f[5], "im_max": f[6]}

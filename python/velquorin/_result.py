@@ -4,69 +4,26 @@ import enum
 
 import numpy as np
 
+from . import _core
+
 __all__ = ["Result", "Status", "Realness", "Placement"]
 
 
-class Status(enum.IntEnum):
-    """Outcome of :func:`velquorin.find_zeros` (the C++ codes of vq::status).
-
-    VERIFIED
-        Every zero found, each in a disk that holds exactly one zero, a
-        simple one (``cluster`` is 1 throughout).
-    UNVERIFIED
-        Every zero found, but some disks overlap others: a multiple zero or
-        a cluster of zeros.  A connected group of m overlapping disks still
-        holds exactly m zeros, counted with multiplicity.
-    LEADING_ZERO
-        No coefficients, or the first one is 0: no zeros are returned.
-    NOT_FINITE
-        A coefficient has an infinite or NaN part: no zeros are returned.
-    BAD_REGION
-        The region asked for is not one (a NaN or infinite center, a
-        negative or NaN radius, a NaN bound, a lower bound above the upper
-        one): no zeros are returned.
-    """
-
-    VERIFIED = 0
-    UNVERIFIED = 1
-    LEADING_ZERO = 2
-    NOT_FINITE = 3
-    BAD_REGION = 4
+def core_enum(core):
+    """An IntEnum with the names, values and documentation of one of _core's
+    enums (exported from C++ with py::enum_): the C++ enum stays the one
+    source, and the members are ints, so that ``r.real == Realness.REAL`` is
+    a boolean mask and results pickle without the compiled module's types."""
+    e = enum.IntEnum(core.__name__, [(name, int(value))
+                                     for name, value in core.__members__.items()],
+                     module="velquorin")
+    e.__doc__ = core.__doc__
+    return e
 
 
-class Realness(enum.IntEnum):
-    """What is proven about the imaginary part of a zero (``Result.real``).
-
-    UNDECIDED
-        Its disk, or the group of overlapping disks it belongs to, meets the
-        real axis, and nothing more is proven (a multiple zero on the axis,
-        or a pair too close to it to tell).
-    REAL
-        Its disk holds exactly one zero and that zero is real; the returned
-        zero then has imaginary part exactly 0.
-    NONREAL
-        Its disk and every disk of its group miss the real axis.
-    """
-
-    UNDECIDED = 0
-    REAL = 1
-    NONREAL = 2
-
-
-class Placement(enum.IntEnum):
-    """Whether a returned zero lies in the region asked for
-    (``Result.in_region``).
-
-    INSIDE
-        Proven: its disk and every disk of its group lie in the region (for
-        the real axis: the zero is proven real).
-    UNDECIDED
-        Its group has disks inside and outside, or one crossing the
-        boundary: the zeros there may lie either way.
-    """
-
-    UNDECIDED = 0
-    INSIDE = 1
+Status = core_enum(_core.Status)
+Realness = core_enum(_core.Realness)
+Placement = core_enum(_core.Placement)
 
 
 class Result:
@@ -108,14 +65,26 @@ class Result:
     solver_found : int
         Starting points that came from the underlying zero finder (the rest
         came from the Newton polygon).
+
+    region : Region or None
+        The region asked for (None: the whole plane); plots draw it.
+
+    Results compare equal when every field is the same (arrays bit for bit,
+    NaN equal to NaN), pickle, and show themselves in notebooks as the SVG
+    drawing that ``vqroots --plot`` makes.
     """
 
     __slots__ = ("status", "zeros", "radius", "cluster", "sweeps", "solver_found",
-                 "real", "in_region", "region_inside", "region_undecided")
+                 "real", "in_region", "region_inside", "region_undecided", "region")
+
+    _ARRAYS = ("zeros", "radius", "cluster", "real", "in_region")
+    _SCALARS = ("status", "sweeps", "solver_found", "region_inside", "region_undecided",
+                "region")
 
     def __init__(self, status, zeros, radius, cluster, sweeps=0, solver_found=0,
-                 real=None, in_region=None, region_inside=None, region_undecided=0):
-        self.status = Status(status)
+                 real=None, in_region=None, region_inside=None, region_undecided=0,
+                 region=None):
+        self.status = Status(int(status))
         self.zeros = np.asarray(zeros, dtype=np.complex128)
         self.radius = np.asarray(radius, dtype=np.float64)
         self.cluster = np.asarray(cluster, dtype=np.int64)
@@ -129,13 +98,7 @@ class Result:
                                     dtype=np.int8)
         self.region_inside = n if region_inside is None else int(region_inside)
         self.region_undecided = int(region_undecided)
-
-    @classmethod
-    def _from_core(cls, t):
-        (status, zeros, radius, cluster, solver_found, sweeps, real, in_region,
-         inside, undecided) = t
-        return cls(status, zeros, radius, cluster, sweeps, solver_found,
-                   real, in_region, inside, undecided)
+        self.region = region
 
     @property
     def degree(self):
@@ -147,10 +110,23 @@ class Result:
         """True when every zero sits alone in its disk."""
         return self.status == Status.VERIFIED
 
+    def __eq__(self, other):
+        if not isinstance(other, Result):
+            return NotImplemented
+        return (all(getattr(self, f) == getattr(other, f) for f in self._SCALARS) and
+                all(_same(getattr(self, f), getattr(other, f)) for f in self._ARRAYS))
+
+    __hash__ = None  # the arrays are mutable
+
     def __reduce__(self):
         return (Result, (int(self.status), self.zeros, self.radius, self.cluster,
                          self.sweeps, self.solver_found, self.real, self.in_region,
-                         self.region_inside, self.region_undecided))
+                         self.region_inside, self.region_undecided, self.region))
+
+    def _repr_svg_(self):
+        """The drawing of ``vqroots --plot`` (the same writer), for notebooks."""
+        label = "a polynomial of degree %d" % self.degree
+        return _core.svg(self.zeros, self.radius, self.cluster.astype(np.int32), label)
 
     def __repr__(self):
         pad = "\n       "
@@ -167,3 +143,11 @@ class Result:
                 + pad + field("real", self.real)
                 + (", region_inside=%d, region_undecided=%d"
                    % (self.region_inside, self.region_undecided)) + ")")
+
+
+def _same(a, b):
+    """Equal shapes and values, NaN equal to NaN, and -0.0 told from 0.0, so
+    that equal results are the same bits."""
+    if a.shape != b.shape or a.dtype != b.dtype:
+        return False
+    return a.tobytes() == b.tobytes()

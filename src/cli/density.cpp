@@ -89,7 +89,8 @@ long long pixel_of(const density_frame &f, std::complex<double> z)
 }
 
 density_counts accumulate_density(const polynomial_source &src, const density_frame &f,
-                                  const vq::options &opt, unsigned threads)
+                                  const vq::options &opt, unsigned threads,
+                                  std::atomic<std::uint64_t> *done)
 {
     const std::size_t cells = std::size_t(f.width) * std::size_t(f.height);
     // Shared counts, added to with relaxed atomic steps: a sum does not
@@ -126,6 +127,8 @@ density_counts accumulate_density(const polynomial_source &src, const density_fr
                     myzeros += std::uint64_t(got);
                 }
                 mypolys += m;
+                if (done)
+                    done->fetch_add(m, std::memory_order_relaxed);
             }
             polys += mypolys;
             zeros += myzeros;

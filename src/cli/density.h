@@ -6,6 +6,7 @@
 
 #include <velquorin/zeros.h>
 
+#include <atomic>
 #include <complex>
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +55,7 @@ long long pixel_of(const density_frame &f, std::complex<double> z);
 // for different chunks.
 struct polynomial_source {
     std::uint64_t chunks = 0;
+    std::uint64_t polynomials = 0; // in all the chunks, for progress
     std::function<std::size_t(std::uint64_t, std::vector<std::complex<double>> &, std::size_t &)>
         fill;
 };
@@ -61,8 +63,11 @@ struct polynomial_source {
 // accumulate_density: every chunk of src solved (find_zeros_batch, one
 // polynomial per call on each of threads threads, 0 = one per core) and
 // its zeros counted.  The counts are the same for any number of threads.
+//   [out] done  when not null, the polynomials solved so far, raised after
+//               each chunk (for a progress line read by another thread)
 density_counts accumulate_density(const polynomial_source &src, const density_frame &f,
-                                  const vq::options &opt, unsigned threads);
+                                  const vq::options &opt, unsigned threads,
+                                  std::atomic<std::uint64_t> *done = nullptr);
 
 // render_density: the picture of d as 8-bit RGB rows (width_out x height_out
 // pixels, 3 bytes each, top row first): the window one pixel per count, in a
@@ -93,10 +98,13 @@ polynomial_source ensemble_source(const ensemble &e);
 polynomial_source list_source(const std::vector<polynomial> &polys);
 
 // write_density: accumulate_density on src, render_density, encode_png, and
-// the file written atomically (write_file_atomically).  Returns "" or what
-// went wrong, for a message.
+// the file written atomically (write_file_atomically).  With progress, once
+// the counting has taken progress_delay, the line "vqroots: counted K of N
+// polynomials" on standard error is kept up to date every progress_period.
+// Returns "" or what went wrong, for a message.
 std::string write_density(const std::string &path, const polynomial_source &src,
-                          const density_frame &f, const vq::options &opt, unsigned threads);
+                          const density_frame &f, const vq::options &opt, unsigned threads,
+                          bool progress);
 
 } // namespace vqcli
 

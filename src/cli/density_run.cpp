@@ -5,7 +5,12 @@
 #include "readers.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace vqcli {
 
@@ -18,6 +23,7 @@ polynomial_source ensemble_source(const ensemble &e)
                                    density_chunk_coefficients / (std::uint64_t(e.degree) + 1)));
     polynomial_source s;
     s.chunks = (e.count + per - 1) / per;
+    s.polynomials = e.count;
     s.fill = [e, per](std::uint64_t c, std::vector<std::complex<double>> &buf, std::size_t &size) {
         const std::uint64_t first = c * per;
         const std::size_t rows = std::size_t(std::min<std::uint64_t>(per, e.count - first));
@@ -41,6 +47,7 @@ polynomial_source list_source(const std::vector<polynomial> &polys)
     starts->push_back(polys.size());
     polynomial_source s;
     s.chunks = starts->size() - 1;
+    s.polynomials = polys.size();
     s.fill = [&polys, starts](std::uint64_t c, std::vector<std::complex<double>> &buf,
                               std::size_t &size) {
         const std::size_t lo = (*starts)[c], hi = (*starts)[c + 1];
@@ -55,9 +62,51 @@ polynomial_source list_source(const std::vector<polynomial> &polys)
 }
 
 std::string write_density(const std::string &path, const polynomial_source &src,
-                          const density_frame &f, const vq::options &opt, unsigned threads)
+                          const density_frame &f, const vq::options &opt, unsigned threads,
+                          bool progress)
 {
-    const density_counts d = accumulate_density(src, f, opt, threads);
+    std::atomic<std::uint64_t> done{0};
+    std::mutex m;
+    std::condition_variable finished;
+    bool over = false;
+    std::thread watcher;
+    if (progress) {
+        watcher = std::thread([&]() {
+            const auto start = std::chrono::steady_clock::now();
+            std::unique_lock<std::mutex> lock(m);
+            if (finished.wait_until(lock, start + progress_delay, [&] { return over; }))
+                return;
+            for (;;) {
+                std::fprintf(stderr, "\rvqroots: counted %llu of %llu polynomials",
+                             static_cast<unsigned long long>(done.load()),
+                             static_cast<unsigned long long>(src.polynomials));
+                std::fflush(stderr);
+                if (finished.wait_for(lock, progress_period, [&] { return over; }))
+                    break;
+            }
+            std::fprintf(stderr, "\rvqroots: counted %llu of %llu polynomials\n",
+                         static_cast<unsigned long long>(done.load()),
+                         static_cast<unsigned long long>(src.polynomials));
+        });
+    }
+    auto stop = [&]() {
+        if (!watcher.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(m);
+            over = true;
+        }
+        finished.notify_all();
+        watcher.join();
+    };
+    density_counts d;
+    try {
+        d = accumulate_density(src, f, opt, threads, &done);
+    } catch (...) {
+        stop();
+        throw;
+    }
+    stop();
     std::string file;
     const std::string e = encode_png(render_density(d), file);
     if (!e.empty())

@@ -11,6 +11,7 @@ bool parse_layout(std::string_view name, layout &out)
     } names[] = {
         {"auto", layout::automatic}, {"banner", layout::banner}, {"pairs", layout::pairs},
         {"csv", layout::csv},        {"json", layout::json},     {"expr", layout::expression},
+        {"pol", layout::pol},
     };
     for (const auto &n : names)
         if (name == n.name) {
@@ -45,6 +46,7 @@ std::vector<polynomial> read_input(std::string_view text, const std::string &sou
     case layout::json: return read_json(text, source, exact);
     case layout::csv: return read_csv(text, source, exact);
     case layout::expression: return read_expressions(text, source, exact);
+    case layout::pol: return read_pol(text, source, exact);
     default: return read_numbers(text, source, form, exact);
     }
 }

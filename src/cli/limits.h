@@ -33,6 +33,16 @@ constexpr int max_reported_errors = 20;
 constexpr auto progress_delay = std::chrono::milliseconds(500);
 constexpr auto progress_period = std::chrono::milliseconds(200);
 
+// Expanding an expression exactly (products and powers of polynomials with
+// rational coefficients) stops with an error beyond these: the word
+// multiplications of all its products (a tenth of a second of work, 0.7 s
+// under AddressSanitizer), the bits of
+// one number (a decimal exponent near 150,000), the degree of anything
+// multiplied out.
+constexpr unsigned long long max_expansion_work = 40000000ULL;
+constexpr std::size_t max_exact_bits = std::size_t(1) << 19;
+constexpr int max_expanded_degree = 100000;
+
 } // namespace vqcli
 
 #endif

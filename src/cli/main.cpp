@@ -101,8 +101,8 @@ bool read_all(const std::string &name, std::string &text, std::string &error)
     return true;
 }
 
-// The layout of a file: as asked, else from a name ending in .csv or .json,
-// else from the text (read_input).
+// The layout of a file: as asked, else from a name ending in .csv, .json or
+// .pol, else from the text (read_input).
 vqcli::layout layout_for(const std::string &file, vqcli::layout asked)
 {
     auto ends = [&](const char *suffix) {
@@ -124,6 +124,8 @@ vqcli::layout layout_for(const std::string &file, vqcli::layout asked)
         return vqcli::layout::csv;
     if (ends(".json"))
         return vqcli::layout::json;
+    if (ends(".pol"))
+        return vqcli::layout::pol;
     return asked;
 }
 
@@ -237,7 +239,7 @@ static int run(int argc, char **argv)
         ->type_name("EXPR")
         ->allow_extra_args(false);
     app.add_option("-l,--layout", layout_name, "How the files are written")
-        ->check(CLI::IsMember({"auto", "banner", "pairs", "csv", "json", "expr"}))
+        ->check(CLI::IsMember({"auto", "banner", "pairs", "csv", "json", "expr", "pol"}))
         ->capture_default_str();
     app.add_option("-f,--format", format_name, "Output format")
         ->check(CLI::IsMember({"table", "csv", "json", "plain"}))
@@ -295,11 +297,14 @@ static int run(int argc, char **argv)
     app.footer(
         "Input forms (highest power first; several polynomials separated by blank lines):\n"
         "  expression   vqroots -p \"4x^2 + 2x + 4\"     vqroots -p \"(1+2i) z^3 - z + 0.5\"\n"
+        "               vqroots -p \"(z-1)^4*(z+2)^3\"    (products, powers, /: multiplied out exactly)\n"
         "  banner       printf '2\\n4 2 4\\n' | vqroots            (degree, then the coefficients)\n"
         "  pairs        printf '1 0\\n0 -1\\n' | vqroots           (re im per line: z - i)\n"
         "  csv          printf '1,0\\n0,-1\\n' | vqroots           (re or re,im per row)\n"
         "  json         echo '{\"coefficients\": [[1,0],[0,-1]]}' | vqroots\n"
         "               echo '[1, 0, -1]' | vqroots\n"
+        "  pol          vqroots file.pol                  (MPSolve's layouts, constant term first;\n"
+        "               --layout pol for standard input)\n"
         "Output:        vqroots -p \"z^5 - 1\" --format json --sort modulus -o zeros.json\n"
         "               vqroots -p \"z^5 - 1\" --plot zeros.svg\n"
         "Regions:       vqroots -p \"z^5 - 1\" --region unit-disk     (also real-axis, upper, lower,\n"
@@ -387,7 +392,8 @@ static int run(int argc, char **argv)
                 frame.x0 = frame.y0 = -r;
                 frame.x1 = frame.y1 = r;
             }
-            e = vqcli::write_density(density, vqcli::ensemble_source(ens), frame, opt, threads);
+            e = vqcli::write_density(density, vqcli::ensemble_source(ens), frame, opt, threads,
+                                     !no_progress && isatty(fileno(stderr)));
             if (!e.empty()) {
                 message(e);
                 return exit_io;
@@ -468,7 +474,8 @@ static int run(int argc, char **argv)
 #if VQROOTS_HAVE_PNG
     if (want_density) {
         const std::string e =
-            vqcli::write_density(density, vqcli::list_source(polys), frame, opt, threads);
+            vqcli::write_density(density, vqcli::list_source(polys), frame, opt, threads,
+                                 !no_progress && isatty(fileno(stderr)));
         if (!e.empty()) {
             message(e);
             return exit_io;

@@ -1,10 +1,15 @@
 // parse_number: one real number in C syntax, read with std::from_chars, which
-// rounds to nearest and ignores the locale.
+// rounds to nearest and ignores the locale (or, where the standard library
+// lacks it for doubles, with strtod on the scanned text).
 #include "readers.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <system_error>
 
 namespace vqcli {
@@ -76,6 +81,75 @@ bool starts_with_nocase(std::string_view s, std::string_view word)
     return true;
 }
 
+#if defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars)
+// std::from_chars for a double, where the standard library has it for
+// integers only (libc++ before 20, emscripten's among them).  The number's
+// extent is scanned here with from_chars's grammar for the format (hex: no
+// 0x prefix), and that text alone, with the prefix put back, is read by
+// strtod, which rounds to nearest as from_chars does; these programs never
+// call setlocale, so its decimal point is '.'.  Out of range as from_chars
+// says it: a result that overflowed to infinity, or a nonzero number that
+// rounded to zero.
+std::from_chars_result read_double(const char *first, const char *last, double &v, bool hex)
+{
+    const std::string_view s(first, std::size_t(last - first));
+    std::size_t i = 0, mantissa = 0;
+    while (i < s.size() && is_digit(s[i], hex))
+        ++i, ++mantissa;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && is_digit(s[i], hex))
+            ++i, ++mantissa;
+    }
+    if (mantissa == 0) {
+        if (hex)
+            return {first, std::errc::invalid_argument};
+        // inf, infinity, nan, nan(letters, digits and _)
+        if (starts_with_nocase(s, "infinity"))
+            i = 8;
+        else if (starts_with_nocase(s, "inf"))
+            i = 3;
+        else if (starts_with_nocase(s, "nan")) {
+            i = 3;
+            std::size_t k = 4;
+            if (s.size() > 3 && s[3] == '(') {
+                while (k < s.size() && (std::isalnum(static_cast<unsigned char>(s[k])) || s[k] == '_'))
+                    ++k;
+                if (k < s.size() && s[k] == ')')
+                    i = k + 1;
+            }
+        } else
+            return {first, std::errc::invalid_argument};
+        v = s[0] == 'n' || s[0] == 'N' ? std::numeric_limits<double>::quiet_NaN() : HUGE_VAL;
+        return {first + i, std::errc()};
+    }
+    const char mark = hex ? 'p' : 'e';
+    if (i < s.size() && (s[i] == mark || s[i] == mark - 'a' + 'A')) {
+        std::size_t k = i + 1;
+        if (k < s.size() && (s[k] == '+' || s[k] == '-'))
+            ++k;
+        if (k < s.size() && s[k] >= '0' && s[k] <= '9') {
+            while (k < s.size() && s[k] >= '0' && s[k] <= '9')
+                ++k;
+            i = k;
+        }
+    }
+    const std::string text = (hex ? "0x" : "") + std::string(s.substr(0, i));
+    errno = 0;
+    v = std::strtod(text.c_str(), nullptr);
+    const bool range = errno == ERANGE && (std::isinf(v) || v == 0);
+    return {first + i, range ? std::errc::result_out_of_range : std::errc()};
+}
+#else
+// std::from_chars for a double in the format: general, or hex without the
+// 0x prefix.
+std::from_chars_result read_double(const char *first, const char *last, double &v, bool hex)
+{
+    return std::from_chars(first, last, v,
+                           hex ? std::chars_format::hex : std::chars_format::general);
+}
+#endif
+
 } // namespace
 
 number_result parse_number(std::string_view s)
@@ -101,8 +175,7 @@ number_result parse_number(std::string_view s)
     }
     double v = 0;
     const char *first = body.data();
-    const auto fc = std::from_chars(first, first + body.size(), v,
-                                    hex ? std::chars_format::hex : std::chars_format::general);
+    const auto fc = read_double(first, first + body.size(), v, hex);
     if (fc.ec == std::errc::invalid_argument)
         return r;
     r.length = std::size_t(fc.ptr - s.data());

@@ -116,22 +116,16 @@ struct canvas {
 
 int textwidth(const std::string &s) { return int(s.size()) * GLYPHW - TEXTSCALE; }
 
-// Ticks of [lo, hi]: a step of 1, 2 or 5 times a power of 10 giving about
-// TICKSWANTED of them, and their labels with the decimals the step needs.
+// Ticks of [lo, hi] along an axis of the given pixels: a step of 1, 2 or 5
+// times a power of 10, the one nearest to giving TICKSWANTED of them by
+// ratio (a window of side 4 gets 0.5), made larger while two labels would
+// come closer than a glyph; labels with the decimals the step needs.
 struct tick {
     double value;
     std::string label;
 };
-std::vector<tick> ticks(double lo, double hi)
+std::vector<tick> tickswith(double lo, double hi, double step)
 {
-    const double raw = (hi - lo) / TICKSWANTED;
-    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
-    double step = mag;
-    for (double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * mag >= raw) {
-            step = m * mag;
-            break;
-        }
     const int decimals = std::max(0, -int(std::floor(std::log10(step) + 1e-9)));
     const bool wide = std::max(std::fabs(lo), std::fabs(hi)) >= 1e5 || decimals > 6;
     std::vector<tick> out;
@@ -151,6 +145,36 @@ std::vector<tick> ticks(double lo, double hi)
     return out;
 }
 
+std::vector<tick> ticks(double lo, double hi, int pixels, bool across)
+{
+    const double raw = (hi - lo) / TICKSWANTED;
+    double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    const double mults[] = {1, 2, 5};
+    int m = 0;
+    for (int k = 1; k < 3; k++)
+        if (std::fabs(std::log(mults[k] * mag / raw)) < std::fabs(std::log(mults[m] * mag / raw)))
+            m = k;
+    if (std::fabs(std::log(10 * mag / raw)) < std::fabs(std::log(mults[m] * mag / raw))) {
+        m = 0;
+        mag *= 10;
+    }
+    for (;;) {
+        const double step = mults[m] * mag;
+        std::vector<tick> t = tickswith(lo, hi, step);
+        int widest = 0;
+        for (const tick &x : t)
+            widest = std::max(widest, textwidth(x.label));
+        // Labels side by side need their width and a glyph between them;
+        // one above the other (the vertical axis), their height.
+        const int need = across ? widest + GLYPHW : GLYPHH + GLYPHH / 2;
+        if (step / (hi - lo) * pixels >= need || t.size() <= 2)
+            return t;
+        if (++m == 3) {
+            m = 0;
+            mag *= 10;
+        }
+    }
+}
 } // namespace
 
 rgb_picture render_density(const density_counts &d)
@@ -176,12 +200,12 @@ rgb_picture render_density(const density_counts &d)
     cv.box(LEFT - 1, TOP + f.height, LEFT + f.width, TOP + f.height, BLACK);
     cv.box(LEFT - 1, TOP - 1, LEFT - 1, TOP + f.height, BLACK);
     cv.box(LEFT + f.width, TOP - 1, LEFT + f.width, TOP + f.height, BLACK);
-    for (const tick &t : ticks(f.x0, f.x1)) {
+    for (const tick &t : ticks(f.x0, f.x1, f.width, true)) {
         const int x = LEFT + int(std::lround((t.value - f.x0) / (f.x1 - f.x0) * f.width));
         cv.box(x, TOP + f.height + 1, x, TOP + f.height + TICK, BLACK);
         cv.text(x - textwidth(t.label) / 2, TOP + f.height + TICK + 4, t.label);
     }
-    for (const tick &t : ticks(f.y0, f.y1)) {
+    for (const tick &t : ticks(f.y0, f.y1, f.height, false)) {
         const int y = TOP + int(std::lround((f.y1 - t.value) / (f.y1 - f.y0) * f.height));
         cv.box(LEFT - 1 - TICK, y, LEFT - 2, y, BLACK);
         cv.text(LEFT - TICK - 6 - textwidth(t.label), y - GLYPHH / 2, t.label);

@@ -60,11 +60,12 @@ enum class layout {
     pairs,     // one "re im" pair per line, optionally the degree first
     csv,       // one coefficient per row: re or re,im
     json,      // {"coefficients": [...]}, an array of numbers or pairs, ...
-    expression // one expression per non-blank line, as --poly takes
+    expression, // one expression per non-blank line, as --poly takes
+    pol         // MPSolve's .pol files, either layout; constant term first
 };
 
 // Parses a layout name as the command line gives it ("auto", "banner",
-// "pairs", "csv", "json", "expr"); false for any other name.
+// "pairs", "csv", "json", "expr", "pol"); false for any other name.
 bool parse_layout(std::string_view name, layout &out);
 
 // The layout a text is read with under layout::automatic: json when its
@@ -107,6 +108,12 @@ polynomial read_expression(std::string_view text, const std::string &source, int
 // comment.
 std::vector<polynomial> read_expressions(std::string_view text, const std::string &source,
                                          bool exact = false);
+// read_pol: the one polynomial of an MPSolve .pol file, in the classic
+// layout ("dri 0 2 1 0 1") or the newer one ("Degree = 2; Real; Integer;
+// ..."), its coefficients constant term first; p/q rationals rounded once.
+// User-defined and secular files are refused as not supported.
+std::vector<polynomial> read_pol(std::string_view text, const std::string &source,
+                                 bool exact = false);
 
 // One real number at the start of s, in C syntax whatever the locale:
 // decimal or hexadecimal (0x1.8p3), an optional sign, "inf" and "nan" too

@@ -29,17 +29,20 @@ int findroot(wvec<int> &parent, int i)
 
 // Bounds on the modulus of the exact difference D = (x1 - x2) + i (y1 - y2)
 // of doubles, from the rounded parts dx = fl(x1 - x2), dy = fl(y1 - y2).
-// Each rounded part is within a factor (1 +- u) of the exact one.  With both
-// parts scaled by 2^-e (e the exponent of the larger; exact, but for a
-// smaller part that falls below the normal range, which changes the modulus
-// of the scaled pair, at least 1, by under 2^-1074), m = fl(sqrt(fl(fl(a^2) +
-// fl(b^2)))) is within a factor (1 +- 4u) of |(dx, dy)| 2^-e.  So
+// Each rounded part is within a factor (1 +- u) of the exact one (and exact
+// when it falls below the normal range).  With both parts scaled by 2^-e (e
+// the exponent of the larger; exact, but for a smaller part that falls below
+// the normal range, which changes the modulus of the scaled pair, at least 1,
+// by under 2^-1074), m = fl(sqrt(fl(fl(a^2) + fl(b^2)))) is within a factor
+// (1 +- 4u) of |(dx, dy)| 2^-e.  So
 //   |D| <= m (1 + 4u)(1 + u) 2^e <= fl(m (1 + 8u)) 2^e,
 //   |D| >= m (1 - 4u)(1 - u) 2^e >= fl(m (1 - 8u)) 2^e,
-// and the last step up or down after ldexp covers its rounding below the
-// normal range.  A part that overflowed gives no upper bound (+inf) and the
-// lower bound 2^1023, which every exact difference beyond the doubles'
-// range exceeds.
+// and the last step up or down after scaling back covers its rounding: only
+// a result below the normal range rounds, by at most half of 2^-1074, which
+// one step of 2^-1074 covers.  So a distance far below 2^-1000 still gets a
+// true lower bound, and disks that far apart and that small stay apart.  A
+// part that overflowed gives no upper bound (+inf) and the lower bound
+// 2^1023, which every exact difference beyond the doubles' range exceeds.
 void modbounds(double dx, double dy, double &lo, double &hi)
 {
     double a = std::fabs(dx), b = std::fabs(dy);
@@ -61,7 +64,7 @@ void modbounds(double dx, double dy, double &lo, double &hi)
     lo = scale2(m * (1 - 8 * UNIT), e);
     if (std::isinf(lo))
         lo = 0x1p1023;
-    lo = lo < 0x1p-1000 ? 0 : down(lo);
+    lo = std::max(0.0, down(lo));
 }
 
 wvec<int> components(int n, const double *zr, const double *zi,

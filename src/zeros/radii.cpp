@@ -56,8 +56,25 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
     int i4 = hi - (hi - lo) % 4;
     for (int i = lo; i < i4; i += 4)
         cevalbound4(n, ar, ai, zr + i, zi + i, &vr[i], &vi[i], &vb[i], &ve[i], &vbad[i]);
-    for (int i = i4; i < hi; i++)
-        vbad[i] = cevalbound(n, ar, ai, zr[i], zi[i], vr[i], vi[i], vb[i], ve[i]);
+    if (i4 < hi) {
+        // The last one to three points as a group of four, the last point
+        // repeated: the lanes do not mix, and four cost about what one
+        // scalar evaluation costs.
+        double gr[4], gi[4], pr[4], pi[4], pb[4];
+        int pe[4], pbad[4];
+        for (int w = 0; w < 4; w++) {
+            gr[w] = zr[std::min(i4 + w, hi - 1)];
+            gi[w] = zi[std::min(i4 + w, hi - 1)];
+        }
+        cevalbound4(n, ar, ai, gr, gi, pr, pi, pb, pe, pbad);
+        for (int i = i4; i < hi; i++) {
+            vr[i] = pr[i - i4];
+            vi[i] = pi[i - i4];
+            vb[i] = pb[i - i4];
+            ve[i] = pe[i - i4];
+            vbad[i] = pbad[i - i4];
+        }
+    }
     for (int i = lo; i < hi; i++) {
         double b = vb[i];
         rad[i] = HUGE_VAL;

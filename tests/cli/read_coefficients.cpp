@@ -1,4 +1,5 @@
-// Test helper: reads standard input with read_input (automatic layout) and
+// Test helper: reads standard input with read_input (the layout named by the
+// first argument, as --layout names it, else automatic) and
 // prints each coefficient's real and imaginary part as hexadecimal doubles,
 // one coefficient per line, a blank line between polynomials; an input
 // error is printed as "error LINE COLUMN MESSAGE".
@@ -22,15 +23,20 @@ static std::string hex(double x)
     return std::string(buf, r.ptr);
 }
 
-int main()
+int main(int argc, char **argv)
 {
+    vqcli::layout form = vqcli::layout::automatic;
+    if (argc > 1 && !vqcli::parse_layout(argv[1], form)) {
+        std::fprintf(stderr, "unknown layout %s\n", argv[1]);
+        return 2;
+    }
 #ifdef _WIN32
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
     try {
-        const auto polys = vqcli::read_input(text, "in", vqcli::layout::automatic);
+        const auto polys = vqcli::read_input(text, "in", form);
         for (std::size_t k = 0; k < polys.size(); ++k) {
             if (k)
                 std::printf("\n");

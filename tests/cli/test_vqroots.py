@@ -22,6 +22,10 @@ EMULATOR = os.environ.get("VQROOTS_EMULATOR", "").split("|") if os.environ.get("
 WINDOWS = EXE.lower().endswith(".exe")
 
 
+# The .pol files of the tests, written for them in MPSolve's two layouts.
+POL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pol")
+
+
 def run(args, stdin=b"", cwd=None, timeout=120):
     if isinstance(stdin, str):
         stdin = stdin.encode()
@@ -58,6 +62,9 @@ class InputForms(unittest.TestCase):
         ("expr i and products", ["-p", "2*z^2 + 2 i*z"], "", [0, -1j]),
         ("expr hex float", ["-p", "0x1p1 z - 0x1.8p0"], "", [0.75]),
         ("expr repeated power adds up", ["-p", "z^2 + z^2 - 8"], "", [2, -2]),
+        ("expr factored", ["-p", "(z-1)^4*(z+2)^3"], "", [1] * 4 + [-2] * 3),
+        ("expr product and quotient", ["-p", "3*(z^2+1)^2*(z-1/3)"], "", [1j, 1j, -1j, -1j, 1 / 3]),
+        ("expr written without *", ["-p", "2(z - i)(z + 0.5) / 4"], "", [1j, -0.5]),
         ("banner", [], "2\n1 -3 2\n", [1, 2]),
         ("banner free white space", [], "  3 1\n\t0 0\n-27  \n", roots_of_unity(3, 27)),
         ("banner with comment", [], "# z^2 + 1\n2\n1 0 1 # done\n", [1j, -1j]),
@@ -71,6 +78,16 @@ class InputForms(unittest.TestCase):
         ("json mixed", [], "[[1, 0], 0, [-1, 0]]", [1, -1]),
         ("expr layout file", ["--layout", "expr"], "z^2 - 4\n", [2, -2]),
         ("banner forced", ["--layout", "banner"], "1 1\n-2\n", [2]),
+        ("pol classic dense real integer", [os.path.join(POL, "cubic_dri.pol")], "", [1, 2, 3]),
+        ("pol classic dense complex rational", [os.path.join(POL, "complex_dcq.pol")], "",
+         [0.5j, -1 / 3]),
+        ("pol classic sparse real float", [os.path.join(POL, "sparse_srf.pol")], "",
+         [2, -2, 2j, -2j]),
+        ("pol newer rational", [os.path.join(POL, "newer_rational.pol")], "", [0.5, 1j, -1j]),
+        ("pol newer sparse complex", [os.path.join(POL, "newer_sparse_complex.pol")], "",
+         [2 * cmath.exp(1j * (math.pi / 2 + 2 * math.pi * k) / 6) for k in range(6)]),
+        ("pol from standard input", ["--layout", "pol"], "dri 0 1  -5 1\n", [5]),
+        ("pol p/q in the classic layout", ["--layout", "pol"], "drq 0 1 -1/3 1/1\n", [1 / 3]),
     ]
 
     def test_known_zeros(self):
@@ -132,9 +149,10 @@ class Numbers(unittest.TestCase):
     hexadecimal ones, read in the banner layout by a helper that prints the
     doubles in hexadecimal."""
 
-    def read(self, text):
+    def read(self, text, layout=None):
         exe = os.path.abspath(os.environ["READ_COEFFICIENTS"])
-        p = subprocess.run(EMULATOR + [exe], input=text.encode(), capture_output=True, timeout=120)
+        p = subprocess.run(EMULATOR + [exe] + ([layout] if layout else []), input=text.encode(),
+                           capture_output=True, timeout=120)
         self.assertEqual(p.returncode, 0, p.stderr)
         return p.stdout.decode()
 
@@ -148,6 +166,34 @@ class Numbers(unittest.TestCase):
             with self.subTest(text):
                 parts = [float.fromhex(x) for x in self.read(text).split()]
                 self.assertEqual([math.copysign(1, x) for x in parts], signs)
+
+    def test_expressions_round_once(self):
+        # Products and quotients are worked out exactly and rounded once:
+        # each constant term against Python's Fraction, whose float() rounds
+        # to nearest (ties to even, subnormals included).
+        from fractions import Fraction
+        rng = random.Random(23)
+        lines, want = [], []
+        for _ in range(400):
+            p, q = rng.randint(1, 10**rng.randint(1, 40)), rng.randint(1, 10**rng.randint(1, 25))
+            k = rng.randint(-1100, 1000)
+            value = Fraction(p, q) * Fraction(2) ** k
+            if value > Fraction(1.7976931348623157e308):
+                continue  # an error, which would stop the reading
+            lines.append(f"z - {p}/{q} * 2^{k}" if k >= 0 else f"z - {p}/({q} * 2^{-k})")
+            want.append(value)
+        for k in (1, 3, 5):  # halfway between two doubles: ties to even
+            for e in (0, -1075, -1060, 960):
+                value = Fraction(2**53 + k) * Fraction(2) ** e / 2
+                lines.append(f"z - {2**53 + k} * 2^{e} / 2" if e >= 0 else f"z - {2**53 + k} / 2^{1 - e}")
+                want.append(value)
+        lines.append("(z - 0.1)(z - 0.2)")  # 0.3 and 0.02, not 0.1 + 0.2
+        got = self.read("\n".join(lines) + "\n", "expr").split("\n\n")
+        self.assertEqual(len(got), len(lines))
+        for line, value, out in zip(lines, want, got):
+            constant = float.fromhex(out.split()[-2])
+            self.assertEqual(constant, -float(value), line)
+        self.assertEqual([float.fromhex(x) for x in got[-1].split()[::2]], [1, -0.3, 0.02])
 
     def test_decimal_and_hex(self):
         from decimal import Decimal, localcontext
@@ -229,6 +275,33 @@ class Errors(unittest.TestCase):
         ("expr unclosed", ["-p", "(1 + 2i"], "", 1, "-p:1: this parenthesis is not closed"),
         ("expr sums overflow", ["-p", "1e308 z + 1e308 z"], "", 1, "-p:1: the terms of this power add up beyond"),
         ("expr second of two", ["-p", "z", "-p", "z +"], "", 1, "-p#2:4: expected a term after the sign"),
+        ("expr division by a polynomial", ["-p", "1/(z+1)"], "", 1,
+         "-p:3: division only by a number, not by a polynomial"),
+        ("expr division by zero", ["-p", "z/(2-2)"], "", 1, "-p:3: division by zero"),
+        ("expr too large to expand", ["-p", "(z+1)^1000"], "", 1,
+         "-p:1: this product is too large to multiply out exactly"),
+        ("expr empty parentheses", ["-p", "z*()"], "", 1, "-p:4: expected a polynomial inside"),
+        ("expr cancelled top power", ["-p", "(z-1)(z+1) - z^2"], "", 1,
+         "the coefficient of the highest power, z^2, is zero"),
+        ("pol user-defined", ["--layout", "pol"], "uri 0 2\n", 1,
+         "<stdin>:1:1: user-defined polynomials (code 'uri') are not supported"),
+        ("pol secular", ["--layout", "pol"], "Degree = 2;\nSecular;\n", 1,
+         "<stdin>:2:1: secular equations are not supported"),
+        ("pol bad code", ["--layout", "pol"], "dxi 0 1 1 1\n", 1, "<stdin>:1:1: expected a code of three"),
+        ("pol integer file", ["--layout", "pol"], "dri 0 1\n1\n0.5\n", 1,
+         "<stdin>:3:1: expected a coefficient, an integer (the file says Integer), found '0.5'"),
+        ("pol too few", ["--layout", "pol"], "dri 0 2 1 2\n", 1,
+         "<stdin>:1:12: the file ends where a coefficient should be"),
+        ("pol too many", ["--layout", "pol"], "dri 0 1 1 2 3\n", 1,
+         "<stdin>:1:13: more items than the 2 coefficients of degree 1"),
+        ("pol exponent twice", ["--layout", "pol"], "sri 0 2\n2 1\n2 3\n", 1,
+         "<stdin>:3:1: exponent 2 is given twice"),
+        ("pol leading zero", ["--layout", "pol"], "sri 0 2\n0 1\n1 3\n", 1,
+         "the leading coefficient is zero"),
+        ("pol no field", ["--layout", "pol"], "Degree = 1; Integer;\n1 1\n", 1,
+         "no Real; or Complex;"),
+        ("pol zero denominator", ["--layout", "pol"], "Degree = 1; Real; Rational;\n1/0 1\n", 1,
+         "<stdin>:2:1: the denominator is zero"),
         ("missing file", ["no-such-file"], "", 3, "cannot open no-such-file: "),
         ("unknown option", ["--bogus"], "", 2, "vqroots: The following argument was not expected: --bogus"),
         ("bad format", ["-f", "xml", "-p", "z"], "", 2, "--format: xml not in"),
@@ -549,6 +622,14 @@ class Precise(unittest.TestCase):
              [(decimal.Decimal("1e-999"), 0)]),
             ("exact product of known zeros", ["--exact", "-p", "z^2 - 0.3z + 0.02"], "", 30,
              [(F(1, 10), 0), (F(2, 10), 0)]),
+            ("exact pol", ["--exact", "--layout", "pol"], "Degree = 2; Real; Rational;\n"
+             "1/21 -10/21 1\n", 30, [(F(1, 7), 0), (F(1, 3), 0)]),
+            ("exact pol classic two-item rationals", ["--exact", "--layout", "pol"],
+             "dcq 0 1\n-1 10 -2 3\n1 1 0 1\n", 30, [(F(1, 10), F(2, 3))]),
+            ("exact factored", ["--exact", "-p", "(3z - 1)(z + 0.1)*(z - 2/7)^1"], "", 30,
+             [(F(1, 3), 0), (F(-1, 10), 0), (F(2, 7), 0)]),
+            ("exact sums in parentheses", ["--exact", "-p",
+             "2(z - (0.5 + 0.25 + 1/3 i)) - z"], "", 30, [(F(3, 2), F(2, 3))]),
         ]
         for name, args, stdin, digits, known in cases:
             with self.subTest(name):
@@ -593,11 +674,9 @@ class Precise(unittest.TestCase):
         # (name, command line, standard input, status, message on stderr)
         cases = [
             ("hexadecimal", ["-p", "z - 0x1p3"], "", 1, "-p:5: hexadecimal numbers are not read exactly"),
-            ("zero denominator", ["-p", "3/0 z + 1"], "", 1, "-p:3: the denominator is zero"),
-            ("no denominator", ["-p", "1/ z"], "", 1, "-p:3: expected the denominator"),
-            ("power twice", ["-p", "z^2 + z^2"], "", 1, "-p:7: with exact reading, each power is written once"),
-            ("sum in parentheses", ["-p", "(1 + 2 + 3i) z"], "", 1,
-             "-p:6: with exact reading, parentheses hold at most one real and one imaginary part"),
+            ("zero denominator", ["-p", "3/0 z + 1"], "", 1, "-p:3: division by zero"),
+            ("division by a polynomial", ["-p", "1/ z"], "", 1,
+             "-p:4: division only by a number, not by a polynomial"),
             ("exponent", ["-p", "z - 1e9999999"], "", 1, "exponent beyond +-1000000"),
             ("leading zero", ["-p", "0.000 z + 1"], "", 1, "-p:1: the coefficient of the highest power, z^1, is zero"),
             ("leading zero fraction", [], "1\n0/5 1\n", 1, "<stdin>:2:1: the leading coefficient is zero"),

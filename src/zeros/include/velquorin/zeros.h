@@ -258,7 +258,8 @@ struct batch_result {
 //   [in]  opt     as for find_zeros; the rows are split over opt.threads
 //                 threads in chunks, the calling thread among them
 // Every row is the same bits as find_zeros on that polynomial, for any
-// number of threads.  Nothing is allocated per polynomial.  size 0 gives
+// number of threads.  Up to degree 64 nothing is allocated per polynomial
+// (each thread reuses one result and its own scratch memory).  size 0 gives
 // rows of status leading_zero (and degree 0).
 void find_zeros_batch(const std::complex<double> *coeffs, std::size_t count,
                       std::size_t size, const batch_arrays &out,

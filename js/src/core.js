@@ -1,0 +1,77 @@
+// The WebAssembly module and the copying of numbers in and out of its
+// memory.  Everything here trusts its arguments: index.js checks them.
+import factory from '../dist/velquorin_wasm.js';
+
+const wasm = await factory();
+
+// The module's memory as doubles, bytes and 32-bit integers.  Memory grows
+// during calls, which replaces its buffer: take the views anew after each.
+const f64 = () => wasm.HEAPF64;
+const i32 = () => wasm.HEAP32;
+const i8 = () => wasm.HEAP8;
+
+// Status codes of vq::status, and the names this package gives them.
+export const STATUS = ['verified', 'unverified', 'leading_zero', 'not_finite', 'bad_region'];
+export const REALNESS = ['undecided', 'real', 'nonreal'];
+
+// scratch: room for bytes bytes of input in the module's memory, as a byte
+// offset; throws a RangeError when the memory is exhausted.
+function scratch(bytes) {
+  const at = wasm._vqjs_scratch(bytes);
+  if (at === 0) throw new RangeError('velquorin: out of memory');
+  return at;
+}
+
+// solve: vq::find_zeros on the pairs in pairs (a Float64Array of 2 (n + 1)
+// parts, real part first, highest power first) with the options as numbers
+// (see binding.cpp).  Returns the status code and, for a status with zeros,
+// the result's arrays copied out of the module.
+export function solve(pairs, maxSweeps, order, shape, p) {
+  const at = scratch(pairs.length * 8);
+  f64().set(pairs, at >> 3);
+  const st = wasm._vqjs_find_zeros(pairs.length / 2, maxSweeps, order, shape,
+    p[0], p[1], p[2], p[3]);
+  if (st < 0) throw new RangeError('velquorin: out of memory');
+  const n = wasm._vqjs_count();
+  const z = wasm._vqjs_zeros() >> 3, r = wasm._vqjs_radius() >> 3;
+  const c = wasm._vqjs_cluster() >> 2;
+  const re = wasm._vqjs_real(), ir = wasm._vqjs_in_region();
+  return {
+    status: st,
+    zeros: f64().slice(z, z + 2 * n),
+    radius: f64().slice(r, r + n),
+    cluster: i32().slice(c, c + n),
+    real: i8().slice(re, re + n),
+    inRegion: i8().slice(ir, ir + n),
+    regionInside: wasm._vqjs_counts(0),
+    regionUndecided: wasm._vqjs_counts(1),
+    solverFound: wasm._vqjs_counts(2),
+    sweeps: wasm._vqjs_counts(3),
+  };
+}
+
+const encoder = new TextEncoder();
+
+// read: the polynomials of text as vqroots reads them in a layout code (see
+// binding.cpp).  Returns {polys: [{pairs, line}]} or {error, line, column}
+// (column in bytes of UTF-8, from 1).
+export function read(text, layout) {
+  const bytes = encoder.encode(text);
+  const at = scratch(bytes.length);
+  wasm.HEAPU8.set(bytes, at);
+  const count = wasm._vqjs_parse(bytes.length, layout);
+  if (count < 0) throw new RangeError('velquorin: out of memory');
+  if (count === 0) {
+    return {
+      error: wasm.UTF8ToString(wasm._vqjs_error()),
+      line: wasm._vqjs_error_line(),
+      column: wasm._vqjs_error_column(),
+    };
+  }
+  const polys = [];
+  for (let k = 0; k < count; k++) {
+    const p = wasm._vqjs_poly(k) >> 3, size = wasm._vqjs_poly_size(k);
+    polys.push({ pairs: f64().slice(p, p + 2 * size), line: wasm._vqjs_poly_line(k) });
+  }
+  return { polys };
+}

@@ -1,0 +1,2 @@
+// Put after emscripten's loader: the module factory as the default export.
+export default velquorinWasm;
