@@ -22,11 +22,10 @@ namespace vq {
 namespace pdetail {
 
 // ---- constants -------------------------------------------------------------
-// Lowest working precision: twice the bits of a double.
+// Lowest working precision: a double start's 53 bits, the VALUE_BITS its
+// value needs to move it (below) and 16 to spare, so that a
+// well-conditioned zero is evaluated once per round.
 constexpr long START_BITS = 129;
-// Bits past those the digits need that a zero's last evaluations carry,
-// room for a condition number of 2^TARGET_MARGIN.
-constexpr long TARGET_MARGIN = 64;
 // Precision from which Arb's polynomial evaluation beats powers and dot
 // products (measured by bench/precise_eval at degree 200: even at 768 bits).
 constexpr long DOT_MAX_BITS = 768;
@@ -78,9 +77,9 @@ constexpr double SECULAR_NOISE = 0x1p-44;
 // double-double images no longer has 50 correct bits.
 constexpr double CLOSE_FRACTION = 0x1p-45;
 // A zero is isolated for Newton's iteration (quadratic, one evaluation of p
-// and p' per step) when its disk is alone and below this fraction of |z|:
+// and p' per step) when its disk is alone and below 2^-NEWTON_BITS of |z|:
 // the step then roughly squares the relative error.
-constexpr double NEWTON_FRACTION = 0x1p-30;
+constexpr long NEWTON_BITS = 30;
 // Most primes tried for the squarefree factors of a non-real polynomial
 // with a repeated factor (61 bits each: factors with coefficients of up to
 // about 1900 bits, numerator and denominator, are rebuilt).

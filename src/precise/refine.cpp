@@ -546,7 +546,7 @@ bool restart(const BallPoly &P, std::vector<Disk> &d, const std::vector<slong> &
 // hence in the disk itself, which holds one zero only: the zero is real.
 // Its centre then moves to the axis, and later sweeps keep it there, in
 // real arithmetic (Arb skips the zero imaginary parts).  Called after the
-// radii of the current centres and before the next level, which forms them
+// radii of the current centres and before the next round, which forms them
 // anew.
 void mark_real(std::vector<Disk> &d, const std::vector<int> &size_of,
                std::vector<char> &onaxis)
@@ -795,7 +795,7 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap,
             bool alone = size[comp[i]] == 1;
             done[i] = alone && meets_digits(d[i].mid, d[i].rad, digits);
             acb_get_mag_lower(lo, d[i].mid);
-            mag_mul_2exp_si(lo, lo, -30);
+            mag_mul_2exp_si(lo, lo, -NEWTON_BITS);
             isolated[i] = alone && mag_cmp(d[i].rad, lo) <= 0;
             double r = mag_get_d_log2_approx(d[i].rad);
             // A larger component is a crowd of poor approximations still
