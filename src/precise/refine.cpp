@@ -769,7 +769,7 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap,
                 long vb = value_bits(v[i]);
                 if (vb >= VALUE_BITS || prec[i] >= cap)
                     break;
-                prec[i] = std::min(cap, vb <= 0 ? 2 * prec[i] : prec[i] + (VALUE_BITS - vb) + 16);
+                prec[i] = std::min(cap, vb <= 0 ? 2 * prec[i] : prec[i] + (VALUE_BITS - vb) + VALUE_SLACK);
                 evaluate(i);
             }
             // At the cap a value with a few bits still moves its centre;
