@@ -288,23 +288,6 @@ long value_bits(const acb_t v)
     return bits;
 }
 
-// Whether |v| / |dv|, bounded above, is at most 2^-bits |z|: the Newton
-// correction of z, and so (for a simple zero near z) its error, is below
-// the accuracy asked.
-bool settled_at(const acb_t v, const acb_t dv, const acb_t z, long bits)
-{
-    mag_t a, b, c;
-    mag_init(a); mag_init(b); mag_init(c);
-    acb_get_mag(a, v);
-    acb_get_mag_lower(b, dv);
-    acb_get_mag_lower(c, z);
-    mag_mul_2exp_si(c, c, -bits);
-    mag_mul(c, c, b);
-    bool out = !mag_is_zero(b) && mag_cmp(a, c) <= 0;
-    mag_clear(a); mag_clear(b); mag_clear(c);
-    return out;
-}
-
 // The double-double image hi + lo of z (hi NaN when z leaves the range of
 // to_double).
 void split(const acb_t z, std::complex<double> &hi, std::complex<double> &lo)
@@ -741,46 +724,59 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap,
     SecularDiff diff;
     diff.hi.resize(un);
     diff.lo.resize(un);
-    auto evaluate = [&](slong i) {
+    // The value of centre i at its precision, with p' where the centre may
+    // take a Newton step (it is not in a crowd: the secular iteration, which
+    // moves a crowd, needs the values alone, and p' costs as much again).
+    std::vector<char> has_dv(un, 0);
+    auto evaluate = [&](slong i, bool with_dv) {
         long p = grain(prec[i], cap);
         prec[i] = p;
-        eval(v[i], dv[i], polys.at(p), d[i].mid, pw.v, p);
+        eval(v[i], with_dv ? dv[i] : nullptr, polys.at(p), d[i].mid, pw.v, p);
+        has_dv[i] = with_dv;
         d[i].bits = p;
         fresh[i] = 1;
     };
+    mag_t lo;
+    mag_init(lo);
     for (int round = 0; round < MAX_ROUNDS; round++) {
         // Values with the bits to move their centres.
+        acb_set(lead[0], polys.at(grain(START_BITS, cap)).p->coeffs + n);
+        for (slong i = 0; i < n; i++)
+            zd[i] = to_double(d[i].mid);
         for (slong i = 0; i < n; i++) {
             if (!fresh[i])
-                evaluate(i);
+                evaluate(i, !crowd[i]);
             settled[i] = 0;
             if (done[i])
                 continue;
             // A centre of a crowd (last round's component of more than
-            // RESTART_MAX disks) whose Newton correction is already below
-            // what the digits need waits for its neighbours: more bits would
-            // only make its value dearer.  (In a small cluster the Newton
-            // correction says little: such a centre goes on.)
-            if (crowd[i] && settled_at(v[i], dv[i], d[i].mid, final_bits + 8)) {
-                settled[i] = 1;
-                continue;
+            // RESTART_MAX disks) whose Weierstrass correction (its radius
+            // over n) is already below what the digits need waits for its
+            // neighbours: more bits would only make its value dearer.  (In a
+            // small cluster the correction says little: such a centre goes
+            // on.)
+            if (crowd[i]) {
+                radius(v[i], lead[0], d, zd, i);
+                acb_get_mag_lower(lo, d[i].mid);
+                mag_mul_2exp_si(lo, lo, -(final_bits + 8));
+                mag_mul_ui_lower(lo, lo, static_cast<ulong>(n));
+                if (mag_cmp(d[i].rad, lo) <= 0) {
+                    settled[i] = 1;
+                    continue;
+                }
             }
             for (;;) {
                 long vb = value_bits(v[i]);
                 if (vb >= VALUE_BITS || prec[i] >= cap)
                     break;
                 prec[i] = std::min(cap, vb <= 0 ? 2 * prec[i] : prec[i] + (VALUE_BITS - vb) + VALUE_SLACK);
-                evaluate(i);
+                evaluate(i, !crowd[i]);
             }
             // At the cap a value with a few bits still moves its centre;
             // one that is all rounding cannot.
             stuck[i] = prec[i] >= cap && value_bits(v[i]) < MIN_VALUE_BITS;
         }
         // The radii of this set of centres, their components, the zeros done.
-        const BallPoly &top = polys.at(grain(prec[0], cap));
-        acb_set(lead[0], top.p->coeffs + n);
-        for (slong i = 0; i < n; i++)
-            zd[i] = to_double(d[i].mid);
         for (slong i = 0; i < n; i++)
             radius(v[i], lead[0], d, zd, i);
         std::vector<int> comp = components(d);
@@ -788,8 +784,6 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap,
         for (slong i = 0; i < n; i++)
             size[comp[i]]++;
         bool left = false, movable = false;
-        mag_t lo;
-        mag_init(lo);
         for (slong i = 0; i < n; i++) {
             used = std::max(used, prec[i]);
             bool alone = size[comp[i]] == 1;
@@ -820,7 +814,6 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap,
             left = left || !done[i];
             movable = movable || (!done[i] && !stuck[i] && !settled[i]);
         }
-        mag_clear(lo);
         if (pg) {
             int nd = 0;
             for (slong i = 0; i < n; i++)
@@ -878,6 +871,8 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap,
             others = others || moving[i];
             if (done[i] || stuck[i] || settled[i] || !isolated[i] || !fresh[i])
                 continue;
+            if (!has_dv[i])
+                evaluate(i, true);
             if (acb_contains_zero(dv[i]))
                 continue;
             acb_t vm, dvm;
@@ -959,6 +954,8 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap,
         for (slong i = 0; i < n; i++) {
             if (!moving[i])
                 continue;
+            if (!has_dv[i])
+                evaluate(i, true);
             bool distinct = aberth_sum(den, d, zd, i, prec[i]);
             acb_t vm;
             acb_init(vm);
@@ -988,6 +985,7 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap,
             fresh[i] = 0;
         }
     }
+    mag_clear(lo);
     acb_clear(t);
     acb_clear(c); acb_clear(den);
     return used;
