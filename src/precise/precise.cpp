@@ -5,6 +5,7 @@
 
 #include <velquorin/zeros.h>
 
+#include <flint/flint.h>
 #include <mpfr.h>
 
 #include <algorithm>
@@ -99,6 +100,16 @@ precise_zero entry(const acb_t mid, const mag_t rad, int mult, zero_kind kind, i
 }
 
 } // namespace
+
+// FLINT and Arb keep scratch memory per thread (powers, dot products at
+// high precision), freed only by flint_cleanup on that thread: a caller's
+// worker thread that ends after a call would otherwise take it with it
+// unfreed.  Each call gives it back before it returns (the next call on the
+// thread allocates it again, a small cost beside its multiprecision work).
+void release_thread_caches()
+{
+    flint_cleanup();
+}
 
 precise_result solve_exact(const GaussPoly &p, int origin_zeros,
                            const std::complex<double> *double_starts,
@@ -354,7 +365,9 @@ precise_result find_zeros_precise(const std::complex<double> *a, std::size_t siz
     if ((dbl.st == status::verified || dbl.st == status::unverified) &&
         dbl.zeros.size() == size - 1)
         starts = dbl.zeros.data() + z0;
-    return solve_exact(p, static_cast<int>(z0), starts, opt);
+    precise_result out = solve_exact(p, static_cast<int>(z0), starts, opt);
+    release_thread_caches();
+    return out;
 }
 
 precise_result find_zeros_exact(const std::vector<exact_coefficient> &a,
@@ -381,7 +394,9 @@ precise_result find_zeros_exact(const std::vector<exact_coefficient> &a,
     im.erase(im.begin(), im.begin() + static_cast<std::ptrdiff_t>(z0));
     GaussPoly p;
     gauss_from_rationals(re, im, p);
-    return solve_exact(p, static_cast<int>(z0), nullptr, opt);
+    precise_result out = solve_exact(p, static_cast<int>(z0), nullptr, opt);
+    release_thread_caches();
+    return out;
 }
 
 } // namespace vq

@@ -260,6 +260,9 @@ void secular_solve(const std::vector<std::complex<double>> &W, const std::vector
                    std::vector<std::complex<double>> &delta, std::vector<char> &failed);
 
 // ---- precise.cpp -------------------------------------------------------------
+// Frees FLINT's and Arb's scratch memory of the calling thread (see there).
+void release_thread_caches();
+
 // The zeros of the exact polynomial p (leading and constant coefficient
 // nonzero) at the options, origin zeros prepended, statuses set.
 precise_result solve_exact(const GaussPoly &p, int origin_zeros,

@@ -38,7 +38,10 @@ Shape shape_of(const GaussPoly &f)
 {
     Shape sh;
     const slong n = f.degree();
-    if (f.real() && n >= 1) {
+    // Only a real f with constant term 1 can be p_j (and only then is f
+    // copied: copies of large integers made on a worker thread would stay in
+    // FLINT's cache for that thread).
+    if (f.real() && n >= 1 && f.re.p->length > 0 && fmpz_is_one(f.re.p->coeffs)) {
         FmpzPoly g, h;
         fmpz_poly_set(g.p, f.re.p);
         int depth = 1;
