@@ -758,8 +758,8 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap,
             // neighbours: more bits would only make its value dearer.  (In a
             // small cluster the correction says little: such a centre goes
             // on.)
+            radius(v[i], lead[0], d, zd, i);
             if (crowd[i]) {
-                radius(v[i], lead[0], d, zd, i);
                 acb_get_mag_lower(lo, d[i].mid);
                 mag_mul_2exp_si(lo, lo, -(final_bits + 8));
                 mag_mul_ui_lower(lo, lo, static_cast<ulong>(n));
@@ -768,20 +768,28 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap,
                     continue;
                 }
             }
+            // A disk already within the digits needs no better value (its
+            // value may be all rounding: the radius bounds it all the same).
+            if (meets_digits(d[i].mid, d[i].rad, digits))
+                continue;
             for (;;) {
                 long vb = value_bits(v[i]);
                 if (vb >= VALUE_BITS || prec[i] >= cap)
                     break;
                 prec[i] = std::min(cap, vb <= 0 ? 2 * prec[i] : prec[i] + (VALUE_BITS - vb) + VALUE_SLACK);
                 evaluate(i, !crowd[i]);
+                radius(v[i], lead[0], d, zd, i);
             }
             // At the cap a value with a few bits still moves its centre;
             // one that is all rounding cannot.
             stuck[i] = prec[i] >= cap && value_bits(v[i]) < MIN_VALUE_BITS;
         }
-        // The radii of this set of centres, their components, the zeros done.
+        // The radii of this set of centres (those of the zeros not done
+        // are formed above, for their current values), their components,
+        // the zeros done.
         for (slong i = 0; i < n; i++)
-            radius(v[i], lead[0], d, zd, i);
+            if (done[i])
+                radius(v[i], lead[0], d, zd, i);
         std::vector<int> comp = components(d);
         std::vector<int> size(un, 0);
         for (slong i = 0; i < n; i++)
@@ -863,12 +871,22 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap,
                     fresh[i] = 0; // moved onto the axis
         }
 
-        // Isolated zeros: Newton's step z - p/p', and the precision for the
+        // Isolated zeros: Aberth's step z - p / (p' - p S), S the sum of
+        // 1 / (z - z_j) over the other centres (in doubles: near a zero
+        // p S / p' is small, so S's relative error of about 2^-50 moves the
+        // step by far less than its own error), of order three when the
+        // other centres are as good, else at least Newton's two (the sum
+        // then only perturbs Newton's step z - p/p').  The precision for the
         // next value: at precision P the value's vb correct bits put the
-        // rounding noise of z at |c| 2^-vb, so z can be had to a = log2 |z/c|
-        // + vb bits at P; after the step z has about min(2 log2 |z/c|, the
-        // final bits) bits, and its value then needs VALUE_BITS more.
-        bool others = false;
+        // rounding noise of z at |c| 2^-vb, so z can be had to
+        // a = log2 |z/c| + vb bits at P; after the step z has about
+        // min(k log2 |z/c|, the final bits) bits, k = 3 when every centre is
+        // isolated or done and 2 otherwise, and its value then needs
+        // VALUE_BITS more.
+        bool others = false, all_isolated = true;
+        for (slong i = 0; i < n; i++)
+            all_isolated = all_isolated && (done[i] || isolated[i]);
+        const long order = all_isolated ? 3 : 2;
         for (slong i = 0; i < n; i++) {
             moving[i] = !done[i] && !stuck[i] && !settled[i] && !isolated[i] && fresh[i];
             others = others || moving[i];
@@ -882,7 +900,16 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap,
             acb_init(vm); acb_init(dvm);
             acb_get_mid(vm, v[i]);
             acb_get_mid(dvm, dv[i]);
-            acb_div(c, vm, dvm, prec[i]);
+            if (aberth_sum(den, d, zd, i, prec[i])) {
+                acb_mul(den, den, vm, prec[i]);
+                acb_sub(den, dvm, den, prec[i]);
+                acb_get_mid(den, den);
+            } else {
+                acb_set(den, dvm);
+            }
+            if (acb_is_zero(den))
+                acb_set(den, dvm);
+            acb_div(c, vm, den, prec[i]);
             acb_get_mid(c, c);
             acb_clear(vm); acb_clear(dvm);
             if (onaxis[i])
@@ -896,10 +923,11 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap,
             mag_clear(mc); mag_clear(mz);
             long vb = value_bits(v[i]);
             long reach = static_cast<long>(have) + vb;
-            long want = std::min(2 * static_cast<long>(have), final_bits + 16) + VALUE_BITS;
+            long want = std::min(order * static_cast<long>(have), final_bits + 16) + VALUE_BITS;
             long next = std::max(prec[i], prec[i] + (want - reach));
             acb_sub(d[i].mid, d[i].mid, c, std::min(cap, next) + 16);
             acb_get_mid(d[i].mid, d[i].mid);
+            zd[i] = to_double(d[i].mid);
             prec[i] = std::min(cap, next);
             fresh[i] = 0;
         }
