@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -198,6 +200,48 @@ void start_points(const GaussPoly &f, acb_ptr z);
 
 // The polynomial with ball coefficients holding f's exactly, at prec bits.
 void ball_poly(acb_poly_t out, const GaussPoly &f, long prec);
+
+// ---- evaluate.cpp ------------------------------------------------------------
+// A shape of f that evaluates in fewer operations than its n + 1
+// coefficients: few nonzero terms (each power from the last by repeated
+// squaring), or the recurrence p_1 = 1, p_(j+1) = z p_j^2 + 1 (Mandelbrot's
+// polynomials, degree 2^(j-1) - 1, found exactly from the coefficients).
+// Ball arithmetic bounds the rounding either way, so a value holds the exact
+// one just as the dense evaluation's does.
+struct Shape {
+    enum { dense, sparse, mandelbrot } kind = dense;
+    std::vector<slong> terms; // sparse: the powers with nonzero coefficients
+    int depth = 0;            // mandelbrot: f = p_depth
+};
+
+// f and f' with ball coefficients at one precision, and f's shape.
+struct BallPoly {
+    acb_poly_t p, dp;
+    const Shape *shape = nullptr;
+    BallPoly() { acb_poly_init(p); acb_poly_init(dp); }
+    ~BallPoly() { acb_poly_clear(p); acb_poly_clear(dp); }
+    BallPoly(const BallPoly &) = delete;
+    BallPoly &operator=(const BallPoly &) = delete;
+};
+
+// f with ball coefficients at each precision asked for, made once.
+class BallPolys {
+public:
+    explicit BallPolys(const GaussPoly &f);
+    const BallPoly &at(long prec);
+
+private:
+    const GaussPoly &f_;
+    Shape shape_;
+    std::map<long, std::unique_ptr<BallPoly>> cache_;
+};
+
+// v = f(z) and, unless dv is null, dv = f'(z), for the exact f whose ball
+// copy at prec bits is P: by f's shape where it has one, else as dot
+// products of the coefficients with the powers z^0..z^n (pw, n + 1 entries
+// of workspace) below DOT_MAX_BITS and Horner's rule above.  The balls hold
+// the exact values.
+void eval(acb_t v, acb_t dv, const BallPoly &P, const acb_t z, acb_ptr pw, long prec);
 
 // ---- refine.cpp --------------------------------------------------------------
 // Refinement and proven radii for the n = degree zeros of the squarefree f,
