@@ -203,7 +203,7 @@ int main(int argc, char **argv)
         std::snprintf(name, sizeof name, "wilkinson%ld", static_cast<long>(n));
         emit(name, p);
     }
-    for (int k : {9, 10, 11}) {
+    for (int k : {9, 10, 11, 12}) {
         mandelbrot(k, p);
         std::snprintf(name, sizeof name, "mandelbrot%d", (1 << k) - 1);
         emit(name, p);
