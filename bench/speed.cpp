@@ -17,9 +17,20 @@
 //   auto      vq::find_zeros as shipped
 //   solver    starting points from the zero finder, then the circles of the
 //             Newton polygon (auto takes the circles alone)
+//   quadratic auto with the direct pair sums and products at every degree
+//             (auto takes the multipole ones at high degree)
 //   plain     the plain-double Aberth yardstick (bench/plainaberth.cpp)
 //   velquorin the zero finder alone
 // --threads sets options::threads of the find_zeros variants (default 1).
+//
+//     speed high D1,D2,... [--threads T] [--variants auto,quadratic]
+//
+// high: for each degree one polynomial with complex Gaussian coefficients
+// (fixed generator), each variant once, in turns; a line per degree and
+// variant gives the time, the zeros in a disk of their own (of the degree),
+// the status, the sweeps, the largest radius relative to its zero and the
+// peak resident memory of the process so far (run one degree per process
+// for the memory of each).  --threads as for degrees, default 0 (all).
 //
 // batch: find_zeros_batch on N random complex polynomials of degree D
 // (default 10) with each thread count T (0 = one per core, the default), in
@@ -30,6 +41,8 @@
 
 #include <velquorin/velquorin.h>
 #include <velquorin/zeros.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -103,7 +116,9 @@ outcome run(const std::string &v, const poly &p, unsigned threads)
         return o;
     }
     using vq::detail::route;
-    route how = v == "solver" ? route::solver : route::automatic;
+    route how = v == "solver"      ? route::solver
+                : v == "quadratic" ? route::quadratic
+                                   : route::automatic;
     vq::options opt;
     opt.threads = threads;
     vq::result r = vq::detail::find_zeros_route(p.data(), p.size(), opt, how);
@@ -152,6 +167,43 @@ int degrees(const std::vector<int> &degs, int polys, int rounds, unsigned thread
                         t[t.size() / 2], sweeps[v], found[v], last[v].relrad);
         }
         std::fflush(stdout);
+    }
+    return 0;
+}
+
+int high(const std::vector<int> &degs, unsigned threads,
+         const std::vector<std::string> &variants)
+{
+    std::printf("degree\tvariant\tthreads\tseconds\talone\tstatus\tsweeps\tmax_rel_radius\tpeak_MB\n");
+    for (int n : degs) {
+        std::mt19937_64 g(static_cast<unsigned long long>(n));
+        std::normal_distribution<double> gauss(0, 1);
+        poly p(static_cast<std::size_t>(n) + 1);
+        for (cd &x : p) {
+            double re = gauss(g);
+            x = cd(re, gauss(g));
+        }
+        for (const std::string &v : variants) {
+            using vq::detail::route;
+            vq::options opt;
+            opt.threads = threads;
+            double t0 = now();
+            vq::result r = vq::detail::find_zeros_route(
+                p.data(), p.size(), opt, v == "quadratic" ? route::quadratic : route::automatic);
+            double t = now() - t0;
+            int alone = 0;
+            double relrad = 0;
+            for (std::size_t k = 0; k < r.zeros.size(); k++) {
+                alone += r.cluster[k] == 1;
+                relrad = std::max(relrad, r.radius[k] / std::abs(r.zeros[k]));
+            }
+            struct rusage ru;
+            getrusage(RUSAGE_SELF, &ru);
+            std::printf("%d\t%s\t%u\t%.4g\t%d\t%s\t%d\t%.2g\t%.0f\n", n, v.c_str(), threads, t,
+                        alone, r.st == vq::status::verified ? "verified" : "unverified",
+                        r.sweeps, relrad, ru.ru_maxrss / 1024.0);
+            std::fflush(stdout);
+        }
     }
     return 0;
 }
@@ -217,7 +269,9 @@ int batch(int count, int degree, const std::vector<unsigned> &threads,
 int usage()
 {
     std::fprintf(stderr, "usage: speed degrees D1,D2,... [--polys P] [--rounds R] [--threads T] "
-                         "[--variants V1,V2,...] [--kind mixed|complex|real]\n       speed batch N [--degree D] [--threads T1,T2,...] "
+                         "[--variants V1,V2,...] [--kind mixed|complex|real]\n"
+                         "       speed high D1,D2,... [--threads T] [--variants auto,quadratic]\n"
+                         "       speed batch N [--degree D] [--threads T1,T2,...] "
                          "[--forms vector,arrays]\n");
     return 2;
 }
@@ -231,9 +285,9 @@ int main(int argc, char **argv)
     std::string mode = argv[1];
     std::string arg = argv[2];
     int polys = 10, rounds = 5, degree = 10;
-    unsigned threads = mode == "batch" ? 0 : 1;
+    unsigned threads = mode == "batch" || mode == "high" ? 0 : 1;
     std::string threadlist = "0";
-    std::string variants = "auto,solver,plain,velquorin";
+    std::string variants = mode == "high" ? "auto" : "auto,solver,plain,velquorin";
     std::string forms = "vector,arrays";
     std::string kind = "mixed";
     for (int i = 3; i + 1 < argc; i += 2) {
@@ -262,10 +316,12 @@ int main(int argc, char **argv)
             nts.push_back(static_cast<unsigned>(std::atoi(t.c_str())));
         return batch(std::max(1, std::atoi(arg.c_str())), degree, nts, splitlist(forms));
     }
-    if (mode != "degrees")
+    if (mode != "degrees" && mode != "high")
         return usage();
     std::vector<int> degs;
     for (const std::string &d : splitlist(arg))
         degs.push_back(std::max(1, std::atoi(d.c_str())));
+    if (mode == "high")
+        return high(degs, threads, splitlist(variants));
     return degrees(degs, polys, rounds, threads, splitlist(variants), kind);
 }

@@ -51,8 +51,9 @@ int main(int argc, char **argv)
     vq::options opt;
     opt.threads = argc > 1 ? static_cast<unsigned>(std::atoi(argv[1])) : 1;
     std::vector<std::vector<cd>> corpus;
-    // 1100: Jacobi sweeps; 4100: split over up to four threads.
-    for (int n : {2, 5, 20, 100, 300, 1100, 4100})
+    // 1100: Jacobi sweeps; 4100: split over up to four threads; 20500: the
+    // evaluation on circles, the multipole sums and the tree radii.
+    for (int n : {2, 5, 20, 100, 300, 1100, 4100, 20500})
         corpus.push_back(randompoly(n, false, 7 + n));
     corpus.push_back(randompoly(200, true, 3));
     for (int n : {7, 60, 1000})

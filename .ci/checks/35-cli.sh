@@ -5,7 +5,14 @@
 #     AddressSanitizer and UndefinedBehaviorSanitizer, from fuzz/seeds_readers.
 #  2. valgrind memcheck on the program on good and bad inputs: no memory
 #     error, no leak, and the exit status each input should give.
-#  3. A plot opened in headless Chromium: the screenshot has the SVG's size
+#  3. Random runs against every kind of output name (regular files, links,
+#     FIFOs, a link to /dev/null, hard links, folders, long names), some
+#     failing (bad input, an unwritable second output, the output limit,
+#     SIGTERM): nothing replaced by a failed run, the whole text by one that
+#     succeeded, no kind of file changed, no temporary left
+#     (tests/cli/fuzz_outputs.py; VELQUORIN_CLI_OUTPUT_RUNS, 300 by default,
+#     about 5 s).
+#  4. A plot opened in headless Chromium: the screenshot has the SVG's size
 #     and shows the zeros (tests/cli/check_png.py).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -81,7 +88,10 @@ for c in "${cases[@]}"; do
 done
 echo "cli valgrind: ${#cases[@]} runs clean, each with its exit status"
 
-# 3. The plot in a browser.
+# 3. Output paths.
+/usr/bin/python3 tests/cli/fuzz_outputs.py "$exe" "${VELQUORIN_CLI_OUTPUT_RUNS:-300}" 2026
+
+# 4. The plot in a browser.
 shot=$vgdir/shot
 rm -rf "$shot"
 mkdir -p "$shot/profile"

@@ -37,6 +37,17 @@ layout detect_layout(std::string_view text)
 std::vector<polynomial> read_input(std::string_view text, const std::string &source,
                                    layout form, bool exact)
 {
+    // A UTF-8 byte-order mark, which some editors write first, is no part of
+    // the text (columns on the first line count from after it).
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    // No form has a NUL byte: say so rather than read past it.
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string_view::npos) {
+        const position at = line_index(text).at(nul);
+        throw input_error(source, at.line, at.column,
+                          "a NUL byte: this input is not text (a binary file?)");
+    }
     if (form == layout::automatic) {
         form = detect_layout(text);
         if (form == layout::banner)

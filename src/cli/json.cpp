@@ -22,8 +22,18 @@ namespace vqcli {
 
 namespace {
 
-// An input iterator over the text that publishes how far the parser has
-// read, so that each SAX event knows where it is.
+// How far the parser has read, and where the last string began: the
+// iterator below follows the strings' quotes and escapes as it passes them
+// (a '"' outside a string opens one), so that each SAX event knows where
+// its value is, in one pass.
+struct scan_state {
+    const char *read;
+    const char *string_start = nullptr;
+    bool in_string = false;
+    bool escaped = false;
+};
+
+// An input iterator over the text that keeps scan_state up to date.
 class counting_iterator {
 public:
     using iterator_category = std::input_iterator_tag;
@@ -31,11 +41,25 @@ public:
     using difference_type = std::ptrdiff_t;
     using pointer = const char *;
     using reference = const char &;
-    counting_iterator(const char *p, const char **read) : p_(p), read_(read) {}
+    counting_iterator(const char *p, scan_state *state) : p_(p), state_(state) {}
     reference operator*() const { return *p_; }
     counting_iterator &operator++()
     {
-        *read_ = ++p_;
+        scan_state &s = *state_;
+        const char c = *p_;
+        if (!s.in_string) {
+            if (c == '"') {
+                s.in_string = true;
+                s.string_start = p_;
+            }
+        } else if (s.escaped) {
+            s.escaped = false;
+        } else if (c == '\\') {
+            s.escaped = true;
+        } else if (c == '"') {
+            s.in_string = false;
+        }
+        s.read = ++p_;
         return *this;
     }
     counting_iterator operator++(int)
@@ -49,7 +73,7 @@ public:
 
 private:
     const char *p_;
-    const char **read_;
+    scan_state *state_;
 };
 
 struct node {
@@ -58,6 +82,7 @@ struct node {
     bool overflow = false;      // a number beyond the largest double
     bool integer = false;       // written without fraction or exponent
     std::size_t offset = 0;     // where the value starts in the text
+    std::size_t length = 0;     // a number's length there
     std::string text;           // exact reading: a number's or a string's text
     const char *what = "";      // "a string", "true", ... for messages
     std::vector<node> items;    // elements, or the values of an object
@@ -68,8 +93,8 @@ struct node {
 class tree_builder {
 public:
     using json = nlohmann::json;
-    tree_builder(std::string_view text, const char **read, bool exact)
-        : text_(text), read_(read), exact_(exact)
+    tree_builder(std::string_view text, const scan_state *scan, bool exact)
+        : text_(text), scan_(scan), exact_(exact)
     {
     }
 
@@ -91,6 +116,7 @@ public:
         if (!n)
             return false;
         n->kind = node::number;
+        n->length = s.size();
         n->overflow = r.outcome == number_result::overflow;
         n->value = r.value;
         n->integer = s.find_first_of(".eE") == std::string::npos;
@@ -100,7 +126,7 @@ public:
     }
     bool string(json::string_t &s)
     {
-        if (!leaf("a string"))
+        if (!leaf("a string", string_offset()))
             return false;
         if (exact_) // the node leaf() just added
             (stack_.empty() ? root : stack_.back()->items.back()).text = s;
@@ -115,7 +141,7 @@ public:
     {
         node *o = stack_.back();
         o->keys.push_back(k);
-        o->key_offsets.push_back(here() ? here() - 1 : 0);
+        o->key_offsets.push_back(string_offset());
         return true;
     }
     bool parse_error(std::size_t, const std::string &token, const nlohmann::detail::exception &e)
@@ -146,7 +172,12 @@ private:
     // The length of an integer as written (the parser gives no text for it).
     template <class T> static std::size_t digits_of(T v) { return std::to_string(v).size(); }
 
-    std::size_t here() const { return std::size_t(*read_ - text_.data()); }
+    std::size_t here() const { return std::size_t(scan_->read - text_.data()); }
+    // Where the string just read began (its opening quote).
+    std::size_t string_offset() const
+    {
+        return scan_->string_start ? std::size_t(scan_->string_start - text_.data()) : 0;
+    }
     // The start of a token of len characters just read, which the parser
     // may have followed by one character of look-ahead.
     std::size_t start_of(std::size_t len) const
@@ -176,9 +207,10 @@ private:
         n->offset = at;
         return n;
     }
-    bool leaf(const char *what)
+    bool leaf(const char *what) { return leaf(what, here() ? here() - 1 : 0); }
+    bool leaf(const char *what, std::size_t at)
     {
-        node *n = add(here() ? here() - 1 : 0);
+        node *n = add(at);
         if (!n)
             return false;
         n->what = what;
@@ -198,6 +230,7 @@ private:
         n->kind = node::number;
         n->value = v;
         n->integer = integer;
+        n->length = std::min(len + (v == 0 && std::signbit(v)), text_.size() - at);
         if (exact_)
             n->text = std::string(text_.substr(at, std::min(len + (v == 0 && std::signbit(v)), text_.size() - at)));
         return true;
@@ -224,7 +257,7 @@ private:
     }
 
     std::string_view text_;
-    const char **read_;
+    const scan_state *scan_;
     std::vector<node *> stack_;
     std::size_t values_ = 0;
     bool exact_;
@@ -233,13 +266,13 @@ private:
 class tree_reader {
 public:
     tree_reader(std::string_view text, const std::string &source, bool exact)
-        : text_(text), source_(source), exact_(exact)
+        : text_(text), lines_(text), source_(source), exact_(exact)
     {
     }
 
     [[noreturn]] void fail(std::size_t offset, const std::string &what) const
     {
-        const position p = position_of(text_, offset);
+        const position p = lines_.at(offset);
         throw input_error(source_, p.line, p.column, what);
     }
 
@@ -285,7 +318,7 @@ public:
 
     polynomial from_array(const node &a) const
     {
-        const position start = position_of(text_, a.offset);
+        const position start = lines_.at(a.offset);
         polynomial p{source_, start.line, {}, {}};
         if (a.items.empty())
             fail(a.offset, "no coefficients in the array");
@@ -307,7 +340,7 @@ public:
                 if (exact_)
                     p.exact.push_back(std::move(t));
             }
-            at.push_back(position_of(text_, c.offset));
+            at.push_back(lines_.at(c.offset));
         }
         check_polynomial(p, at);
         return p;
@@ -340,12 +373,13 @@ public:
             if (!degree->integer || d < 0)
                 fail(degree->offset, "expected the degree as a whole number");
             if (d != double(p.coefficients.size() - 1))
-                fail(degree->offset, "degree " + std::to_string((long long)(std::min(d, 1e18))) +
+                fail(degree->offset, "degree " +
+                                         std::string(text_.substr(degree->offset, degree->length)) +
                                          " disagrees with the " +
                                          std::to_string(p.coefficients.size()) +
                                          " coefficients given");
         }
-        p.line = position_of(text_, o.offset).line;
+        p.line = lines_.at(o.offset).line;
         return p;
     }
 
@@ -370,6 +404,7 @@ public:
 
 private:
     std::string_view text_;
+    line_index lines_;
     const std::string &source_;
     bool exact_;
 };
@@ -378,12 +413,12 @@ private:
 
 std::vector<polynomial> read_json(std::string_view text, const std::string &source, bool exact)
 {
-    const char *read = text.data();
-    tree_builder builder(text, &read, exact);
-    counting_iterator first(text.data(), &read), last(text.data() + text.size(), &read);
+    scan_state scan{text.data()};
+    tree_builder builder(text, &scan, exact);
+    counting_iterator first(text.data(), &scan), last(text.data() + text.size(), &scan);
     nlohmann::json::sax_parse(first, last, &builder);
     if (builder.failed) {
-        const position p = position_of(text, builder.error_offset);
+        const position p = line_index(text).at(builder.error_offset);
         throw input_error(source, p.line, p.column, builder.error);
     }
     return tree_reader(text, source, exact).read(builder.root);

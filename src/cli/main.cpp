@@ -14,6 +14,7 @@
 #include <velquorin/version.h>
 #include <velquorin/zeros.h>
 #if VQROOTS_HAVE_PRECISE
+#include "bignum_memory.h"
 #include "precise_output.h"
 #include <velquorin/precise.h>
 #endif
@@ -32,7 +33,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -57,9 +57,11 @@ using vqcli::progress_period;
 
 const char *program = "vqroots";
 
+// One line on standard error, "vqroots: text", with the bytes that could
+// drive a terminal (controls, invalid UTF-8) written as \xNN.
 void message(const std::string &text)
 {
-    std::fprintf(stderr, "%s: %s\n", program, text.c_str());
+    std::fprintf(stderr, "%s: %s\n", program, vqcli::printable(text).c_str());
 }
 
 // The message for a bad input: "FILE:LINE:COL: what", and for an
@@ -69,16 +71,26 @@ void report(const vqcli::input_error &e, const std::map<std::string, std::string
     const auto expr = expressions.find(e.source);
     if (expr != expressions.end()) {
         message(e.source + ":" + std::to_string(e.column) + ": " + e.what());
-        std::string caret(std::size_t(e.column > 0 ? e.column - 1 : 0), ' ');
-        std::fprintf(stderr, "  %s\n  %s^\n", expr->second.c_str(), caret.c_str());
+        // The caret under the column as the escaped text shows it, one
+        // place per character.
+        const std::size_t before = std::min(std::size_t(e.column > 0 ? e.column - 1 : 0),
+                                            expr->second.size());
+        const std::string shown = vqcli::printable(expr->second.substr(0, before));
+        std::size_t places = 0;
+        for (char c : shown)
+            places += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        std::fprintf(stderr, "  %s\n  %s^\n", vqcli::printable(expr->second).c_str(),
+                     std::string(places, ' ').c_str());
         return;
     }
     message(e.source + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " +
             e.what());
 }
 
-// The whole content of a file, or of standard input for "-".
-bool read_all(const std::string &name, std::string &text, std::string &error)
+// The whole content of a file, or of standard input for "-", at most
+// budget bytes (what the run may still read); the budget is spent.
+bool read_all(const std::string &name, std::string &text, std::size_t &budget,
+              std::string &error)
 {
     std::FILE *f = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
     if (!f) {
@@ -87,15 +99,32 @@ bool read_all(const std::string &name, std::string &text, std::string &error)
     }
     char buf[1 << 16];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+    bool over = false;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (n > budget) {
+            over = true;
+            break;
+        }
+        budget -= n;
         text.append(buf, n);
-    const bool failed = std::ferror(f) != 0;
+        // No input form holds a NUL byte: the reader reports the first, and
+        // what follows it (all of /dev/zero) need not be read.
+        if (std::memchr(buf, 0, n))
+            break;
+    }
+    const bool failed = !over && std::ferror(f) != 0;
     const int err = errno;
     if (f != stdin)
         std::fclose(f);
+    const std::string what = name == "-" ? std::string("standard input") : name;
+    if (over) {
+        error = "cannot read " + what + ": the input passes the limit of " +
+                std::to_string(text.size() + budget) +
+                " bytes left for it (raise it with --max-input)";
+        return false;
+    }
     if (failed) {
-        error = "cannot read " + (name == "-" ? std::string("standard input") : name) + ": " +
-                std::strerror(err);
+        error = "cannot read " + what + ": " + std::strerror(err);
         return false;
     }
     return true;
@@ -143,72 +172,207 @@ constexpr bool have_precise = true;
 constexpr bool have_precise = false;
 #endif
 
-// Solves every polynomial over threads, each call of solve on its own (the
-// results are the same bits on any thread), results in input order; shows
-// progress on standard error when asked.
-//   [in] solve   the result for one polynomial; safe to call from several
-//                threads at once
-//   [in] detail  more to say on the progress line (read while solving), or
-//                empty
-template <class Result, class Solve>
-std::vector<Result> solve_all(const std::vector<vqcli::polynomial> &polys, Solve solve,
-                              unsigned threads, bool progress,
-                              const std::function<std::string()> &detail = {})
+// Runs work(k) for k = 0 .. count - 1 over threads (the calling thread among
+// them), each k on one thread; the first exception of any call (a failed
+// allocation) is thrown again here once every thread has stopped.  Used for
+// the precise component, which has no batch call of its own.
+template <class Work> void parallel_for(std::size_t count, unsigned threads, Work work)
 {
-    std::vector<Result> out(polys.size());
-    std::atomic<std::size_t> next{0}, done{0};
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
     std::mutex m;
-    std::condition_variable finished;
-    auto work = [&]() {
-        for (std::size_t k; (k = next.fetch_add(1)) < polys.size();) {
-            out[k] = solve(polys[k]);
-            if (done.fetch_add(1) + 1 == polys.size()) {
-                std::lock_guard<std::mutex> lock(m);
-                finished.notify_all();
-            }
+    auto worker = [&]() {
+        try {
+            for (std::size_t k; (k = next.fetch_add(1)) < count;)
+                work(k);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(m);
+            if (!failure)
+                failure = std::current_exception();
+            next.store(count);
         }
     };
-    if (threads == 0)
-        threads = std::max(1u, std::thread::hardware_concurrency());
-    threads = unsigned(std::min<std::size_t>(threads, polys.size()));
+    threads = unsigned(std::min<std::size_t>(threads, count));
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    std::thread watcher;
-    if (progress) {
-        watcher = std::thread([&]() {
-            const auto start = std::chrono::steady_clock::now();
-            std::unique_lock<std::mutex> lock(m);
-            if (finished.wait_until(lock, start + progress_delay,
-                                    [&] { return done.load() == polys.size(); }))
-                return;
-            std::size_t shown = 0;
-            for (;;) {
-                std::string line = std::string(program) + ": solved " + std::to_string(done.load()) +
-                                   " of " + std::to_string(polys.size()) + " polynomials" +
-                                   (detail ? detail() : std::string());
-                // Blanks over what a longer line before left.
-                std::size_t len = line.size();
-                line.resize(std::max(len, shown), ' ');
-                shown = len;
-                std::fprintf(stderr, "\r%s", line.c_str());
-                std::fflush(stderr);
-                if (finished.wait_for(lock, progress_period,
-                                      [&] { return done.load() == polys.size(); }))
-                    break;
-            }
-            std::string line = std::string(program) + ": solved " + std::to_string(polys.size()) +
-                               " of " + std::to_string(polys.size()) + " polynomials";
-            line.resize(std::max(line.size(), shown), ' ');
-            std::fprintf(stderr, "\r%s\n", line.c_str());
-        });
+    pool.reserve(threads);
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(worker);
+        } catch (const std::exception &) {
+            break; // fewer threads do the work
+        }
     }
-    work();
+    worker();
     for (auto &t : pool)
         t.join();
-    if (watcher.joinable())
-        watcher.join();
-    return out;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// "vqroots: solved K of N polynomials" on standard error, once the solving
+// has taken progress_delay, then at most every progress_period; nothing for
+// a single polynomial (there is nothing to count within it).
+class progress_line {
+public:
+    progress_line(bool on, std::size_t total) : on_(on && total > 1), total_(total) {}
+    void update(std::size_t done)
+    {
+        if (!on_)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < start_ + progress_delay || (shown_ && now < last_ + progress_period))
+            return;
+        std::fprintf(stderr, "\r%s: solved %zu of %zu polynomials", program, done, total_);
+        std::fflush(stderr);
+        shown_ = true;
+        last_ = now;
+    }
+    void end()
+    {
+        if (shown_)
+            std::fprintf(stderr, "\r%s: solved %zu of %zu polynomials\n", program, total_, total_);
+        shown_ = false;
+    }
+
+private:
+    bool on_;
+    std::size_t total_;
+    bool shown_ = false;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now(), last_;
+};
+
+#if VQROOTS_HAVE_PRECISE
+// While the precise component solves polynomials first .. first + count - 1:
+// once that has taken progress_delay, then every progress_period, a line on
+// standard error (when on) with the polynomials solved, the zeros proven so
+// far in the group and the highest precision reached, which the component
+// reports as it goes (steps, one record per polynomial); so a single long
+// polynomial shows how far it has got.  The line ends when the group does.
+class precise_watch {
+public:
+    precise_watch(bool on, const std::vector<vq::precise_progress> &steps, std::size_t first,
+                  std::size_t count, std::size_t total)
+    {
+        if (!on)
+            return;
+        thread_ = std::thread([=, &steps]() {
+            const auto start = std::chrono::steady_clock::now();
+            std::unique_lock<std::mutex> lock(m_);
+            if (stop_.wait_until(lock, start + progress_delay, [&] { return done_; }))
+                return;
+            std::size_t shown = 0;
+            for (bool last = false; !last;) {
+                last = stop_.wait_for(lock, progress_period, [&] { return done_; });
+                long zeros = 0, degree = 0, bits = 0;
+                std::size_t solved = first;
+                for (std::size_t k = first; k < first + count; ++k) {
+                    const vq::precise_progress &g = steps[k];
+                    int dg = g.degree.load(std::memory_order_relaxed);
+                    int zd = g.zeros_done.load(std::memory_order_relaxed);
+                    zeros += zd;
+                    degree += dg;
+                    solved += dg > 0 && zd == dg;
+                    bits = std::max(bits, g.bits.load(std::memory_order_relaxed));
+                }
+                std::string line = std::string(program) + ": solved " + std::to_string(solved) +
+                                   " of " + std::to_string(total) + " polynomials, " +
+                                   std::to_string(zeros) + " of " + std::to_string(degree) +
+                                   " zeros proven, precision " + std::to_string(bits) + " bits";
+                // Blanks over what a longer line before left.
+                const std::size_t len = line.size();
+                line.resize(std::max(len, shown), ' ');
+                shown = len;
+                std::fprintf(stderr, "\r%s%s", line.c_str(), last ? "\n" : "");
+                std::fflush(stderr);
+            }
+        });
+    }
+    ~precise_watch()
+    {
+        if (!thread_.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            done_ = true;
+        }
+        stop_.notify_all();
+        thread_.join();
+    }
+    precise_watch(const precise_watch &) = delete;
+    precise_watch &operator=(const precise_watch &) = delete;
+
+private:
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable stop_;
+    bool done_ = false;
+};
+#endif
+
+// Where the output goes: the -o file or standard output, with the number of
+// bytes written held to a limit.
+class output_sink {
+public:
+    output_sink(vqcli::output_file *file, std::size_t limit) : file_(file), limit_(limit) {}
+    bool write(const std::string &text, std::string &error)
+    {
+        if (text.size() > limit_ - written_) {
+            error = "the output passes the limit of " + std::to_string(limit_) +
+                    " bytes (raise it with --max-output)";
+            return false;
+        }
+        written_ += text.size();
+        if (file_)
+            return file_->write(text, error);
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+            error = std::string("cannot write standard output: ") + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    bool finish(std::string &error)
+    {
+        if (file_)
+            return file_->finish(error);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            error = std::string("cannot write standard output: ") + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    vqcli::output_file *file_;
+    std::size_t limit_;
+    std::size_t written_ = 0;
+};
+
+// A byte count as --max-input and --max-output take it: a whole number with
+// an optional suffix k, M or G (powers of 1024).  False when s is none.
+bool parse_bytes(const std::string &s, std::size_t &out)
+{
+    std::size_t k = 0;
+    unsigned long long n = 0;
+    for (; k < s.size() && s[k] >= '0' && s[k] <= '9'; ++k) {
+        if (n > (~0ull - 9) / 10)
+            return false;
+        n = n * 10 + unsigned(s[k] - '0');
+    }
+    if (k == 0)
+        return false;
+    int shift = 0;
+    if (k + 1 == s.size()) {
+        const char c = s[k];
+        shift = c == 'k' || c == 'K' ? 10 : c == 'M' ? 20 : c == 'G' ? 30 : -1;
+        if (shift < 0)
+            return false;
+    } else if (k != s.size()) {
+        return false;
+    }
+    if (n > (~0ull >> shift))
+        return false;
+    out = std::size_t(n << shift);
+    return true;
 }
 
 } // namespace
@@ -231,6 +395,7 @@ static int run(int argc, char **argv)
     unsigned threads = 0;
     int max_sweeps = vq::options().max_sweeps;
     bool real_only = false, no_progress = false, exact = false;
+    std::string max_input_text, max_output_text;
     std::string density, ensemble_text, window_text, size_text;
     std::uint64_t count = 0, seed = 0;
 
@@ -289,6 +454,12 @@ static int run(int argc, char **argv)
     app.add_option("--size", size_text, "Pixels of the --density window: WxH or N (default 1024)")
         ->type_name("WxH");
     app.add_flag("--no-progress", no_progress, "No progress on standard error, even on a terminal");
+    app.add_option("--max-input", max_input_text,
+                   "Most bytes read from all inputs (suffix k, M, G: powers of 1024); default 1G")
+        ->type_name("BYTES");
+    app.add_option("--max-output", max_output_text,
+                   "Most bytes of output (suffix k, M, G); default 1G")
+        ->type_name("BYTES");
     app.set_version_flag("-V,--version",
                          std::string("vqroots ") + VELQUORIN_VERSION_STRING +
                              (have_precise ? "\nprecise: yes (--digits above 17, --exact)"
@@ -323,6 +494,12 @@ static int run(int argc, char **argv)
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
         const int code = app.exit(e);
+        // --help and --version: what they print must arrive.
+        std::cout.flush();
+        if (code == 0 && (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout))) {
+            message(std::string("cannot write standard output: ") + std::strerror(errno));
+            return exit_io;
+        }
         return code == 0 ? exit_ok : exit_usage;
     }
 
@@ -335,6 +512,16 @@ static int run(int argc, char **argv)
         std::fprintf(stderr, "Try 'vqroots --help'.\n");
         return exit_usage;
     };
+    if (exact && app.count("--digits") && digits == 0)
+        return usage("--digits 0 (the shortest form of a double) has no meaning with --exact: "
+                     "give 1 or more (30 when not given)");
+    std::size_t max_input = vqcli::default_max_input, max_output = vqcli::default_max_output;
+    if (!max_input_text.empty() && !parse_bytes(max_input_text, max_input))
+        return usage("--max-input: expected a number of bytes (suffix k, M or G allowed), found " +
+                     max_input_text);
+    if (!max_output_text.empty() && !parse_bytes(max_output_text, max_output))
+        return usage("--max-output: expected a number of bytes (suffix k, M or G allowed), found " +
+                     max_output_text);
     if (precise && !have_precise)
         return usage(std::string(exact ? "--exact" : "--digits above 17") +
                      " needs the precise component, which this build lacks (FLINT/Arb)");
@@ -446,13 +633,16 @@ static int run(int argc, char **argv)
         }
     }
     int stdin_reads = 0;
+    std::size_t input_budget = max_input;
+    for (const std::string &e : exprs)
+        input_budget -= std::min(input_budget, e.size());
     for (const std::string &file : files) {
         if (file == "-" && stdin_reads++) {
             message("standard input (-) given more than once");
             return exit_usage;
         }
         std::string text, error;
-        if (!read_all(file, text, error)) {
+        if (!read_all(file, text, input_budget, error)) {
             message(error);
             return exit_io;
         }
@@ -484,7 +674,41 @@ static int run(int argc, char **argv)
     }
 #endif
     const bool progress = !no_progress && isatty(fileno(stderr));
-    std::string text;
+#if VQROOTS_HAVE_PRECISE
+    if (precise)
+        vqcli::end_on_bignum_exhaustion();
+#endif
+    if (threads == 0)
+        threads = std::max(1u, std::thread::hardware_concurrency());
+
+    // The output's size is bounded before anything is solved: a run that
+    // would pass --max-output stops here, having written nothing.
+    {
+        const std::size_t bound = precise ? vqcli::precise_output_bound(polys, format, precise_digits)
+                                          : vqcli::output_bound(polys, labels, format, digits);
+        if (bound > max_output) {
+            message("the output could take up to " + std::to_string(bound) +
+                    " bytes, above the limit of " + std::to_string(max_output) +
+                    " (raise it with --max-output)");
+            return exit_io;
+        }
+    }
+
+    // Every output of the run is opened now and put in place at the end,
+    // all together, only when everything has been written.
+    std::string error;
+    vqcli::output_file out_file, plot_file;
+    if (!output.empty() && !out_file.open(output, error)) {
+        message(error);
+        return exit_io;
+    }
+    if (!plot.empty() && !plot_file.open(plot, error)) {
+        message(error);
+        return exit_io;
+    }
+    output_sink sink(output.empty() ? nullptr : &out_file, max_output);
+    progress_line shown(progress, polys.size());
+    const std::size_t group = std::size_t(threads) * vqcli::polynomials_per_thread;
     if (precise) {
 #if VQROOTS_HAVE_PRECISE
         // One progress record per polynomial: the line counts the zeros
@@ -501,72 +725,100 @@ static int run(int argc, char **argv)
                 a.push_back({t.re, t.im});
             return vq::find_zeros_exact(a, popt);
         };
-        std::vector<vq::precise_result> results =
-            solve_all<vq::precise_result>(polys, solve, threads, progress, [&]() {
-                long zeros = 0, degree = 0, bits = 0;
-                for (const vq::precise_progress &g : steps) {
-                    zeros += g.zeros_done.load(std::memory_order_relaxed);
-                    degree += g.degree.load(std::memory_order_relaxed);
-                    bits = std::max(bits, g.bits.load(std::memory_order_relaxed));
-                }
-                return ", " + std::to_string(zeros) + " of " + std::to_string(degree) +
-                       " zeros proven, precision " + std::to_string(bits) + " bits";
-            });
-        std::vector<vqcli::solved_precise> all;
-        for (std::size_t k = 0; k < polys.size(); ++k) {
-            // The readers have checked what these statuses report; one here
-            // is bad input all the same, with the polynomial's position.
-            const vq::precise_status st = results[k].st;
-            if (st == vq::precise_status::bad_coefficient ||
-                st == vq::precise_status::leading_zero || st == vq::precise_status::not_finite) {
-                bad(vqcli::input_error(polys[k].source, polys[k].line, 1,
-                                       std::string("the coefficients were refused: ") +
-                                           vqcli::precise_status_name(st)));
-                continue;
-            }
-            vqcli::solved_precise s{&polys[k], labels[k], std::move(results[k]), {}};
-            s.shown = vqcli::order_precise(s.result, key);
-            all.push_back(std::move(s));
-        }
-        if (errors)
-            return exit_bad_input;
-        text = vqcli::write_precise_output(all, format, precise_digits);
-#endif
-    } else {
-        std::vector<vq::result> results = solve_all<vq::result>(
-            polys, [&](const vqcli::polynomial &p) { return vq::find_zeros(p.coefficients, opt); },
-            threads, progress);
-
-        std::vector<vqcli::solved> all;
-        all.reserve(polys.size());
-        for (std::size_t k = 0; k < polys.size(); ++k) {
-            vqcli::solved s{&polys[k], labels[k], std::move(results[k]), {}, {}};
-            if (!region_text.empty())
-                s.region = region_text;
-            s.shown = vqcli::select_zeros(s.result, key, real_only);
-            all.push_back(std::move(s));
-        }
-
-        text = vqcli::write_output(all, format, digits);
-        if (!plot.empty()) {
-            std::string error;
-            if (!vqcli::write_file_atomically(plot, vqcli::write_svg(all), error)) {
-                message(error);
-                return exit_io;
-            }
-        }
-    }
-    if (!output.empty()) {
-        std::string error;
-        if (!vqcli::write_file_atomically(output, text, error)) {
+        if (!sink.write(vqcli::precise_output_begin(format), error)) {
             message(error);
             return exit_io;
         }
-        return exit_ok;
+        for (std::size_t first = 0; first < polys.size(); first += group) {
+            const std::size_t count = std::min(group, polys.size() - first);
+            std::vector<vq::precise_result> results(count);
+            {
+                precise_watch watch(progress, steps, first, count, polys.size());
+                parallel_for(count, threads,
+                             [&](std::size_t k) { results[k] = solve(polys[first + k]); });
+            }
+            for (std::size_t j = 0; j < count; ++j) {
+                const std::size_t k = first + j;
+                // The readers have checked what these statuses report; one
+                // here is bad input all the same, with the polynomial's
+                // position (and the run ends without replacing anything).
+                const vq::precise_status st = results[j].st;
+                if (st == vq::precise_status::bad_coefficient ||
+                    st == vq::precise_status::leading_zero ||
+                    st == vq::precise_status::not_finite) {
+                    report(vqcli::input_error(polys[k].source, polys[k].line, 1,
+                                              std::string("the coefficients were refused: ") +
+                                                  vqcli::precise_status_name(st)),
+                           expressions);
+                    return exit_bad_input;
+                }
+                vqcli::solved_precise s{&polys[k], labels[k], std::move(results[j]), {}};
+                s.shown = vqcli::order_precise(s.result, key);
+                if (!sink.write(vqcli::precise_output_one(s, k + 1, format, precise_digits), error)) {
+                    message(error);
+                    return exit_io;
+                }
+            }
+            shown.update(first + count);
+        }
+        if (!sink.write(vqcli::precise_output_end(format), error)) {
+            message(error);
+            return exit_io;
+        }
+#endif
+    } else {
+        opt.threads = threads;
+        if (!sink.write(vqcli::output_begin(format), error)) {
+            message(error);
+            return exit_io;
+        }
+        std::vector<vqcli::solved> kept; // for the plot, which shows every polynomial
+        for (std::size_t first = 0; first < polys.size(); first += group) {
+            const std::size_t count = std::min(group, polys.size() - first);
+            // One polynomial has every thread; several share them, one
+            // polynomial to a thread, through the library's batch.
+            std::vector<vq::result> results;
+            if (polys.size() == 1) {
+                results.push_back(vq::find_zeros(polys[0].coefficients, opt));
+            } else {
+                std::vector<std::vector<std::complex<double>>> batch;
+                batch.reserve(count);
+                for (std::size_t k = first; k < first + count; ++k)
+                    batch.push_back(polys[k].coefficients);
+                results = vq::find_zeros_batch(batch, opt);
+            }
+            for (std::size_t j = 0; j < count; ++j) {
+                const std::size_t k = first + j;
+                vqcli::solved s{&polys[k], labels[k], std::move(results[j]), {}, {}};
+                if (!region_text.empty())
+                    s.region = region_text;
+                s.shown = vqcli::select_zeros(s.result, key, real_only);
+                if (!sink.write(vqcli::output_one(s, k + 1, format, digits), error)) {
+                    message(error);
+                    return exit_io;
+                }
+                if (!plot.empty())
+                    kept.push_back(std::move(s));
+            }
+            shown.update(first + count);
+        }
+        if (!sink.write(vqcli::output_end(format), error)) {
+            message(error);
+            return exit_io;
+        }
+        if (!plot.empty() && !plot_file.write(vqcli::write_svg(kept), error)) {
+            message(error);
+            return exit_io;
+        }
     }
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-        std::fflush(stdout) != 0) {
-        message(std::string("cannot write standard output: ") + std::strerror(errno));
+    shown.end();
+    if (!sink.finish(error) || (!plot.empty() && !plot_file.finish(error))) {
+        message(error);
+        return exit_io;
+    }
+    // Everything is written: the files take their new content together.
+    if ((!output.empty() && !out_file.commit(error)) || (!plot.empty() && !plot_file.commit(error))) {
+        message(error);
         return exit_io;
     }
     return exit_ok;

@@ -30,7 +30,10 @@ int read_degree(const word &w, const std::string &source)
     }
     if (!digits)
         throw input_error(source, w.line, w.column,
-                          "expected the degree (a whole number), found " + quote(w.text));
+                          "expected the degree (a whole number), found " + quote(w.text) +
+                              (w.text.find_first_of("xz^") != std::string_view::npos
+                                   ? " (for a file of expressions, give --layout expr)"
+                                   : ""));
     if (n > max_degree)
         throw input_error(source, w.line, w.column,
                           "degree " + quote(w.text) + " is above the limit of " +

@@ -1,5 +1,6 @@
 // Table, CSV, JSON and plain output of the solved polynomials.
 #include "output.h"
+#include "decimal.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,38 +40,30 @@ const char *placement_name(vq::placement p)
 
 std::vector<std::size_t> select_zeros(const vq::result &r, sort_key key, bool real_only)
 {
+    // The library's orders (the same keys on every build); by imaginary
+    // part, which the library has not, here, ties by real part then index.
+    std::vector<std::size_t> order;
+    if (key == sort_key::modulus || key == sort_key::real) {
+        order = vq::order_of(r.zeros, key == sort_key::modulus ? vq::ordering::modulus
+                                                               : vq::ordering::real_imag);
+    } else {
+        order.resize(r.zeros.size());
+        for (std::size_t k = 0; k < order.size(); ++k)
+            order[k] = k;
+        if (key == sort_key::imag)
+            std::sort(order.begin(), order.end(), [&r](std::size_t a, std::size_t b) {
+                const std::complex<double> za = r.zeros[a], zb = r.zeros[b];
+                if (za.imag() != zb.imag())
+                    return za.imag() < zb.imag();
+                if (za.real() != zb.real())
+                    return za.real() < zb.real();
+                return a < b;
+            });
+    }
     std::vector<std::size_t> idx;
-    for (std::size_t k = 0; k < r.zeros.size(); ++k)
+    for (std::size_t k : order)
         if (!real_only || std::fabs(r.zeros[k].imag()) <= r.radius[k])
             idx.push_back(k);
-    auto by = [&](auto first, auto second) {
-        return [&r, first, second](std::size_t a, std::size_t b) {
-            const double fa = first(r.zeros[a]), fb = first(r.zeros[b]);
-            if (fa != fb)
-                return fa < fb;
-            const double sa = second(r.zeros[a]), sb = second(r.zeros[b]);
-            if (sa != sb)
-                return sa < sb;
-            return a < b;
-        };
-    };
-    auto re = [](std::complex<double> z) { return z.real(); };
-    auto im = [](std::complex<double> z) { return z.imag(); };
-    auto mod = [](std::complex<double> z) { return std::hypot(z.real(), z.imag()); };
-    switch (key) {
-    case sort_key::found: break;
-    case sort_key::modulus:
-        // Ties in modulus: by real part, then by imaginary part.
-        std::stable_sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) {
-            const double ma = mod(r.zeros[a]), mb = mod(r.zeros[b]);
-            if (ma != mb)
-                return ma < mb;
-            return by(re, im)(a, b);
-        });
-        break;
-    case sort_key::real: std::stable_sort(idx.begin(), idx.end(), by(re, im)); break;
-    case sort_key::imag: std::stable_sort(idx.begin(), idx.end(), by(im, re)); break;
-    }
     return idx;
 }
 
@@ -107,21 +100,46 @@ std::string pad(std::string s, std::size_t width)
     return s;
 }
 
+// Zero k is verified: alone in its disk, and the disk bounded (a disk of
+// radius +inf is the whole plane, which proves nothing about where it is).
+bool verified(const vq::result &r, std::size_t k)
+{
+    return r.cluster[k] == 1 && std::isfinite(r.radius[k]);
+}
+
+// The radius about zero k as printed with digits (decimal.h).
+double shown_radius(const vq::result &r, std::size_t k, int digits)
+{
+    return printed_radius(r.zeros[k], r.radius[k], digits);
+}
+
 std::string status_line(const solved &s)
 {
     const vq::result &r = s.result;
     const std::size_t n = r.zeros.size();
-    std::size_t alone = 0;
-    for (int c : r.cluster)
-        alone += c == 1;
+    std::size_t overlapping = 0, unbounded = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!std::isfinite(r.radius[k]))
+            ++unbounded;
+        else if (r.cluster[k] != 1)
+            ++overlapping;
+    }
     std::string line = "status: ";
     line += status_name(r.st);
-    if (r.st == vq::status::verified)
+    if (r.st == vq::status::verified) {
         line += n == 0 ? " (no zeros: a nonzero constant)"
                        : " (each of the " + std::to_string(n) + " zeros in a disk of its own)";
-    else
-        line += " (" + std::to_string(n - alone) + " of " + std::to_string(n) +
-                " zeros in overlapping disks: a multiple zero or a cluster)";
+    } else {
+        std::string why;
+        if (overlapping)
+            why = std::to_string(overlapping) + " of " + std::to_string(n) +
+                  " zeros in overlapping disks: a multiple zero or a cluster";
+        if (unbounded)
+            why += (why.empty() ? "" : "; ") + std::to_string(unbounded) + " of " +
+                   std::to_string(n) +
+                   " zeros with no bounded disk (radius inf): beyond the range of doubles";
+        line += " (" + why + ")";
+    }
     if (s.shown.size() != n)
         line += "; " + std::to_string(s.shown.size()) + " shown";
     line += "\n";
@@ -135,114 +153,136 @@ std::string status_line(const solved &s)
     return line;
 }
 
-void table(std::string &out, const std::vector<solved> &all, int digits)
+// Columns of the table: each zero's parts padded to the widest of the
+// polynomial's, at least 8.
+void table(std::string &out, const solved &s, std::size_t number, int digits)
 {
     std::size_t width = 8;
-    for (const solved &s : all)
-        for (std::size_t k : s.shown)
-            width = std::max({width, format_double(s.result.zeros[k].real(), digits).size(),
-                              format_double(s.result.zeros[k].imag(), digits).size()});
+    for (std::size_t k : s.shown)
+        width = std::max({width, format_double(s.result.zeros[k].real(), digits).size(),
+                          format_double(s.result.zeros[k].imag(), digits).size()});
     width += 2;
-    for (std::size_t p = 0; p < all.size(); ++p) {
-        const solved &s = all[p];
-        if (p)
-            out += "\n";
-        out += "polynomial " + std::to_string(p + 1) + " (" + s.label + "), degree " +
-               std::to_string(s.poly->coefficients.size() - 1) + "\n";
-        if (!s.shown.empty()) {
-            out += "     #  " + pad("real", width) + pad("imag", width) +
-                   pad("radius", 11) + "cluster  verified  realness\n";
-            for (std::size_t k : s.shown) {
-                char num[16];
-                std::snprintf(num, sizeof num, "%6zu  ", k + 1);
-                char radius[32];
-                std::snprintf(radius, sizeof radius, "%.3g", s.result.radius[k]);
-                char cluster[16];
-                std::snprintf(cluster, sizeof cluster, "%7d  ", s.result.cluster[k]);
-                out += num + pad(format_double(s.result.zeros[k].real(), digits), width) +
-                       pad(format_double(s.result.zeros[k].imag(), digits), width) +
-                       pad(radius, 11) + cluster + (s.result.cluster[k] == 1 ? "yes       " : "no        ") +
-                       realness_name(s.result.real[k]) + "\n";
-            }
+    if (number > 1)
+        out += "\n";
+    out += "polynomial " + std::to_string(number) + " (" + printable(s.label) + "), degree " +
+           std::to_string(s.poly->coefficients.size() - 1) + "\n";
+    if (!s.shown.empty()) {
+        out += "     #  " + pad("real", width) + pad("imag", width) + pad("radius", 11) +
+               "cluster  verified  realness\n";
+        for (std::size_t k : s.shown) {
+            char num[16];
+            std::snprintf(num, sizeof num, "%6zu  ", k + 1);
+            char cluster[16];
+            std::snprintf(cluster, sizeof cluster, "%7d  ", s.result.cluster[k]);
+            out += num + pad(format_double(s.result.zeros[k].real(), digits), width) +
+                   pad(format_double(s.result.zeros[k].imag(), digits), width) +
+                   pad(format_up(shown_radius(s.result, k, digits), 3), 11) + cluster +
+                   (verified(s.result, k) ? "yes       " : "no        ") +
+                   realness_name(s.result.real[k]) + "\n";
         }
-        out += status_line(s);
     }
+    out += status_line(s);
 }
 
-void csv(std::string &out, const std::vector<solved> &all, int digits)
+void csv(std::string &out, const solved &s, std::size_t number, int digits)
 {
-    out += "polynomial,index,re,im,radius,cluster,verified,status,real,region\n";
-    for (std::size_t p = 0; p < all.size(); ++p) {
-        const solved &s = all[p];
-        for (std::size_t k : s.shown)
-            out += std::to_string(p + 1) + "," + std::to_string(k + 1) + "," +
-                   format_double(s.result.zeros[k].real(), digits) + "," +
-                   format_double(s.result.zeros[k].imag(), digits) + "," +
-                   format_double(s.result.radius[k], digits) + "," +
-                   std::to_string(s.result.cluster[k]) + "," +
-                   (s.result.cluster[k] == 1 ? "true" : "false") + "," +
-                   status_name(s.result.st) + "," + realness_name(s.result.real[k]) + "," +
-                   placement_name(s.result.in_region[k]) + "\n";
-    }
+    for (std::size_t k : s.shown)
+        out += std::to_string(number) + "," + std::to_string(k + 1) + "," +
+               format_double(s.result.zeros[k].real(), digits) + "," +
+               format_double(s.result.zeros[k].imag(), digits) + "," +
+               format_up(shown_radius(s.result, k, digits), digits) + "," +
+               std::to_string(s.result.cluster[k]) + "," +
+               (verified(s.result, k) ? "true" : "false") + "," + status_name(s.result.st) +
+               "," + realness_name(s.result.real[k]) + "," +
+               placement_name(s.result.in_region[k]) + "\n";
 }
 
-void json(std::string &out, const std::vector<solved> &all, int digits)
+void json(std::string &out, const solved &s, std::size_t number, int digits)
 {
-    out += "[";
-    for (std::size_t p = 0; p < all.size(); ++p) {
-        const solved &s = all[p];
-        out += p ? ",\n " : "\n ";
-        out += "{\"polynomial\": " + std::to_string(p + 1) +
-               ", \"source\": " + json_string(s.poly->source) +
-               ", \"line\": " + std::to_string(s.poly->line) +
-               ", \"degree\": " + std::to_string(s.poly->coefficients.size() - 1) +
-               ", \"status\": \"" + status_name(s.result.st) + "\"" +
-               ", \"sweeps\": " + std::to_string(s.result.sweeps);
-        if (s.region)
-            out += ", \"region\": " + json_string(*s.region) +
-                   ", \"region_inside\": " + std::to_string(s.result.region_inside) +
-                   ", \"region_undecided\": " + std::to_string(s.result.region_undecided);
-        out += ",\n  \"zeros\": [";
-        for (std::size_t j = 0; j < s.shown.size(); ++j) {
-            const std::size_t k = s.shown[j];
-            out += j ? ",\n   " : "\n   ";
-            out += "{\"index\": " + std::to_string(k + 1) +
-                   ", \"re\": " + json_number(s.result.zeros[k].real(), digits) +
-                   ", \"im\": " + json_number(s.result.zeros[k].imag(), digits) +
-                   ", \"radius\": " + json_number(s.result.radius[k], digits) +
-                   ", \"cluster\": " + std::to_string(s.result.cluster[k]) +
-                   ", \"verified\": " + (s.result.cluster[k] == 1 ? "true" : "false") +
-                   ", \"real\": \"" + realness_name(s.result.real[k]) + "\"" +
-                   ", \"region\": \"" + placement_name(s.result.in_region[k]) + "\"}";
-        }
-        out += s.shown.empty() ? "]}" : "]}";
+    out += number > 1 ? ",\n " : "\n ";
+    out += "{\"polynomial\": " + std::to_string(number) +
+           ", \"source\": " + json_string(s.poly->source) +
+           ", \"line\": " + std::to_string(s.poly->line) +
+           ", \"degree\": " + std::to_string(s.poly->coefficients.size() - 1) +
+           ", \"status\": \"" + status_name(s.result.st) + "\"" +
+           ", \"sweeps\": " + std::to_string(s.result.sweeps);
+    if (s.region)
+        out += ", \"region\": " + json_string(*s.region) +
+               ", \"region_inside\": " + std::to_string(s.result.region_inside) +
+               ", \"region_undecided\": " + std::to_string(s.result.region_undecided);
+    out += ",\n  \"zeros\": [";
+    for (std::size_t j = 0; j < s.shown.size(); ++j) {
+        const std::size_t k = s.shown[j];
+        const double radius = shown_radius(s.result, k, digits);
+        out += j ? ",\n   " : "\n   ";
+        out += "{\"index\": " + std::to_string(k + 1) +
+               ", \"re\": " + json_number(s.result.zeros[k].real(), digits) +
+               ", \"im\": " + json_number(s.result.zeros[k].imag(), digits) +
+               ", \"radius\": " + (std::isfinite(radius) ? format_up(radius, digits) : "null") +
+               ", \"cluster\": " + std::to_string(s.result.cluster[k]) +
+               ", \"verified\": " + (verified(s.result, k) ? "true" : "false") +
+               ", \"real\": \"" + realness_name(s.result.real[k]) + "\"" +
+               ", \"region\": \"" + placement_name(s.result.in_region[k]) + "\"}";
     }
-    out += "\n]\n";
+    out += "]}";
 }
 
-void plain(std::string &out, const std::vector<solved> &all, int digits)
+void plain(std::string &out, const solved &s, std::size_t number, int digits)
 {
-    for (std::size_t p = 0; p < all.size(); ++p) {
-        if (p)
-            out += "\n";
-        for (std::size_t k : all[p].shown)
-            out += format_double(all[p].result.zeros[k].real(), digits) + " " +
-                   format_double(all[p].result.zeros[k].imag(), digits) + "\n";
-    }
+    if (number > 1)
+        out += "\n";
+    for (std::size_t k : s.shown)
+        out += format_double(s.result.zeros[k].real(), digits) + " " +
+               format_double(s.result.zeros[k].imag(), digits) + "\n";
 }
 
 } // namespace
 
-std::string write_output(const std::vector<solved> &all, output_format format, int digits)
+std::string output_begin(output_format format)
+{
+    switch (format) {
+    case output_format::csv: return "polynomial,index,re,im,radius,cluster,verified,status,real,region\n";
+    case output_format::json: return "[";
+    default: return "";
+    }
+}
+
+std::string output_one(const solved &s, std::size_t number, output_format format, int digits)
 {
     std::string out;
     switch (format) {
-    case output_format::table: table(out, all, digits); break;
-    case output_format::csv: csv(out, all, digits); break;
-    case output_format::json: json(out, all, digits); break;
-    case output_format::plain: plain(out, all, digits); break;
+    case output_format::table: table(out, s, number, digits); break;
+    case output_format::csv: csv(out, s, number, digits); break;
+    case output_format::json: json(out, s, number, digits); break;
+    case output_format::plain: plain(out, s, number, digits); break;
     }
     return out;
+}
+
+std::string output_end(output_format format)
+{
+    return format == output_format::json ? "\n]\n" : "";
+}
+
+std::string write_output(const std::vector<solved> &all, output_format format, int digits)
+{
+    std::string out = output_begin(format);
+    for (std::size_t p = 0; p < all.size(); ++p)
+        out += output_one(all[p], p + 1, format, digits);
+    return out + output_end(format);
+}
+
+std::size_t output_bound(const std::vector<polynomial> &polys, const std::vector<std::string> &labels,
+                         output_format, int)
+{
+    // A polynomial's lines of text and a zero's row, in the widest format
+    // (JSON: a source name and keys; parts of at most 24 characters).
+    constexpr std::size_t per_polynomial = 400, per_zero = 260;
+    std::size_t total = 16;
+    for (std::size_t k = 0; k < polys.size(); ++k)
+        total += per_polynomial + 4 * (polys[k].source.size() + labels[k].size()) +
+                 per_zero * (polys[k].coefficients.size() - 1);
+    return total;
 }
 
 } // namespace vqcli

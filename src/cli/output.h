@@ -35,16 +35,32 @@ struct solved {
 std::string parse_region(const std::string &text, vq::region &out);
 
 // The indices of r's zeros to print: all of them, or (real_only) those whose
-// disk |z - zero| <= radius meets the real axis, |imag| <= radius; sorted by
-// key, ties by real then imaginary part, then by index (found: as found).
+// disk |z - zero| <= radius meets the real axis, |imag| <= radius; in the
+// library's order for modulus and real (vq::order_of: ties by real then
+// imaginary part, then by index), by imaginary then real part then index
+// for imag, as found for found.
 std::vector<std::size_t> select_zeros(const vq::result &r, sort_key key, bool real_only);
 
 // x as text: the shortest form that reads back to the same double
 // (digits 0) or digits significant digits; "inf", "-inf", "nan" as such.
 std::string format_double(double x, int digits);
 
+// The output a polynomial at a time: output_begin, then output_one for each
+// polynomial (number counts from 1, in input order), then output_end; the
+// pieces together are write_output's text.  Each zero's radius is printed
+// about its parts as printed (decimal.h), rounded up, and it is verified
+// only with a finite radius.
+std::string output_begin(output_format format);
+std::string output_one(const solved &s, std::size_t number, output_format format, int digits);
+std::string output_end(output_format format);
+
 // The whole output for all polynomials, in the given format.
 std::string write_output(const std::vector<solved> &all, output_format format, int digits);
+
+// An upper bound of the bytes the output of these polynomials takes, in
+// any format, from their degrees and names alone (before solving).
+std::size_t output_bound(const std::vector<polynomial> &polys, const std::vector<std::string> &labels,
+                         output_format format, int digits);
 
 // An SVG drawing of the shown zeros of all polynomials and their disks.
 std::string write_svg(const std::vector<solved> &all);

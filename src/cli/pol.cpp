@@ -96,7 +96,7 @@ bool is_integer(std::string_view s)
 class pol_reader {
 public:
     pol_reader(std::string_view text, const std::string &source, bool exact)
-        : t_(tokens_of(text)), source_(source), exact_(exact), end_(position_of(text, text.size()))
+        : t_(tokens_of(text)), source_(source), exact_(exact), end_(line_index(text).at(text.size()))
     {
         // The end of the file, for messages: just after its last item.
         if (!t_.empty())

@@ -31,6 +31,28 @@ std::vector<std::size_t> order_precise(const vq::precise_result &r, sort_key key
 const char *precise_status_name(vq::precise_status s);
 const char *zero_kind_name(vq::zero_kind k);
 
+// A zero as printed: its parts, and the radius of the disk about them that
+// holds the zero (the component's radius about its own centre, plus the
+// rounding of each part to the digits, rounded up to three digits).  A
+// part much smaller than the zero's modulus keeps only the digits above
+// that radius, and one the disk reaches across 0 from is printed 0; what
+// either change moves the part is added to the radius too.
+struct shown_zero {
+    std::string re, im, radius;
+};
+shown_zero shown_precise(const vq::precise_zero &z, int digits);
+
+// The output a polynomial at a time, as output_begin, output_one and
+// output_end in output.h; digits is the number of digits asked.
+std::string precise_output_begin(output_format format);
+std::string precise_output_one(const solved_precise &s, std::size_t number, output_format format,
+                               int digits);
+std::string precise_output_end(output_format format);
+
+// An upper bound of the bytes of the output, from the degrees alone.
+std::size_t precise_output_bound(const std::vector<polynomial> &polys, output_format format,
+                                 int digits);
+
 // The whole output for all polynomials, in the given format; digits is the
 // number of digits asked (printed in the table header and in JSON).
 std::string write_precise_output(const std::vector<solved_precise> &all, output_format format,

@@ -1,7 +1,7 @@
 // natural and rational: the exact arithmetic of the expression reader.
 #include "rational.h"
 
-#include "limits.h"
+#include "cli_limits.h"
 
 #include <algorithm>
 #include <cmath>

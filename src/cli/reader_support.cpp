@@ -1,6 +1,7 @@
 // Lines, words, quoting and the common checks of the readers.
 #include "reader_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -71,6 +72,58 @@ std::string quote(std::string_view s)
     return out + "'";
 }
 
+std::string printable(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    auto hex = [&](unsigned char c) {
+        char b[8];
+        std::snprintf(b, sizeof b, "\\x%02X", c);
+        out += b;
+    };
+    for (std::size_t k = 0; k < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[k]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7f)
+                hex(c);
+            else
+                out += char(c);
+            ++k;
+            continue;
+        }
+        // The length of a well-formed UTF-8 sequence starting here, else 0:
+        // no overlong forms, no surrogates, nothing above U+10FFFF.
+        std::size_t len = 0;
+        unsigned lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) len = 2;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            lo = c == 0xE0 ? 0xA0 : 0x80;
+            hi = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            lo = c == 0xF0 ? 0x90 : 0x80;
+            hi = c == 0xF4 ? 0x8F : 0xBF;
+        }
+        bool ok = len > 0 && k + len <= s.size();
+        for (std::size_t j = 1; ok && j < len; ++j) {
+            const unsigned char t = static_cast<unsigned char>(s[k + j]);
+            ok = j == 1 ? t >= lo && t <= hi : t >= 0x80 && t <= 0xBF;
+        }
+        // U+0080 .. U+009F (C2 80 .. C2 9F) are the C1 controls.
+        if (ok && c == 0xC2 && static_cast<unsigned char>(s[k + 1]) < 0xA0)
+            ok = false;
+        if (!ok) {
+            hex(c);
+            ++k;
+            continue;
+        }
+        out.append(s.data() + k, len);
+        k += len;
+    }
+    return out;
+}
+
 double field_number(std::string_view s, const std::string &source, int line, int column,
                     const char *what)
 {
@@ -128,18 +181,21 @@ void check_polynomial(const polynomial &p, const std::vector<position> &at)
                           "the leading coefficient is zero (write the polynomial without it)");
 }
 
-position position_of(std::string_view text, std::size_t offset)
+line_index::line_index(std::string_view text) : size_(text.size())
 {
-    if (offset > text.size())
-        offset = text.size();
-    int line = 1;
-    std::size_t start = 0;
-    for (std::size_t k = 0; k < offset; ++k)
-        if (text[k] == '\n') {
-            ++line;
-            start = k + 1;
-        }
-    return {line, int(offset - start) + 1};
+    starts_.push_back(0);
+    for (std::size_t k = text.find('\n'); k != std::string_view::npos; k = text.find('\n', k + 1))
+        starts_.push_back(k + 1);
+}
+
+position line_index::at(std::size_t offset) const
+{
+    if (offset > size_)
+        offset = size_;
+    // The last line starting at or before offset.
+    const auto next = std::upper_bound(starts_.begin(), starts_.end(), offset);
+    const std::size_t line = std::size_t(next - starts_.begin());
+    return {int(line), int(offset - starts_[line - 1]) + 1};
 }
 
 } // namespace vqcli

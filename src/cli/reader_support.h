@@ -52,8 +52,19 @@ struct position {
 };
 void check_polynomial(const polynomial &p, const std::vector<position> &at);
 
-// Line and column (from 1) of a byte offset in text.
-position position_of(std::string_view text, std::size_t offset);
+// Line and column (from 1) of byte offsets in one text: one pass over the
+// text to build, then O(log lines) a look-up, so that a reader may ask for
+// every value's position in linear time overall.  An offset past the end is
+// the end.
+class line_index {
+public:
+    explicit line_index(std::string_view text);
+    position at(std::size_t offset) const;
+
+private:
+    std::vector<std::size_t> starts_; // offset of each line's first byte
+    std::size_t size_;
+};
 
 } // namespace vqcli
 

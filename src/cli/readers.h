@@ -10,7 +10,7 @@
 #ifndef VQ_CLI_READERS_H
 #define VQ_CLI_READERS_H
 
-#include "limits.h"
+#include "cli_limits.h"
 
 #include <complex>
 #include <cstddef>
@@ -114,6 +114,11 @@ std::vector<polynomial> read_expressions(std::string_view text, const std::strin
 // User-defined and secular files are refused as not supported.
 std::vector<polynomial> read_pol(std::string_view text, const std::string &source,
                                  bool exact = false);
+
+// s as it may be echoed to a terminal: control bytes (below 0x20, 0x7F, and
+// the C1 controls U+0080 to U+009F) and bytes that are not valid UTF-8
+// written as \xNN; every other character as it is.
+std::string printable(std::string_view s);
 
 // One real number at the start of s, in C syntax whatever the locale:
 // decimal or hexadecimal (0x1.8p3), an optional sign, "inf" and "nan" too

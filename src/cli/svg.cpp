@@ -190,7 +190,9 @@ std::string write_svg(const std::vector<solved> &all)
         for (std::size_t k : s.shown) {
             const auto z = s.result.zeros[k];
             const double r = s.result.radius[k] * scale;
-            const char *colour = s.result.cluster[k] == 1 ? blue : red;
+            // Verified: alone and bounded (an unbounded disk proves nothing).
+            const bool verified = s.result.cluster[k] == 1 && std::isfinite(s.result.radius[k]);
+            const char *colour = verified ? blue : red;
             const std::string x = num(px(z.real())), y = num(py(z.imag()));
             if (std::isfinite(r) && r >= smallest_disk && r <= largest_disk * plot_size) {
                 disks += "<circle cx=\"" + x + "\" cy=\"" + y + "\" r=\"" + num(r) +

@@ -4,6 +4,7 @@
 // the result, and realness and regions are decided per component.
 #include "zeros_internal.h"
 #include "eft.h"
+#include "neighbours.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -70,6 +71,19 @@ void modbounds(double dx, double dy, double &lo, double &hi)
 wvec<int> components(int n, const double *zr, const double *zi,
                             const double *rad)
 {
+    // The pair test, as below.  It answers true when the exact distance is
+    // at most r_i + r_j (lo is below it) and only when it is at most
+    // (r_i + r_j)(1 + 13u) plus a few units of 2^-1074 (lo is within 10u
+    // of it in the normal range, up within 2u): what the grids ask of it
+    // (neighbours.h).  Radii are not NaN.
+    if (n >= GRIDMIN) {
+        std::vector<int> g = gridcomponents(n, zr, zi, rad, [&](int i, int j) {
+            double lo, hi;
+            modbounds(zr[i] - zr[j], zi[i] - zi[j], lo, hi);
+            return lo <= up(rad[i] + rad[j]);
+        });
+        return wvec<int>(g.begin(), g.end());
+    }
     wvec<int> parent(static_cast<std::size_t>(n));
     std::iota(parent.begin(), parent.end(), 0);
     wvec<int> ord(parent);

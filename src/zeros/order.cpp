@@ -46,13 +46,16 @@ modkey keyof(std::complex<double> z)
 
 } // namespace
 
-void sortzeros(result &res, ordering o)
+namespace {
+
+// The permutation into order o of the n zeros z, into ord (n entries): ord[k]
+// is the index of the k-th zero in that order.
+template <class Index>
+void orderinto(const std::complex<double> *z, std::size_t n, ordering o, Index &ord)
 {
+    std::iota(ord.begin(), ord.end(), std::size_t(0));
     if (o == ordering::none)
         return;
-    const std::vector<std::complex<double>> &z = res.zeros;
-    wvec<std::size_t> ord(z.size());
-    std::iota(ord.begin(), ord.end(), std::size_t(0));
     auto reim = [&](std::size_t a, std::size_t b) {
         if (z[a].real() != z[b].real())
             return z[a].real() < z[b].real();
@@ -67,8 +70,8 @@ void sortzeros(result &res, ordering o)
             return a < b;
         });
     } else {
-        wvec<modkey> key(z.size());
-        for (std::size_t k = 0; k < z.size(); k++)
+        wvec<modkey> key(n);
+        for (std::size_t k = 0; k < n; k++)
             key[k] = keyof(z[k]);
         std::sort(ord.begin(), ord.end(), [&](std::size_t a, std::size_t b) {
             if (!(key[a] == key[b]))
@@ -78,6 +81,16 @@ void sortzeros(result &res, ordering o)
             return a < b;
         });
     }
+}
+
+} // namespace
+
+void sortzeros(result &res, ordering o)
+{
+    if (o == ordering::none)
+        return;
+    wvec<std::size_t> ord(res.zeros.size());
+    orderinto(res.zeros.data(), res.zeros.size(), o, ord);
     auto permute = [&](auto &v) {
         if (v.size() != ord.size())
             return;
@@ -93,4 +106,12 @@ void sortzeros(result &res, ordering o)
 }
 
 } // namespace detail
+
+std::vector<std::size_t> order_of(const std::vector<std::complex<double>> &zeros, ordering o)
+{
+    std::vector<std::size_t> ord(zeros.size());
+    detail::orderinto(zeros.data(), zeros.size(), o, ord);
+    return ord;
+}
+
 } // namespace vq

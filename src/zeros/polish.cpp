@@ -7,11 +7,16 @@ namespace vq {
 namespace detail {
 
 int polishcomplex(int n, const double *ar, const double *ai, double *zr,
-                  double *zi, int maxsweeps, unsigned threads)
+                  double *zi, int maxsweeps, unsigned threads, bool fast)
 {
     int left = 0;
-    int sweeps = sweep(n, ar, ai, zr, zi, nullptr, nullptr,
-                       firstsweeps(n, threads), maxsweeps, left);
+    sweepconfig first = firstsweeps(n, threads);
+    if (!fast) {
+        first.sum = pairsum::lanes;
+        first.eval = evaluation::plainfirst;
+        first.stop.quickstop = false;
+    }
+    int sweeps = sweep(n, ar, ai, zr, zi, nullptr, nullptr, first, maxsweeps, left);
     // Points still moving when the budget ran out get the fall-back sweeps,
     // with a derivative as accurate as the value, on every point; their
     // budget grows with the degree (the Mandelbrot polynomial of degree

@@ -2,6 +2,7 @@
 // correction, with every rounding bounded.
 #include "zeros_internal.h"
 #include "eft.h"
+#include "multipole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,8 +45,39 @@ namespace detail {
 //   - the radius q F 2^net, net = E + e - ed, is exact when normal; above the
 //     range it is +inf, below it the smallest normal power of 2, 2^-1022,
 //     which is above q F 2^net since q F < 2^(ilogb(q F) + 1).
+namespace {
+
+// exp2low: a lower bound on 2^f for f in [0, 1), within 64u of it.
+// x = fl(f LN2DOWN), LN2DOWN = ln 2 rounded down, is at most f ln 2 (1 + u);
+// the 18 terms of sum x^k / k! are positive, and Horner on them with the
+// coefficients rounded once gives at most their sum (1 + 40u); the terms
+// left out (below 0.7^18 / 18! < 2^-62) only lower it.  So the computed sum
+// is at most 2^f (1 + 42u), and that times (1 - 48u), rounded, is below 2^f.
+double exp2low(double f)
+{
+    constexpr double LN2DOWN = 0x1.62e42fefa39efp-1;
+    static const double c[18] = {
+        1.0, 1.0, 1.0 / 2, 1.0 / 6, 1.0 / 24, 1.0 / 120, 1.0 / 720, 1.0 / 5040,
+        1.0 / 40320, 1.0 / 362880, 1.0 / 3628800, 1.0 / 39916800, 1.0 / 479001600,
+        1.0 / 6227020800.0, 1.0 / 87178291200.0, 1.0 / 1307674368000.0,
+        1.0 / 20922789888000.0, 1.0 / 355687428096000.0};
+    double x = f * LN2DOWN;
+    double s = c[17];
+    for (int k = 16; k >= 0; k--)
+        s = s * x + c[k];
+    return s * (1 - 48 * UNIT);
+}
+
+} // namespace
+
+// With a tree the denominator comes from the log sum L of the distances,
+// |L - L_exact| <= err (multipole.h): prod |z_i - z_j| >= 2^(L - err), and
+// lo = fl(L - err) - 2u (|L| + err) is below L - err.  With k = floor(lo)
+// and f = lo - k (exact: |lo| < 2^52), the product is at least
+// 2^k exp2low(f), and den = fl(m_a exp2low(f)) rounds once: the
+// denominator then takes 4 roundings instead of 5n + 3, well inside K.
 void radii(int n, const double *ar, const double *ai, const double *zr,
-           const double *zi, double *rad, int lo, int hi)
+           const double *zi, double *rad, int lo, int hi, const multipole *tree)
 {
     const double K = 16.0 * n + 64.0;
     const double F = 1 + (2 * K + 4) * UNIT;
@@ -103,7 +135,18 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
         double den = ma;
         long long ed = ea;
         bool bad = false;
-        for (int j = 0; j < n; j++) {
+        if (tree) {
+            double l, err;
+            int same;
+            tree->logsum(zr[i], zi[i], l, err, same);
+            double low = (l - err) - 2 * UNIT * (std::fabs(l) + err);
+            if (same > 1 || !std::isfinite(low))
+                continue;
+            double k = std::floor(low);
+            den = ma * exp2low(low - k);
+            ed += static_cast<long long>(k);
+        }
+        for (int j = 0; j < n && !tree; j++) {
             if (j == i)
                 continue;
             double dr = zr[i] - zr[j], di = zi[i] - zi[j];
@@ -141,17 +184,22 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
 }
 
 void allradii(int n, const double *ar, const double *ai, const double *zr,
-              const double *zi, double *rad, unsigned threads)
+              const double *zi, double *rad, unsigned threads, bool fast)
 {
-    // One thread per THREADWORK pair terms, up to threads.
+    // One thread per THREADWORK pair terms (the evaluations are still n
+    // terms each), up to threads.
     double work = static_cast<double>(n) * n / THREADWORK;
     unsigned nt = work < threads ? static_cast<unsigned>(work) : threads;
+    multipole tree;
+    const multipole *t = nullptr;
+    if (fast && n >= FASTRADIIMIN && tree.build(n, zr, zi, std::max(nt, 1u)))
+        t = &tree;
     if (nt > 1)
         parallelfor(nt, n, [&](int lo, int hi) {
-            radii(n, ar, ai, zr, zi, rad, lo, hi);
+            radii(n, ar, ai, zr, zi, rad, lo, hi, t);
         });
     else
-        radii(n, ar, ai, zr, zi, rad, 0, n);
+        radii(n, ar, ai, zr, zi, rad, 0, n, t);
 }
 
 } // namespace detail

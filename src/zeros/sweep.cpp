@@ -2,6 +2,8 @@
 // and the presets of its uses.
 #include "sweep.h"
 #include "eft.h"
+#include "multipole.h"
+#include "circleeval.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -18,9 +20,13 @@ sweepconfig firstsweeps(int n, unsigned threads)
     // ones already moved, which takes fewer sweeps; from there on Jacobi,
     // whose result does not depend on how a sweep is split over threads.
     sweepconfig c;
-    c.eval = evaluation::plainfirst;
-    c.sum = pairsum::lanes;
     c.jacobi = n >= THREADMIN;
+    // The evaluation on circles from FASTEVALMIN on (docs/speed.md), and
+    // with it the quick stop after the compensated step.
+    c.eval = c.jacobi && n >= FASTEVALMIN ? evaluation::circlesfirst : evaluation::plainfirst;
+    c.stop.quickstop = c.eval == evaluation::circlesfirst;
+    // The multipole sums from FASTSUMMIN on (measured: docs/speed.md).
+    c.sum = c.jacobi && n >= FASTSUMMIN ? pairsum::multipole : pairsum::lanes;
     c.threads = c.jacobi ? std::max(threads, 1u) : 1u;
     return c;
 }
@@ -79,6 +85,13 @@ struct sweepdata {
     double *prev;            // per point: size of its last correction
     int *aim;                // per point: sweeps in a row aimed at the axis
     double *zr, *zi;         // the points, written for the listed ones
+    const multipole *tree;   // the tree of yr/yi for pairsum::multipole,
+                             // or null for this sweep
+    // evaluation::circlesfirst: p, p' and the error scale of the points with
+    // cok[i] set, from evalcircles at the start of the sweep; null when the
+    // sweep has none
+    const double *cpr, *cpi, *cdr, *cdi, *ce;
+    const char *cok;
 };
 
 // Whether (yr, yi) equals, to the bit, one of the n points other than i.
@@ -118,8 +131,20 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
     // The pair sum; the distance to the nearest other point is needed by
     // the stall rule of the compensated phase only.
     double sr, si, near = HUGE_VAL;
-    switch (s.cfg->sum) {
+    pairsum how = s.cfg->sum;
+    if (how == pairsum::multipole && !s.tree)
+        how = pairsum::lanes;
+    switch (how) {
+    case pairsum::multipole: {
+        // The stall rule takes near as it comes: a lower bound on the
+        // nearest distance, exact when the nearest point is in a box near
+        // x, so that the rule is never looser than with the direct sum.
+        double err;
+        s.tree->cauchy(xr, xi, sr, si, err, near);
+        break;
+    }
     case pairsum::lanes:
+    default:
         if (s.phase[i] == PLAIN || !r.stallnear)
             aberthsum(n, s.np, s.yr, s.yi, xr, xi, sr, si);
         else
@@ -146,10 +171,17 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
         return;
     double mc = std::fabs(cr) + std::fabs(ci);
     double mx = std::fabs(xr) + std::fabs(xi);
+    const bool fromcircle = s.phase[i] == PLAIN && s.cok && s.cok[i];
     if (s.phase[i] == PLAIN) {
         // A plain correction that has stopped shrinking while it is small is
-        // made of rounding: the compensated evaluation takes over.
-        if (mc >= s.prev[i] && mc <= PLAINSTALL * mx) {
+        // made of rounding: the compensated evaluation takes over.  For a
+        // value from the circles (high degree) small means CIRCLESTALL of
+        // |z|: the corrections of the first sweeps from the circles are of
+        // the size of the zeros' spacing, |z| / n, and do not all shrink at
+        // once (below 2^-10 |z| they handed 43 % of the points of degree
+        // 20,000 to the compensated evaluation after one sweep); the
+        // circles' noise rule catches a value made of rounding.
+        if (mc >= s.prev[i] && mc <= (fromcircle ? CIRCLESTALL : PLAINSTALL) * mx) {
             s.phase[i] = COMPENSATED;
             s.prev[i] = HUGE_VAL;
             return;
@@ -209,15 +241,27 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
         }
     }
     if (s.phase[i] == PLAIN) {
-        if (mc <= PLAINREL * (std::fabs(yr) + std::fabs(yi))) {
+        // A value from the circles is as good as Horner's but with a lower
+        // noise level: such a point goes on until its value reaches that
+        // level (or its correction stalls), not just to PLAINREL.
+        if (mc <= PLAINREL * (std::fabs(yr) + std::fabs(yi)) && !fromcircle) {
             s.phase[i] = COMPENSATED;
             s.prev[i] = HUGE_VAL;
         }
     } else if (r.convafter &&
                (mc <= CONVULPS * UNIT * (std::fabs(yr) + std::fabs(yi)) ||
+                (r.quickstop && mc <= QUICKULPS * UNIT * (std::fabs(yr) + std::fabs(yi)) &&
+                 mc * mc <= STALLNEAR * near) ||
                 (mc <= NOISENEAR * mx &&
                  nearnoise(n, s.am, xr, xi, mp, e, NOISESTOP)))) {
-        // Converged, or as close as the evaluation can tell.
+        // Converged, or as close as the evaluation can tell (nearnoise, n
+        // terms, tried last).  With
+        // quickstop also after a compensated step of at most QUICKULPS
+        // units that is small beside the nearest other point (at most
+        // 2^-10 of that distance d): near a simple zero with no other zero
+        // much nearer than d the error after the step is about step^2 / d,
+        // at most 2^-10 of the step, so below a quarter of a unit, and the
+        // sweep that would only see the correction there is saved.
         s.state[i] = STOPPED;
     }
 }
@@ -225,7 +269,7 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
 // The lists of one range of a sweep: plain inside and outside the unit
 // disk, compensated.
 struct scratch {
-    wvec<int> plain[2], comp;
+    wvec<int> plain[2], comp, circ;
 };
 
 // The compensated evaluation of group g (4 points, the last repeated when
@@ -272,13 +316,16 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
 {
     const int n = s.n;
     wvec<int>(&plain)[2] = w.plain;
-    wvec<int> &comp = w.comp;
+    wvec<int> &comp = w.comp, &circ = w.circ;
     plain[0].clear();
     plain[1].clear();
     comp.clear();
+    circ.clear();
     for (int t = lo; t < hi; t++) {
         int i = s.list[t];
-        if (s.phase[i] == PLAIN) {
+        if (s.phase[i] == PLAIN && s.cok && s.cok[i]) {
+            circ.push_back(i);
+        } else if (s.phase[i] == PLAIN) {
             double m = s.yr[i] * s.yr[i] + s.yi[i] * s.yi[i];
             plain[m > 1 ? 1 : 0].push_back(i);
         } else {
@@ -339,6 +386,22 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                 correct(s, i, qr, qi);
             }
         }
+    }
+    // Plain values from the circles, under the rules of Horner's with the
+    // circles' error scale.
+    for (int i : circ) {
+        double pr = s.cpr[i], pi = s.cpi[i], dr = s.cdr[i], di = s.cdi[i];
+        double mp = std::fabs(pr) + std::fabs(pi);
+        if (!(mp > PLAINNOISE * n * UNIT * s.ce[i]) || (dr == 0 && di == 0) ||
+            !std::isfinite(dr + di) || !std::isfinite(mp)) {
+            s.phase[i] = COMPENSATED;
+            s.prev[i] = HUGE_VAL;
+            comp.push_back(i);
+            continue;
+        }
+        double qr, qi;
+        smithdiv(pr, pi, dr, di, qr, qi);
+        correct(s, i, qr, qi);
     }
     for (std::size_t t = 0; t < comp.size(); t += 4) {
         double vr[4], vi[4], wr[4], wi[4];
@@ -408,7 +471,12 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     std::fill(yr + n, yr + np, 0.0);
     std::fill(yi + n, yi + np, 0.0);
     std::fill(prev, prev + n, HUGE_VAL);
-    wvec<char> phase(sz, cfg.eval == evaluation::plainfirst ? PLAIN : COMPENSATED);
+    const bool circles = cfg.eval == evaluation::circlesfirst;
+    wvec<char> phase(sz, cfg.eval == evaluation::plainfirst || circles ? PLAIN : COMPENSATED);
+    // The circles' values (evaluation::circlesfirst), per point.
+    std::vector<double> cv(circles ? 5 * sz : 0);
+    std::vector<char> cok(circles ? sz : 0);
+    std::vector<int> cl;
     wvec<char> ownkind, ownstate;
     if (!kind) {
         ownkind.assign(sz, FREE);
@@ -440,6 +508,10 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     s.aim = aim.data();
     s.zr = zr;
     s.zi = zi;
+    s.tree = nullptr;
+    multipole tree;
+    s.cpr = s.cpi = s.cdr = s.cdi = s.ce = nullptr;
+    s.cok = nullptr;
 
     const unsigned nt = cfg.jacobi ? std::max(cfg.threads, 1u) : 1u;
     scratch work;
@@ -459,6 +531,30 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         std::copy(zr, zr + n, yr);
         std::copy(zi, zi + n, yi);
         s.list = list.data();
+        // The tree of this sweep's points (a Jacobi sweep reads yr/yi only).
+        s.tree = nullptr;
+        if (cfg.sum == pairsum::multipole && cfg.jacobi && m >= FASTSUMPOINTS &&
+            tree.build(n, yr, yi, nt))
+            s.tree = &tree;
+        // The plain values of this sweep's points from the circles.
+        s.cok = nullptr;
+        if (circles && cfg.jacobi) {
+            cl.clear();
+            for (int i : list)
+                if (phase[i] == PLAIN)
+                    cl.push_back(i);
+            if (static_cast<int>(cl.size()) >= FASTEVALPOINTS) {
+                double *v = cv.data();
+                evalcircles(n, ar, ai, yr, yi, cl.data(), static_cast<int>(cl.size()), v,
+                            v + sz, v + 2 * sz, v + 3 * sz, v + 4 * sz, cok.data(), nt);
+                s.cpr = v;
+                s.cpi = v + sz;
+                s.cdr = v + 2 * sz;
+                s.cdi = v + 3 * sz;
+                s.ce = v + 4 * sz;
+                s.cok = cok.data();
+            }
+        }
         double pairs = static_cast<double>(m) * n / THREADWORK;
         unsigned use = pairs < nt ? static_cast<unsigned>(pairs) : nt;
         if (use <= 1) {

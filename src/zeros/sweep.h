@@ -34,6 +34,11 @@ enum class evaluation : char {
     // disk) until the PLAIN rules hand a point on, then compensated Horner
     // with a plain derivative
     plainfirst,
+    // as plainfirst, but at the start of each Jacobi sweep where at least
+    // FASTEVALPOINTS points are in the plain phase their values come from
+    // the circles' FFTs and Taylor sums (circleeval.h), Horner only for the
+    // points no circle serves
+    circlesfirst,
     // compensated Horner with a plain derivative (ceval4)
     compensated,
     // compensated value and derivative (ceval2), with exponents of their
@@ -46,6 +51,10 @@ enum class pairsum : char {
     lanes,   // four terms at a time, rescaled at extreme distances (aberthsum)
     exact,   // one at a time, dividing exactly at extreme distances (exactsum)
     dropfar, // one at a time, terms beyond 2^500 dropped (dropsum)
+    // the multipole sums of a tree built at the start of each Jacobi sweep
+    // (multipole.h), while at least FASTSUMPOINTS points move; lanes
+    // otherwise, or when the points are beyond the tree's range
+    multipole,
 };
 
 // The stop rules, each a named switch or level; the constants they use are
@@ -60,6 +69,9 @@ struct stoprules {
     // After a move: converged at CONVULPS units, or the value within
     // NOISESTOP u^2 ptilde once the correction is below NOISENEAR.
     bool convafter = true;
+    // ... or, with quickstop, once the correction is at most QUICKULPS
+    // units of |z| and small beside the nearest other point (STALLNEAR).
+    bool quickstop = false;
     // A correction that no longer shrinks ends (stalls) the point when the
     // value is within NOISESTALL n^2 u^2 ptilde, with stallsmall only when
     // the correction is at most STALLREL of |z| ...

@@ -64,9 +64,10 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
         startpoints(d, p.ar.data(), p.ai.data(), qr, qi, fr.data(), fi.data(), k);
         // (Asking for the number of cores reads a file: only where used.)
         unsigned nt = d >= THREADMIN ? threadcount(opt.threads) : 1;
+        const bool fast = how != route::quadratic;
         res.sweeps = polishcomplex(d, p.ar.data(), p.ai.data(), qr, qi,
-                                   maxsweeps, nt);
-        allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt);
+                                   maxsweeps, nt, fast);
+        allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt, fast);
     }
 
     // The clusters: the origin zeros are one component of m disks (joined

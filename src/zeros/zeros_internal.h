@@ -22,6 +22,8 @@
 namespace vq {
 namespace detail {
 
+class multipole;
+
 // ---------------------------------------------------------------------------
 // Constants.
 // ---------------------------------------------------------------------------
@@ -103,6 +105,41 @@ constexpr int THREADMIN = 1000;
 // the scheduling of a thread cost more than its share (measured at degree
 // 1,000 on a loaded machine: 20 ms on one thread, 48 ms on four).
 constexpr double THREADWORK = 0x1p22;
+// From this degree on the first sweeps form their pair sums by multipoles
+// (pairsum::multipole), in a sweep where at least FASTSUMPOINTS points move.
+// Measured with the circles and the tree radii on (docs/speed.md, load 35 to
+// 40 on 15 cores, all cores): without the multipole sums 3.1 to 3.3 s at
+// degree 30,000, with them 2.4 to 3.1 s; at 16,000 within the noise either
+// way; below that the direct sums, four terms at a time, cost less than the
+// tree's answers (a few thousand scalar operations each).
+constexpr int FASTSUMMIN = 20000;
+constexpr int FASTSUMPOINTS = 1000;
+// From this degree on the first sweeps take their plain values from the
+// circles' FFTs (evaluation::circlesfirst), in a sweep where at least
+// FASTEVALPOINTS points are in the plain phase; the same degree for the
+// radii's products from a multipole tree (FASTRADIIMIN).  Measured together
+// (docs/speed.md): 0.29 to 0.42 s against 0.24 to 0.35 s for the quadratic
+// route at degree 6,000, a tie at 10,000 (0.51 to 0.83 s against 0.54 to
+// 0.78 s), 0.92 to 1.24 s against 1.41 to 1.63 s at 16,000.
+constexpr int FASTEVALMIN = 12000;
+constexpr int FASTEVALPOINTS = 1000;
+// A value from the circles hands its point to the compensated evaluation
+// when the correction stops shrinking below CIRCLESTALL of |z| (a little
+// above the circles' rounding, about 2^-43 of |z| at degree 100,000), or
+// when it reaches the circles' noise level; not at PLAINREL.
+constexpr double CIRCLESTALL = 0x1p-36;
+// With the circles, a compensated step of at most QUICKULPS units of |z|
+// (and at most 2^-10 of the distance to the nearest other point) ends the
+// point's sweeps: the circles leave their points within a few units, from
+// where one compensated step is the last one needed (sweep.cpp).
+constexpr double QUICKULPS = 256.0;
+// From this degree on the radii take the products of distances from the
+// log sums of a multipole tree.
+constexpr int FASTRADIIMIN = FASTEVALMIN;
+// From this number of disks on the clustering finds its pairs through grids
+// (neighbours.h) instead of a sweep along the real axis; the labels are the
+// same either way.
+constexpr int GRIDMIN = 256;
 // Up to this degree a call takes its temporary arrays from the thread's
 // workspace (workspace.h) instead of the heap: at degree 10 the heap's part
 // was about a sixth of a call (callgrind), and what a thread keeps for the
@@ -125,8 +162,10 @@ constexpr double STARTANGLE = 0.4;
 
 // Where find_zeros takes its starting points: automatic is what find_zeros
 // does (the circles of the Newton polygon); solver runs the zero finder
-// first and fills in from the circles.
-enum class route { automatic, solver };
+// first and fills in from the circles; quadratic is automatic with the
+// direct pair sums and products at every degree (for measuring the
+// multipole ones against them).
+enum class route { automatic, solver, quadratic };
 
 // find_zeros_fill: find_zeros_route written into res, whose vectors keep
 // their capacity; find_zeros_into: the same with the route of find_zeros
@@ -195,9 +234,11 @@ void pullapart(wvec<point> &p, bool upward);
 //   [in,out] zr, zi     n distinct finite approximations, updated in place
 //   [in]     maxsweeps  most sweeps of the first stage
 //   [in]     threads    most threads for a sweep (from degree THREADMIN on)
+//   [in]     fast       the multipole pair sums where firstsweeps takes
+//                       them (false: the direct sums throughout)
 // Returns the sweeps of both.
 int polishcomplex(int n, const double *ar, const double *ai, double *zr,
-                  double *zi, int maxsweeps, unsigned threads);
+                  double *zi, int maxsweeps, unsigned threads, bool fast = true);
 
 // realzeros (real.cpp): the zeros of a polynomial with real coefficients, in exact
 // conjugate pairs, polished and with proven radii (the route of find_zeros
@@ -226,14 +267,18 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
 //                 doubles; never below 2^-1022; +inf when a point repeats, the
 //                 evaluation's scale overflows or the bound exceeds the
 //                 largest double
+//   [in]  tree    null, or the multipole tree of zr/zi: the product then
+//                 comes from its log sums, with their error bound
 void radii(int n, const double *ar, const double *ai, const double *zr,
-           const double *zi, double *rad, int lo, int hi);
+           const double *zi, double *rad, int lo, int hi,
+           const multipole *tree = nullptr);
 
 
 // allradii: radii for all n points, split over up to threads threads (one
-// per THREADWORK pair terms).
+// per THREADWORK pair terms); from degree FASTRADIIMIN on (with fast) the
+// products from a multipole tree of the points.
 void allradii(int n, const double *ar, const double *ai, const double *zr,
-              const double *zi, double *rad, unsigned threads);
+              const double *zi, double *rad, unsigned threads, bool fast = true);
 
 // components (cluster.cpp): the connected components of the union of the
 // disks, as labels: label[i] is the smallest index in i's component.  Two

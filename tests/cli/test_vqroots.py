@@ -11,6 +11,7 @@ import math
 import os
 import random
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -258,7 +259,7 @@ class Errors(unittest.TestCase):
         ("csv empty field", [], "1,0\n,1\n", 1, "<stdin>:2:1: expected a number (the real part)"),
         ("json syntax", [], "[1, 2,", 1, "<stdin>:1:6: invalid JSON: syntax error"),
         ("json string", [], '{"coefficients": [[1,0],[0,"a"]]}', 1,
-         "<stdin>:1:30: expected a number (the imaginary part), found a string"),
+         "<stdin>:1:28: expected a number (the imaginary part), found a string"),
         ("json unknown key", [], '{"coefficients": [1,2], "degre": 1}', 1, "unknown key 'degre'"),
         ("json degree", [], '{"coefficients": [1,2],\n "degree": 3}', 1,
          "<stdin>:2:12: degree 3 disagrees with the 2 coefficients"),
@@ -319,16 +320,55 @@ class Errors(unittest.TestCase):
          "need X0 <= X1 and Y0 <= Y1"),
         ("region rect nan", ["--region", "rect:nan,1,0,1", "-p", "z"], "", 2,
          "expected a number, found 'nan'"),
+        ("nul byte", [], "2\n1 0 -1\n\0", 1, "<stdin>:3:1: a NUL byte: this input is not text"),
+        ("expressions without --layout expr", [], "z^2 - 1\n", 1,
+         "found 'z^2' (for a file of expressions, give --layout expr)"),
+        ("json degree beyond 2^63", [], '{"coefficients": [1, 2], "degree": 9223372036854775808}', 1,
+         "<stdin>:1:36: degree 9223372036854775808 disagrees with the 2 coefficients"),
+        ("json key position", [], '{"coefficients": [1], "extra": 1}', 1,
+         "<stdin>:1:23: unknown key 'extra'"),
+        ("exact shortest digits", ["--exact", "--digits", "0", "-p", "z"], "", 2,
+         "--digits 0 (the shortest form of a double) has no meaning with --exact"),
+        ("input limit", ["--max-input", "10"], "2\n1 0 -1\n\n2\n1 0 -4\n", 3,
+         "cannot read standard input: the input passes the limit of 10 bytes"),
+        ("output limit", ["--max-output", "1k", "-p", "z^100 - 1"], "", 3,
+         "above the limit of 1024 (raise it with --max-output)"),
+        ("bad size", ["--max-output", "12x", "-p", "z"], "", 2, "--max-output: expected a number of bytes"),
+        ("control bytes escaped", ["-p", "z + 1\x1b]0;PWNED\x07"], "", 1,
+         "  z + 1\\x1B]0;PWNED\\x07\n       ^"),
+        ("invalid UTF-8 escaped", [], '[1, "\udcff"]', 1, "last read: '\"\\xFF'"),
     ]
 
     def test_messages(self):
         for name, args, stdin, status, expected in self.CASES:
             with self.subTest(name):
+                if isinstance(stdin, str):
+                    stdin = stdin.encode(errors="surrogateescape")
                 code, out, err = run(args, stdin)
                 self.assertEqual(code, status, err)
                 self.assertIn(expected, err)
                 self.assertEqual(out, "")
                 self.assertTrue(err.startswith("vqroots: "), err)
+
+    def test_byte_order_mark_and_file_names(self):
+        # A UTF-8 byte-order mark is skipped in every form; a file name with
+        # an escape sequence is echoed escaped.
+        for text in ("1\n1 -1\n", "[1, -1]", "1,0\n-1,0\n"):
+            with self.subTest(text):
+                code, out, err = run(["-f", "plain"], b"\xef\xbb\xbf" + text.encode())
+                self.assertEqual((code, out.split()), (0, ["1", "0"]), err)
+        code, _, err = run(["no\x1b[31mfile"])
+        self.assertEqual(code, 3)
+        self.assertIn("cannot open no\\x1B[31mfile", err)
+        self.assertNotIn("\x1b", err)
+
+    @unittest.skipUnless(os.path.exists("/dev/full"), "needs /dev/full")
+    def test_help_to_a_full_device(self):
+        for option in ("--help", "--version"):
+            with self.subTest(option), open("/dev/full", "w") as full:
+                p = subprocess.run(EMULATOR + [EXE, option], stdout=full, stderr=subprocess.PIPE)
+                self.assertEqual(p.returncode, 3)
+                self.assertIn(b"cannot write standard output", p.stderr)
 
     def test_caret_under_column(self):
         code, _, err = run(["-p", "z^2 + 3q"])
@@ -379,7 +419,12 @@ class Output(unittest.TestCase):
         short = zeros_of(args)[0]["zeros"]
         full = zeros_of(args + ["--digits", "17"])[0]["zeros"]
         for s, f in zip(short, full):
-            self.assertEqual((s["re"], s["im"], s["radius"]), (f["re"], f["im"], f["radius"]))
+            self.assertEqual((s["re"], s["im"]), (f["re"], f["im"]))
+            # Each radius holds its own printed centre: the two differ by
+            # the distances of the printed parts to the double, each below
+            # an ulp of the part.
+            ulp = max(math.ulp(s["re"]), math.ulp(s["im"]))
+            self.assertLessEqual(abs(s["radius"] - f["radius"]), 2 * ulp)
         code, plain, _ = run(args + ["-f", "plain"])
         code, csv, _ = run(args + ["-f", "csv"])
         rows = [r.split(",") for r in csv.splitlines()[1:]]
@@ -389,6 +434,44 @@ class Output(unittest.TestCase):
             self.assertEqual((float(row[2]), float(row[3]), float(row[4])),
                              (s["re"], s["im"], s["radius"]))
             self.assertLessEqual(len(re_.lstrip("-").replace(".", "").split("e")[0].lstrip("0")), 17)
+
+    def test_printed_disks_hold(self):
+        # Each printed centre, read as the decimal it is, lies within the
+        # printed radius of a zero of the polynomial (references to 60
+        # digits from mpmath), at every --digits and in table, CSV and JSON.
+        import mpmath
+        mpmath.mp.dps = 60
+        cases = [  # (expression, its coefficients for mpmath)
+            ("z^2 - 2", [1, 0, -2]),
+            ("z^3 - 2", [1, 0, 0, -2]),
+            ("3 z^5 - (0.1 + 0.7i) z^2 + 1", [3, 0, 0, -mpmath.mpc(0.1, 0.7), 0, 1]),
+        ]
+        for expr, coefficients in cases:
+            zeros = mpmath.polyroots(coefficients, maxsteps=200, extraprec=200)
+            for digits in (0, 1, 3, 15, 17):
+                with self.subTest(expr, digits=digits):
+                    code, csv, err = run(["-p", expr, "-f", "csv", "--digits", str(digits)])
+                    self.assertEqual(code, 0, err)
+                    rows = [r.split(",") for r in csv.splitlines()[1:]]
+                    code, table, err = run(["-p", expr, "--digits", str(digits)])
+                    table_radii = [line.split()[3] for line in table.splitlines()[2:-1]]
+                    js = zeros_of(["-p", expr, "--digits", str(digits)])[0]["zeros"]
+                    for row, t, j in zip(rows, table_radii, js):
+                        centre = mpmath.mpc(mpmath.mpf(row[2]), mpmath.mpf(row[3]))
+                        distance = min(abs(centre - z) for z in zeros)
+                        for radius in (row[4], t, repr(j["radius"])):
+                            self.assertLessEqual(distance, mpmath.mpf(radius), (row, radius))
+
+    def test_beyond_the_double_range(self):
+        # A zero past the largest double: no bounded disk, so not verified,
+        # and the status says why.
+        (p,) = zeros_of(["-p", "1e-300 z + 1e300"])
+        self.assertEqual((p["status"], p["zeros"][0]["radius"], p["zeros"][0]["verified"]),
+                         ("unverified", None, False))
+        code, out, _ = run(["-p", "1e-300 z + 1e300"])
+        self.assertIn(" inf ", out)
+        self.assertIn("  no  ", out)
+        self.assertIn("beyond the range of doubles", out)
 
     def test_digits(self):
         code, out, _ = run(["-p", "3z - 1", "-f", "plain", "--digits", "3"])
@@ -525,6 +608,130 @@ class Files(unittest.TestCase):
                     self.assertEqual(f.read(), "old\n")
                 self.assertEqual(os.listdir(d), ["out.txt"])
 
+    @unittest.skipIf(WINDOWS, "links, FIFOs and devices as POSIX has them")
+    def test_file_kinds(self):
+        # What -o and --plot do to each kind of name, in a fresh folder.  A
+        # regular file, through any links, is replaced whole (its mode kept)
+        # and the links stay links; a FIFO or a device is written in place
+        # and stays what it was; a file with two hard links, or a folder, is
+        # refused with the old content kept.
+        new = run(["-p", "z - 1"])[1]
+        def fifo_reader(d):
+            os.mkfifo(os.path.join(d, "fifo"))
+            got = []
+            import threading
+            def read():
+                with open(os.path.join(d, "fifo")) as f:
+                    got.append(f.read())
+            t = threading.Thread(target=read)
+            t.start()
+            return lambda: (t.join(30), got[0])[1]
+        # (name, set up the folder and return the name to write and a check)
+        def regular(d):
+            with open(os.path.join(d, "t"), "w") as f:
+                f.write("old\n")
+            os.chmod(os.path.join(d, "t"), 0o640)
+            return "t", lambda: (open(os.path.join(d, "t")).read(),
+                                 oct(os.stat(os.path.join(d, "t")).st_mode & 0o777))
+        def link_chain(d):
+            with open(os.path.join(d, "t"), "w") as f:
+                f.write("old\n")
+            os.symlink("t", os.path.join(d, "l1"))
+            os.symlink(os.path.join(d, "l1"), os.path.join(d, "l2"))
+            return "l2", lambda: (open(os.path.join(d, "t")).read(),
+                                  os.path.islink(os.path.join(d, "l1")),
+                                  os.path.islink(os.path.join(d, "l2")))
+        def dangling(d):
+            os.symlink("missing", os.path.join(d, "l"))
+            return "l", lambda: (open(os.path.join(d, "missing")).read(),
+                                 os.path.islink(os.path.join(d, "l")))
+        def fifo(d):
+            done = fifo_reader(d)
+            return "fifo", lambda: (done(), stat.S_ISFIFO(os.stat(os.path.join(d, "fifo")).st_mode))
+        def device(d):
+            os.symlink("/dev/null", os.path.join(d, "null"))
+            return "null", lambda: (os.path.islink(os.path.join(d, "null")),
+                                    stat.S_ISCHR(os.stat("/dev/null").st_mode))
+        def hard_link(d):
+            with open(os.path.join(d, "t"), "w") as f:
+                f.write("old\n")
+            os.link(os.path.join(d, "t"), os.path.join(d, "h"))
+            return "h", lambda: (open(os.path.join(d, "t")).read(),
+                                 os.stat(os.path.join(d, "t")).st_nlink)
+        def folder(d):
+            os.mkdir(os.path.join(d, "sub"))
+            return "sub", lambda: os.path.isdir(os.path.join(d, "sub"))
+        def long_name(d):
+            return "n" * 250, lambda: open(os.path.join(d, "n" * 250)).read()
+        cases = [
+            ("regular file", regular, 0, (new, "0o640")),
+            ("links to a regular file", link_chain, 0, (new, True, True)),
+            ("dangling link", dangling, 0, (new, True)),
+            ("fifo", fifo, 0, (new, True)),
+            ("link to a device", device, 0, (True, True)),
+            ("hard link", hard_link, 3, ("old\n", 2)),
+            ("folder", folder, 3, True),
+            ("a name of 250 bytes", long_name, 0, new),
+        ]
+        # The device case only with /dev/null as it should be: were it a
+        # regular file, writing through the link would replace it.
+        if not stat.S_ISCHR(os.stat("/dev/null").st_mode):
+            cases = [c for c in cases if c[1] is not device]
+        for name, setup, status, expected in cases:
+            for option in ("-o", "--plot"):
+                if option == "--plot" and setup in (fifo, regular, link_chain, dangling, long_name):
+                    continue  # the same path as -o; checked with the table's text
+                with self.subTest(name, option=option), tempfile.TemporaryDirectory() as d:
+                    target, check = setup(d)
+                    before = set(os.listdir(d))
+                    code, out, err = run(["-p", "z - 1", option, target], cwd=d, timeout=30)
+                    self.assertEqual(code, status, err)
+                    if option == "-o":
+                        self.assertEqual(check(), expected)
+                    else:
+                        self.assertEqual(check()[1:] if isinstance(expected, tuple) else check() is not None,
+                                         expected[1:] if isinstance(expected, tuple) else True)
+                    self.assertEqual(set(os.listdir(d)) - before - {"missing", "n" * 250}, set(),
+                                     "a temporary was left")
+
+    @unittest.skipIf(WINDOWS, "process ids and kill as POSIX has them")
+    def test_stale_temporaries_removed(self):
+        # A run killed with SIGKILL leaves its temporary, named after the
+        # target and its process; the next run to that target removes it,
+        # but never one of a process still running.
+        with tempfile.TemporaryDirectory() as d:
+            dead = subprocess.Popen(["true"])
+            dead.wait()
+            stale = f".out.txt.vqroots-{dead.pid}-abcdef"
+            live = f".out.txt.vqroots-{os.getpid()}-abcdef"
+            other = f".other.txt.vqroots-{dead.pid}-abcdef"
+            for n in (stale, live, other):
+                open(os.path.join(d, n), "w").close()
+            code, _, err = run(["-p", "z", "-o", "out.txt"], cwd=d)
+            self.assertEqual(code, 0, err)
+            self.assertEqual(sorted(os.listdir(d)), sorted(["out.txt", live, other]))
+
+    def test_outputs_replaced_together(self):
+        # The table, -o and --plot: a run that fails at any of them replaces
+        # none; one that succeeds replaces both.
+        with tempfile.TemporaryDirectory() as d:
+            for n in ("out.txt", "p.svg"):
+                with open(os.path.join(d, n), "w") as f:
+                    f.write("old\n")
+            for args in (["-o", os.path.join("no", "dir", "out.txt"), "--plot", "p.svg"],
+                         ["-o", "out.txt", "--plot", os.path.join("no", "dir", "p.svg")],
+                         ["-o", "out.txt", "--plot", "p.svg", "--max-output", "100"]):
+                with self.subTest(args):
+                    code, _, err = run(["-p", "z^3 - 1"] + args, cwd=d)
+                    self.assertEqual(code, 3, err)
+                    for n in ("out.txt", "p.svg"):
+                        self.assertEqual(open(os.path.join(d, n)).read(), "old\n")
+                    self.assertEqual(sorted(os.listdir(d)), ["out.txt", "p.svg"])
+            code, _, err = run(["-p", "z^3 - 1", "-o", "out.txt", "--plot", "p.svg"], cwd=d)
+            self.assertEqual(code, 0, err)
+            self.assertTrue(open(os.path.join(d, "out.txt")).read().startswith("polynomial 1"))
+            self.assertTrue(open(os.path.join(d, "p.svg")).read().startswith("<?xml"))
+
     def test_unwritable_folder(self):
         code, _, err = run(["-p", "z", "-o", os.path.join("no", "such", "dir", "out.txt")])
         self.assertEqual(code, 3)
@@ -591,9 +798,13 @@ class Precise(unittest.TestCase):
                      if decimal.Decimal(z["re"]) == re and decimal.Decimal(z["im"]) == im]
             self.assertTrue(match, f"no zero {re} {im}: {p['zeros']}")
             self.assertTrue(match[0]["meets_digits"])
+            # The radius meets the digits about the exact centre, then grows
+            # by half a unit in the last digit of each printed part.
             size = max(abs(re), abs(im))
+            half = sum(decimal.Decimal(5).scaleb(decimal.Decimal(v).adjusted() - digits)
+                       for v in (match[0]["re"], match[0]["im"]) if decimal.Decimal(v) != 0)
             self.assertLessEqual(decimal.Decimal(match[0]["radius"]),
-                                 size * decimal.Decimal(10) ** -digits)
+                                 (size * decimal.Decimal(10) ** -digits + half) * decimal.Decimal("1.01"))
 
     def test_known_zeros(self):
         from fractions import Fraction as F
@@ -636,6 +847,34 @@ class Precise(unittest.TestCase):
                 (p,) = zeros_of(args, stdin)
                 self.assertEqual((p["digits"], p["status"]), (digits, "verified"))
                 self.check(p, known, digits)
+
+    def test_printed_disks_hold(self):
+        # The disk of the printed radius about the printed parts holds the
+        # zero (references to 80 digits from mpmath); a part far smaller
+        # than its zero's modulus shows only the digits its error allows,
+        # and a real part that the disk reaches across 0 from prints as 0.
+        import mpmath
+        mpmath.mp.dps = 80
+        tiny = mpmath.mpf(2) * mpmath.mpf(10) ** -40
+        cases = [  # (arguments, coefficients for mpmath)
+            (["-p", "z^3 - 2", "--digits", "30"], [1, 0, 0, -2]),
+            (["--exact", "-p", "z^2 + 3"], [1, 0, 3]),
+            (["--exact", "-p", "z^2 - 2z + 1.0000000000000000000000000000000000000002"],
+             [1, -2, 1 + tiny]),
+        ]
+        for args, coefficients in cases:
+            with self.subTest(args):
+                zeros = mpmath.polyroots(coefficients, maxsteps=400, extraprec=400)
+                for z in zeros_of(args)[0]["zeros"]:
+                    centre = mpmath.mpc(mpmath.mpf(z["re"]), mpmath.mpf(z["im"]))
+                    distance = min(abs(centre - w) for w in zeros)
+                    self.assertLessEqual(distance, mpmath.mpf(z["radius"]), z)
+        (p,) = zeros_of(["--exact", "-p", "z^2 + 3"])
+        self.assertEqual([z["re"] for z in p["zeros"]], ["0", "0"])
+        (p,) = zeros_of(cases[2][0])
+        for z in p["zeros"]:
+            digits = z["im"].lstrip("-").split("e")[0].replace(".", "")
+            self.assertLess(len(digits), 30, z)
 
     def test_exact_and_double_differ(self):
         exact = zeros_of(["-p", "z - 0.1", "--exact"])[0]["zeros"][0]["re"]
@@ -685,7 +924,7 @@ class Precise(unittest.TestCase):
             ("inf", [], "1\n1 inf\n", 1, "<stdin>:2:3: expected a coefficient, found 'inf'"),
             ("csv fraction", [], "1,0\n1/,0\n", 1, "<stdin>:2:3: expected the denominator"),
             ("json string", [], '[[1,0],["0", "x"]]', 1,
-             "<stdin>:1:17: expected a number (the imaginary part), found 'x'"),
+             "<stdin>:1:15: expected a number (the imaginary part), found 'x'"),
             ("json overflow", [], "[1, 1e999]", 1, 'write it as a string: "1e999"'),
             ("json not a number", [], "[1, true]", 1, "expected a number or a pair [re, im], found true"),
             ("with region", ["-p", "z", "--region", "unit-disk"], "", 2, "--region is not available with --exact"),

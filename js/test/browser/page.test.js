@@ -1,7 +1,7 @@
 // The page in Debian's headless Chromium: type polynomials, read the table
 // and check it against closed forms, an error at its place, a region and
 // its count, sorting, copying, a polynomial of degree 2,000 solved while
-// the page answers, and the disks drawn once zoomed in; a screenshot at the
+// the page answers, a pinch, and the disks drawn once zoomed in; a screenshot at the
 // end (VQ_SCREENSHOT names the file, else one in the temporary folder).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -129,6 +129,32 @@ test('degree 2,000 is solved in the worker while the page answers', async () => 
   assert.ok(seen.has('solving degree 2,000…'), [...seen].join(' | '));
   assert.equal((await rows()).length, 2000);
   assert.match(await page.$eval('#summary', (p) => p.textContent), /^Degree 2,000: verified/);
+});
+
+test('two fingers moving apart zoom in about their midpoint', async () => {
+  await solve('z^12 - 1');
+  // Off the centre, so that zooming about the wrong point would show.
+  const box = await page.$eval('#plot', (c) => {
+    const r = c.getBoundingClientRect();
+    return { left: r.left, top: r.top, x: r.left + r.width / 2 - 100, y: r.top + r.height / 2 + 50 };
+  });
+  const under = () => page.evaluate((x, y) => ({ ...window.velquorinPage.plot.view,
+    point: window.velquorinPage.plot.toPlane(x, y) }), box.x - box.left, box.y - box.top);
+  const before = await under();
+  const cdp = await page.createCDPSession();
+  const touch = (type, d) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] :
+      [{ x: box.x - d, y: box.y, id: 1 }, { x: box.x + d, y: box.y, id: 2 }],
+  });
+  await touch('touchStart', 40);
+  for (const d of [60, 80, 100, 120]) await touch('touchMove', d);
+  await touch('touchEnd', 0);
+  const after = await under();
+  // The fingers went from 80 to 240 pixels apart: three times the scale,
+  // and the point between them is still under their midpoint.
+  assert.ok(Math.abs(after.scale / before.scale - 3) < 0.05, JSON.stringify([before, after]));
+  const moved = Math.hypot(after.point[0] - before.point[0], after.point[1] - before.point[1]);
+  assert.ok(moved * after.scale < 2, JSON.stringify([before, after]));
 });
 
 test('the disks are drawn to scale once zoomed in', async () => {

@@ -111,6 +111,12 @@ enum class ordering : unsigned char {
 // Ties (equal keys) keep the order of none, so the order is the same on every
 // build; radius, cluster, real and in_region are permuted with the zeros.
 
+// order_of: the order options::order gives, as a permutation: out[k] is the
+// index in zeros of the k-th zero in order o (the same keys and ties as
+// find_zeros), so that a caller may show the zeros in that order and still
+// know each one's place as found.
+std::vector<std::size_t> order_of(const std::vector<std::complex<double>> &zeros, ordering o);
+
 struct options {
     // Most Aberth-Ehrlich sweeps over the unconverged zeros: max_sweeps in
     // the first stage and max_sweeps + n / 4 in the second (with a more
@@ -140,8 +146,12 @@ struct result {
     // bound could be formed: for a zero beyond the range of doubles, and
     // often for one of modulus far past 2^400, where the evaluation overflows.
     std::vector<double> radius;
-    // cluster[k]: the number of disks in the component of disk k; 1 means
-    // zeros[k] is verified: its disk holds exactly one zero, a simple one.
+    // cluster[k]: the number of disks in the component of disk k.  zeros[k]
+    // is verified when cluster[k] is 1 and radius[k] is finite: its disk
+    // holds exactly one zero, a simple one.  A disk of radius +inf (a zero
+    // beyond the range of doubles) is never verified, whatever its cluster
+    // (at degree 1 it is alone, yet says nothing of where the zero is), and
+    // st is then unverified.
     std::vector<int> cluster;
     // real[k]: what is proven about the imaginary part of zeros[k].  With real
     // coefficients (every imaginary part 0) the zeros come in exact conjugate

@@ -1,6 +1,7 @@
-// The limits and timings of vqroots, in one place.
-#ifndef VQ_CLI_LIMITS_H
-#define VQ_CLI_LIMITS_H
+// The limits and timings of vqroots, in one place (not "limits.h", which
+// would stand in for the C library's header in every file of this folder).
+#ifndef VQ_CLI_CLI_LIMITS_H
+#define VQ_CLI_CLI_LIMITS_H
 
 #include <chrono>
 #include <cstddef>
@@ -27,6 +28,20 @@ constexpr std::size_t max_quoted = 24;
 
 // Inputs with errors reported one by one before the rest are only counted.
 constexpr int max_reported_errors = 20;
+
+// The most bytes read from all inputs of a run, and the most bytes of
+// output, unless --max-input / --max-output say otherwise: room for a
+// polynomial of max_degree in any form (pairs of 17-digit numbers take
+// about 40 MB) many times over, and a stop before an endless input
+// (/dev/zero) or an output nobody meant (a thousand zeros to a hundred
+// thousand digits) fills the memory or the disk.
+constexpr std::size_t default_max_input = std::size_t(1) << 30;  // 1 GiB
+constexpr std::size_t default_max_output = std::size_t(1) << 30; // 1 GiB
+
+// Polynomials are solved and written this many per thread at a time: enough
+// that every thread stays busy to the end of a group, few enough that the
+// results waiting to be written take little memory and progress moves.
+constexpr std::size_t polynomials_per_thread = 16;
 
 // Progress appears once the solving has taken this long (and standard
 // error is a terminal), and is then updated this often.

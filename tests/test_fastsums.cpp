@@ -1,0 +1,505 @@
+// The fast pieces of the front end against the direct ones: the multipole
+// pair sums (Cauchy and log kernels) against sums in long double with their
+// bounds, and the grid clustering against the test of every pair.
+#include "circleeval.h"
+#include "multipole.h"
+#include "neighbours.h"
+#include "zeros_internal.h"
+
+#include <velquorin/zeros.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <complex>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <vector>
+
+namespace {
+
+using vq::detail::multipole;
+
+struct points {
+    const char *name;
+    std::vector<double> x, y;
+};
+
+std::uint64_t bits(double v)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+// The point sets: spread over a square, crowded near the unit circle as the
+// zeros of a random polynomial are, a tight cluster beside far points,
+// repeated points, and a line at a large scale.
+std::vector<points> pointsets()
+{
+    std::vector<points> sets;
+    std::mt19937_64 g(7);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::normal_distribution<double> nrm(0, 1);
+    points sq{"square", {}, {}};
+    for (int j = 0; j < 3000; j++) {
+        sq.x.push_back(u(g));
+        sq.y.push_back(u(g));
+    }
+    sets.push_back(sq);
+    points ring{"ring", {}, {}};
+    const int m = 5000;
+    for (int j = 0; j < m; j++) {
+        double a = 2 * M_PI * (j + 0.3 * u(g)) / m;
+        double rr = 1 + nrm(g) / m;
+        ring.x.push_back(rr * std::cos(a));
+        ring.y.push_back(rr * std::sin(a));
+    }
+    sets.push_back(ring);
+    points cl{"cluster", {}, {}};
+    for (int j = 0; j < 1500; j++) {
+        cl.x.push_back(0.25 + 1e-9 * u(g));
+        cl.y.push_back(-0.5 + 1e-9 * u(g));
+    }
+    for (int j = 0; j < 1500; j++) {
+        cl.x.push_back(100 * u(g));
+        cl.y.push_back(100 * u(g));
+    }
+    sets.push_back(cl);
+    points rep{"repeated", {}, {}};
+    for (int j = 0; j < 2000; j++) {
+        rep.x.push_back(std::floor(8 * u(g)) / 8);
+        rep.y.push_back(std::floor(8 * u(g)) / 8);
+    }
+    sets.push_back(rep);
+    points line{"line at 1e100", {}, {}};
+    for (int j = 0; j < 2000; j++) {
+        line.x.push_back(1e100 * u(g));
+        line.y.push_back(1e99 * (j % 3));
+    }
+    sets.push_back(line);
+    return sets;
+}
+
+// The targets: every tenth point of the set and a point beside each.
+std::vector<std::pair<double, double>> targets(const points &p)
+{
+    std::vector<std::pair<double, double>> t;
+    for (std::size_t j = 0; j < p.x.size(); j += 10) {
+        t.push_back({p.x[j], p.y[j]});
+        t.push_back({p.x[j] * (1 + 1e-7), p.y[j] + 1e-9 * std::fabs(p.x[j])});
+    }
+    return t;
+}
+
+TEST(Multipole, CauchySumWithinItsBound)
+{
+    for (const points &p : pointsets()) {
+        SCOPED_TRACE(p.name);
+        const int n = static_cast<int>(p.x.size());
+        multipole mp;
+        ASSERT_TRUE(mp.build(n, p.x.data(), p.y.data(), 4));
+        double worst = 0;
+        for (auto [xr, xi] : targets(p)) {
+            double sr, si, err, near;
+            mp.cauchy(xr, xi, sr, si, err, near);
+            // The direct sum in long double (64-bit significand), with its
+            // own error at most n 2^-63 of the sum of the moduli.
+            long double rr = 0, ri = 0, mod = 0, nearest = HUGE_VALL;
+            for (int j = 0; j < n; j++) {
+                long double ux = (long double)xr - p.x[j], uy = (long double)xi - p.y[j];
+                if (ux == 0 && uy == 0)
+                    continue;
+                long double q = ux * ux + uy * uy;
+                rr += ux / q;
+                ri -= uy / q;
+                mod += 1 / std::sqrt(q);
+                nearest = std::min(nearest, q);
+            }
+            double refbound = static_cast<double>(2 * mod * n * 0x1p-63L);
+            double dev = static_cast<double>(std::hypot(sr - rr, si - ri));
+            ASSERT_LE(dev, err + refbound) << xr << " " << xi;
+            // The bound is of use: far below the sum of the moduli (it is
+            // a worst case, summed over up to 20 levels of shifts, and grows
+            // with the points of a leaf at the deepest level).
+            ASSERT_LE(err, 0x1p-32 * static_cast<double>(mod));
+            ASSERT_LE(near, static_cast<double>(nearest) * (1 + 1e-15));
+            worst = std::max(worst, dev / static_cast<double>(mod));
+        }
+        // The sums are to a few units of their scale.
+        EXPECT_LT(worst, 1e-14);
+    }
+}
+
+TEST(Multipole, LogSumWithinItsBound)
+{
+    for (const points &p : pointsets()) {
+        SCOPED_TRACE(p.name);
+        const int n = static_cast<int>(p.x.size());
+        multipole mp;
+        ASSERT_TRUE(mp.build(n, p.x.data(), p.y.data(), 3));
+        for (auto [xr, xi] : targets(p)) {
+            double l, err;
+            int same;
+            mp.logsum(xr, xi, l, err, same);
+            long double ref = 0, mod = 0;
+            int eq = 0;
+            for (int j = 0; j < n; j++) {
+                long double ux = (long double)xr - p.x[j], uy = (long double)xi - p.y[j];
+                if (ux == 0 && uy == 0) {
+                    eq++;
+                    continue;
+                }
+                // log2 of the modulus, scaled so that the squares stay in range.
+                long double s = std::max(std::fabs(ux), std::fabs(uy));
+                long double v = std::log2(s) + 0.5L * std::log2((ux / s) * (ux / s) + (uy / s) * (uy / s));
+                ref += v;
+                mod += std::fabs(v) + 1;
+            }
+            double refbound = static_cast<double>(4 * mod * n * 0x1p-63L);
+            ASSERT_EQ(same, eq);
+            ASSERT_LE(std::fabs(l - static_cast<double>(ref)), err + refbound) << xr << " " << xi;
+            ASSERT_LE(err, 0x1p-32 * static_cast<double>(mod));
+        }
+    }
+}
+
+TEST(Multipole, SameBitsForAnyThreadCount)
+{
+    points p = pointsets()[1];
+    const int n = static_cast<int>(p.x.size());
+    multipole one, many;
+    ASSERT_TRUE(one.build(n, p.x.data(), p.y.data(), 1));
+    ASSERT_TRUE(many.build(n, p.x.data(), p.y.data(), 7));
+    for (auto [xr, xi] : targets(p)) {
+        double a[4], b[4];
+        int s1, s2;
+        one.cauchy(xr, xi, a[0], a[1], a[2], a[3]);
+        many.cauchy(xr, xi, b[0], b[1], b[2], b[3]);
+        for (int k = 0; k < 4; k++)
+            ASSERT_EQ(bits(a[k]), bits(b[k]));
+        one.logsum(xr, xi, a[0], a[1], s1);
+        many.logsum(xr, xi, b[0], b[1], s2);
+        ASSERT_EQ(bits(a[0]), bits(b[0]));
+        ASSERT_EQ(bits(a[1]), bits(b[1]));
+    }
+}
+
+TEST(Multipole, RefusesWhatItCannotScale)
+{
+    multipole mp;
+    std::vector<double> x = {1, 0x1p501}, y = {0, 0};
+    EXPECT_FALSE(mp.build(2, x.data(), y.data(), 1));
+    std::vector<double> same = {3, 3, 3}, zero = {0, 0, 0};
+    EXPECT_FALSE(mp.build(3, same.data(), zero.data(), 1));
+    EXPECT_TRUE(mp.build(0, nullptr, nullptr, 1));
+    double sr, si, err, near;
+    mp.cauchy(1, 1, sr, si, err, near);
+    EXPECT_EQ(sr, 0);
+    EXPECT_EQ(near, HUGE_VAL);
+}
+
+// ---------------------------------------------------------------------------
+// The evaluation on circles.
+// ---------------------------------------------------------------------------
+
+// Against the compensated Horner scheme at points near the unit circle,
+// where the zeros of a random polynomial crowd, and at points too far from
+// every circle (those are left to Horner).
+TEST(CircleEval, AgreesWithHorner)
+{
+    for (int n : {1, 7, 3000}) {
+        SCOPED_TRACE(n);
+        std::mt19937_64 g(n);
+        std::normal_distribution<double> nrm(0, 1);
+        std::uniform_real_distribution<double> ang(0, 2 * M_PI);
+        std::vector<double> ar(n + 1), ai(n + 1);
+        for (int k = 0; k <= n; k++) {
+            ar[k] = nrm(g);
+            ai[k] = nrm(g);
+        }
+        std::vector<double> zr, zi;
+        // Enough points that the busiest circles are worth their FFTs.
+        for (int t = 0; t < 4000; t++) {
+            double rr = t % 40 == 0 ? 1.5 + 2.0 * n : 1 + 3 * nrm(g) / n;
+            double a = ang(g);
+            zr.push_back(rr * std::cos(a));
+            zi.push_back(rr * std::sin(a));
+        }
+        int m = static_cast<int>(zr.size());
+        std::vector<int> list(m);
+        std::iota(list.begin(), list.end(), 0);
+        std::vector<double> pr(m), pi(m), dr(m), di(m), e(m);
+        std::vector<char> ok(m);
+        vq::detail::evalcircles(n, ar.data(), ai.data(), zr.data(), zi.data(), list.data(), m,
+                                pr.data(), pi.data(), dr.data(), di.data(), e.data(),
+                                ok.data(), 3);
+        // The same bits from one thread.
+        std::vector<double> qr(m), qi(m), er(m), ei(m), f(m);
+        std::vector<char> ok1(m);
+        vq::detail::evalcircles(n, ar.data(), ai.data(), zr.data(), zi.data(), list.data(), m,
+                                qr.data(), qi.data(), er.data(), ei.data(), f.data(),
+                                ok1.data(), 1);
+        for (int i = 0; i < m; i++) {
+            ASSERT_EQ(ok[i], ok1[i]);
+            if (ok[i]) {
+                ASSERT_EQ(bits(pr[i]), bits(qr[i]));
+                ASSERT_EQ(bits(pi[i]), bits(qi[i]));
+                ASSERT_EQ(bits(dr[i]), bits(er[i]));
+                ASSERT_EQ(bits(di[i]), bits(ei[i]));
+            }
+        }
+        int taken = 0;
+        for (int i = 0; i < m; i++) {
+            double rmod = std::hypot(zr[i], zi[i]);
+            // Far beyond the circles that can be scaled at degree 3000.
+            if (i % 40 == 0 && n == 3000) {
+                EXPECT_FALSE(ok[i]) << i;
+            }
+            if (!ok[i])
+                continue;
+            taken++;
+            double hr, hi, hdr, hdi;
+            int ex;
+            ASSERT_EQ(vq::detail::ceval(n, ar.data(), ai.data(), zr[i], zi[i], hr, hi, hdr, hdi, ex), 0);
+            ASSERT_EQ(ex, 0);
+            // The scale of the plain evaluation's rounding, sum |a_k| |z|^k.
+            double scale = 0, dscale = 0;
+            for (int k = 0; k <= n; k++) {
+                double a = std::fabs(ar[k]) + std::fabs(ai[k]);
+                scale += a * std::pow(rmod, n - k);
+                dscale += a * (n - k) * std::pow(rmod, std::max(n - k - 1, 0));
+            }
+            EXPECT_LE(std::hypot(pr[i] - hr, pi[i] - hi), 1e-13 * scale) << i;
+            EXPECT_LE(std::hypot(dr[i] - hdr, di[i] - hdi), 1e-13 * dscale) << i;
+        }
+        // Circles with few points are left to Horner (at degree 3000 those
+        // of |c| >= 2 here), and at low degree a circle's band is wide in
+        // |z| and some points are outside every band.
+        EXPECT_GE(taken, 2000);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The grid clustering.
+// ---------------------------------------------------------------------------
+
+struct disks {
+    const char *name;
+    std::vector<double> x, y, r;
+};
+
+// The pair test of the clustering, done in long double: the disks meet when
+// the distance of the centres is at most the sum of the radii.
+bool meets(const disks &d, int i, int j)
+{
+    long double dx = (long double)d.x[i] - d.x[j], dy = (long double)d.y[i] - d.y[j];
+    long double s = (long double)d.r[i] + d.r[j];
+    return std::sqrt(dx * dx + dy * dy) <= s;
+}
+
+std::vector<int> allpairs(const disks &d)
+{
+    int n = static_cast<int>(d.x.size());
+    std::vector<int> parent(static_cast<std::size_t>(n));
+    std::iota(parent.begin(), parent.end(), 0);
+    auto find = [&](int i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (int i = 0; i < n; i++)
+        for (int j = i + 1; j < n; j++)
+            if (!std::isnan(d.r[i]) && !std::isnan(d.r[j]) && meets(d, i, j)) {
+                int a = find(i), b = find(j);
+                parent[std::max(a, b)] = std::min(a, b);
+            }
+    std::vector<int> label(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; i++)
+        label[i] = find(i);
+    return label;
+}
+
+std::vector<disks> disksets()
+{
+    std::vector<disks> sets;
+    std::mt19937_64 g(11);
+    std::uniform_real_distribution<double> u(-1, 1), e(-30, 0);
+    disks a{"radii over 30 powers of ten", {}, {}, {}};
+    for (int j = 0; j < 3000; j++) {
+        a.x.push_back(u(g));
+        a.y.push_back(u(g));
+        a.r.push_back(0.02 * std::pow(10.0, e(g)));
+    }
+    sets.push_back(a);
+    disks b{"chains of touching disks", {}, {}, {}};
+    for (int j = 0; j < 2000; j++) {
+        b.x.push_back(j * 0.01);
+        b.y.push_back((j % 7) * 1e-3);
+        b.r.push_back(j % 50 == 0 ? 1e-4 : 0.00501);
+    }
+    sets.push_back(b);
+    disks c{"repeated centres, zero and NaN radii", {}, {}, {}};
+    for (int j = 0; j < 2000; j++) {
+        c.x.push_back(std::floor(10 * u(g)) / 4);
+        c.y.push_back(j % 3 == 0 ? 0.0 : -0.0);
+        c.r.push_back(j % 11 == 0 ? NAN : j % 5 == 0 ? 0.0 : 1e-3 * (j % 4));
+    }
+    sets.push_back(c);
+    disks d{"a few large disks over many small ones", {}, {}, {}};
+    for (int j = 0; j < 3000; j++) {
+        d.x.push_back(1e5 * u(g));
+        d.y.push_back(1e5 * u(g));
+        d.r.push_back(j % 300 == 0 ? 2e4 : 1e-8 * (1 + (j % 3)));
+    }
+    sets.push_back(d);
+    disks f{"one disk of radius +inf", {}, {}, {}};
+    for (int j = 0; j < 500; j++) {
+        f.x.push_back(u(g));
+        f.y.push_back(u(g));
+        f.r.push_back(j == 250 ? HUGE_VAL : j == 3 ? NAN : 1e-6);
+    }
+    sets.push_back(f);
+    disks h{"tiny and huge coordinates", {}, {}, {}};
+    for (int j = 0; j < 1000; j++) {
+        double s = j % 2 ? 1e-300 : 1e300;
+        h.x.push_back(s * u(g));
+        h.y.push_back(s * u(g));
+        h.r.push_back(s * (j % 4 < 2 ? 0.3 : 1e-6));
+    }
+    sets.push_back(h);
+    return sets;
+}
+
+TEST(GridComponents, SameLabelsAsEveryPair)
+{
+    for (const disks &d : disksets()) {
+        SCOPED_TRACE(d.name);
+        int n = static_cast<int>(d.x.size());
+        auto label = vq::detail::gridcomponents(
+            n, d.x.data(), d.y.data(), d.r.data(), [&](int i, int j) { return meets(d, i, j); });
+        ASSERT_EQ(label, allpairs(d));
+    }
+}
+
+// A zero of multiplicity 200,000 (one centre, radius 0) and as many disks
+// that all overlap around one point: the groups keep the number of pair
+// tests linear (all pairs would be 2e10).
+TEST(GridComponents, ManyEqualOrOverlappingDisksTakeFewTests)
+{
+    const int n = 200000;
+    std::mt19937_64 g(3);
+    std::uniform_real_distribution<double> u(-1, 1);
+    disks same{"one centre", std::vector<double>(n, 0.0), std::vector<double>(n, 0.0),
+               std::vector<double>(n, 0.0)};
+    disks over{"overlapping", {}, {}, {}};
+    for (int j = 0; j < n; j++) {
+        over.x.push_back(1 + 1e-6 * u(g));
+        over.y.push_back(1e-6 * u(g));
+        over.r.push_back(3e-6 * (1 + 0.5 * u(g)));
+    }
+    for (const disks *d : {&same, &over}) {
+        SCOPED_TRACE(d->name);
+        long long calls = 0;
+        auto label = vq::detail::gridcomponents(n, d->x.data(), d->y.data(), d->r.data(),
+                                                [&](int i, int j) {
+                                                    calls++;
+                                                    return meets(*d, i, j);
+                                                });
+        for (int i = 0; i < n; i++)
+            ASSERT_EQ(label[i], 0);
+        EXPECT_LT(calls, 20LL * n);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The route with the fast pieces, above the degrees where it is taken.
+// ---------------------------------------------------------------------------
+
+using cd = std::complex<double>;
+
+// For each point x_i: how many of the disks (c_j, r_j) meet the disk
+// (x_i, s_i) (s_i = 0: hold the point), by a window in the real part.
+std::vector<int> meetings(const std::vector<cd> &x, const std::vector<double> &s,
+                          const std::vector<cd> &c, const std::vector<double> &r)
+{
+    double reach = 0;
+    for (double v : s)
+        reach = std::max(reach, v);
+    for (double v : r)
+        reach = std::max(reach, v);
+    std::vector<int> o(c.size());
+    std::iota(o.begin(), o.end(), 0);
+    std::sort(o.begin(), o.end(), [&](int a, int b) { return c[a].real() < c[b].real(); });
+    std::vector<int> count(x.size(), 0);
+    for (std::size_t i = 0; i < x.size(); i++) {
+        auto from = std::lower_bound(o.begin(), o.end(), x[i].real() - 2 * reach,
+                                     [&](int j, double v) { return c[j].real() < v; });
+        for (auto it = from; it != o.end() && c[*it].real() <= x[i].real() + 2 * reach; ++it) {
+            long double dx = (long double)x[i].real() - c[*it].real();
+            long double dy = (long double)x[i].imag() - c[*it].imag();
+            count[i] += std::sqrt(dx * dx + dy * dy) <= (long double)s[i] + r[*it];
+        }
+    }
+    return count;
+}
+
+// z^n - c, |c| = 1: the zeros are c^(1/n) e^(2 pi i k / n), known here in
+// long double to far below the radii.  The result must be verified and every
+// zero must lie in exactly one disk.
+TEST(FastRoute, RadiiHoldTheZerosOfZnMinusC)
+{
+    const int n = 20500;
+    for (cd c : {cd(0, 1), cd(0.6, -0.8)}) {
+        SCOPED_TRACE(c.imag());
+        std::vector<cd> p(n + 1, cd(0, 0));
+        p[0] = 1;
+        p[n] = -c;
+        vq::options opt;
+        opt.threads = 4;
+        vq::result r = vq::find_zeros(p, opt);
+        ASSERT_EQ(r.st, vq::status::verified);
+        long double a0 = std::atan2((long double)c.imag(), (long double)c.real());
+        const long double pi = 3.141592653589793238462643383279502884L;
+        std::vector<cd> ref;
+        for (int k = 0; k < n; k++) {
+            long double a = (a0 + 2 * pi * k) / n;
+            ref.push_back(cd(static_cast<double>(std::cos(a)), static_cast<double>(std::sin(a))));
+        }
+        // The references rounded to doubles are within 2^-53 of the exact
+        // zeros: a disk 2^-52 around each must meet exactly one radius disk.
+        std::vector<int> m = meetings(ref, std::vector<double>(n, 0x1p-52), r.zeros, r.radius);
+        for (int k = 0; k < n; k++)
+            ASSERT_EQ(m[k], 1) << k;
+    }
+}
+
+// A random polynomial: the fast route and the quadratic one both verified,
+// and each disk of one meets exactly one disk of the other (the one around
+// the same zero), so neither holds a false radius.
+TEST(FastRoute, AgreesWithTheQuadraticOne)
+{
+    using vq::detail::route;
+    const int n = 20500;
+    std::mt19937_64 g(21);
+    std::normal_distribution<double> gauss(0, 1);
+    std::vector<cd> p(n + 1);
+    for (cd &x : p) {
+        double re = gauss(g);
+        x = cd(re, gauss(g));
+    }
+    vq::options opt;
+    opt.threads = 4;
+    vq::result a = vq::detail::find_zeros_route(p.data(), p.size(), opt, route::automatic);
+    vq::result b = vq::detail::find_zeros_route(p.data(), p.size(), opt, route::quadratic);
+    ASSERT_EQ(a.st, vq::status::verified);
+    ASSERT_EQ(b.st, vq::status::verified);
+    std::vector<int> m = meetings(a.zeros, a.radius, b.zeros, b.radius);
+    for (int i = 0; i < n; i++)
+        ASSERT_EQ(m[i], 1) << i;
+}
+
+} // namespace
