@@ -124,6 +124,23 @@ long value_bits(const acb_t v)
     return bits;
 }
 
+// Whether |v| / |dv|, bounded above, is at most 2^-bits |z|: the Newton
+// correction of z, and so (for a simple zero near z) its error, is below
+// the accuracy asked.
+bool settled_at(const acb_t v, const acb_t dv, const acb_t z, long bits)
+{
+    mag_t a, b, c;
+    mag_init(a); mag_init(b); mag_init(c);
+    acb_get_mag(a, v);
+    acb_get_mag_lower(b, dv);
+    acb_get_mag_lower(c, z);
+    mag_mul_2exp_si(c, c, -bits);
+    mag_mul(c, c, b);
+    bool out = !mag_is_zero(b) && mag_cmp(a, c) <= 0;
+    mag_clear(a); mag_clear(b); mag_clear(c);
+    return out;
+}
+
 // The double-double image hi + lo of z (hi NaN when z leaves the range of
 // to_double).
 void split(const acb_t z, std::complex<double> &hi, std::complex<double> &lo)
@@ -560,9 +577,9 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap,
     SecularDiff diff;
     diff.hi.resize(un);
     diff.lo.resize(un);
-    // The value of centre i at its precision, with p' where the centre may
-    // take a Newton step (it is not in a crowd: the secular iteration, which
-    // moves a crowd, needs the values alone, and p' costs as much again).
+    // The value of centre i at its precision, with p' when asked (every
+    // round asks for it: the wait of a crowd's centre and the steps of
+    // isolated ones use it).
     std::vector<char> has_dv(un, 0);
     auto evaluate = [&](slong i, bool with_dv) {
         long p = grain(prec[i], cap);
@@ -581,25 +598,21 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap,
             zd[i] = to_double(d[i].mid);
         for (slong i = 0; i < n; i++) {
             if (!fresh[i])
-                evaluate(i, !crowd[i]);
+                evaluate(i, true);
             settled[i] = 0;
             if (done[i])
                 continue;
             // A centre of a crowd (last round's component of more than
-            // RESTART_MAX disks) whose Weierstrass correction (its radius
-            // over n) is already below what the digits need waits for its
-            // neighbours: more bits would only make its value dearer.  (In a
-            // small cluster the correction says little: such a centre goes
-            // on.)
+            // RESTART_MAX disks) whose Newton correction is already below
+            // what the digits need waits for its neighbours: more bits would
+            // only make its value dearer.  (In a small cluster the Newton
+            // correction says little: such a centre goes on.  Its radius
+            // would not do here: in a crowd a small radius proves nothing
+            // about its own centre.)
             radius(v[i], lead[0], d, zd, i);
-            if (crowd[i]) {
-                acb_get_mag_lower(lo, d[i].mid);
-                mag_mul_2exp_si(lo, lo, -(final_bits + 8));
-                mag_mul_ui_lower(lo, lo, static_cast<ulong>(n));
-                if (mag_cmp(d[i].rad, lo) <= 0) {
-                    settled[i] = 1;
-                    continue;
-                }
+            if (crowd[i] && settled_at(v[i], dv[i], d[i].mid, final_bits + 8)) {
+                settled[i] = 1;
+                continue;
             }
             // A disk already within the digits needs no better value (its
             // value may be all rounding: the radius bounds it all the same).
@@ -610,7 +623,7 @@ long refine(const GaussPoly &f, std::vector<Disk> &d, int digits, long cap,
                 if (vb >= VALUE_BITS || prec[i] >= cap)
                     break;
                 prec[i] = std::min(cap, vb <= 0 ? 2 * prec[i] : prec[i] + (VALUE_BITS - vb) + VALUE_SLACK);
-                evaluate(i, !crowd[i]);
+                evaluate(i, true);
                 radius(v[i], lead[0], d, zd, i);
             }
             // At the cap a value with a few bits still moves its centre;
