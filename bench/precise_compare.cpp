@@ -306,12 +306,12 @@ bool all_in_disks(const vq::precise_result &res, const Ref &ref, int digits, lon
     return ok;
 }
 
-const char *status_name(vq::precise_status s)
+const char *status_name(vq::status s)
 {
     switch (s) {
-    case vq::precise_status::verified: return "verified";
-    case vq::precise_status::multiple: return "multiple";
-    case vq::precise_status::cluster: return "cluster";
+    case vq::status::verified: return "verified";
+    case vq::status::multiple: return "multiple";
+    case vq::status::cluster: return "cluster";
     default: return "failed";
     }
 }

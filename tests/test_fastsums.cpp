@@ -19,6 +19,12 @@
 #include <random>
 #include <vector>
 
+// M_PI is no part of standard C++: MinGW-w64's <cmath> leaves it out under
+// -std=c++17.  glibc's value, so that the points are the same everywhere.
+#ifndef M_PI
+#define M_PI 3.14159265358979323846
+#endif
+
 namespace {
 
 using vq::detail::multipole;
@@ -453,8 +459,10 @@ std::vector<int> meetings(const std::vector<cd> &x, const std::vector<double> &s
 TEST(FastRoute, RadiiHoldTheZerosOfZnMinusC)
 {
     const int n = 20500;
-    for (cd c : {cd(0, 1), cd(0.6, -0.8)}) {
-        SCOPED_TRACE(c.imag());
+    // c = 1: real coefficients, the real path (its sweeps and radii on
+    // threads, the tree radii).
+    for (cd c : {cd(0, 1), cd(0.6, -0.8), cd(1, 0)}) {
+        SCOPED_TRACE(c.real() + 10 * c.imag());
         std::vector<cd> p(n + 1, cd(0, 0));
         p[0] = 1;
         p[n] = -c;

@@ -13,11 +13,20 @@
 #include <functional>
 #include <thread>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+// The old name of the status enum still compiles, as the shared one, for a
+// release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+static_assert(std::is_same<vq::precise_status, vq::status>::value,
+              "precise_status is an alias of vq::status");
+#pragma GCC diagnostic pop
 
 using vq::exact_coefficient;
 using vq::precise_result;
-using vq::precise_status;
+using vq::status;
 using vq::precise_zero;
 using vq::zero_kind;
 
@@ -69,7 +78,7 @@ bool matches(const precise_zero &z, const Mpc &w, int digits)
 // zero within the digits, and the status verified.
 void expect_zeros(const precise_result &res, const std::vector<Mpc> &want, int digits)
 {
-    EXPECT_EQ(res.st, precise_status::verified);
+    EXPECT_EQ(res.st, status::verified);
     ASSERT_EQ(res.zeros.size(), want.size());
     for (const precise_zero &z : res.zeros) {
         EXPECT_EQ(z.kind, zero_kind::simple) << z.re << " " << z.im;
@@ -238,7 +247,7 @@ TEST(Precise, MignottePairSeparatedAndVerified)
     vq::precise_options o;
     o.digits = 40;
     precise_result res = vq::find_zeros_precise(a, o);
-    EXPECT_EQ(res.st, precise_status::verified);
+    EXPECT_EQ(res.st, status::verified);
     ASSERT_EQ(res.zeros.size(), 20u);
     const char *ref[] = {"0.249999831413742813684839435868351463602711772781409824652829",
                          "0.250000168588530923069848276740604681191516252821704659464201"};
@@ -289,7 +298,7 @@ struct StatusCase {
     const char *name;
     std::vector<exact_coefficient> a;
     long max_bits;
-    precise_status st;
+    status st;
     double min_radius; // of the cluster entries: the zeros they must hold
     // Expected entries, in the order returned (origin first, then by real
     // part): nearest double and multiplicity and kind.
@@ -298,29 +307,29 @@ struct StatusCase {
 
 const StatusCase STATUS_CASES[] = {
     {"(z - 1)^3 (z + 2), real: multiplicity 3 proven",
-     {{"1", ""}, {"-1", ""}, {"-3", ""}, {"5", ""}, {"-2", ""}}, 0, precise_status::multiple, 0,
+     {{"1", ""}, {"-1", ""}, {"-3", ""}, {"5", ""}, {"-2", ""}}, 0, status::multiple, 0,
      {{{-2, 0}, 1, zero_kind::simple}, {{1, 0}, 3, zero_kind::multiple}}},
     {"z^2 (z - 1/2): zeros at the origin",
-     {{"1", ""}, {"-1/2", ""}, {"0", ""}, {"0", ""}}, 0, precise_status::multiple, 0,
+     {{"1", ""}, {"-1/2", ""}, {"0", ""}, {"0", ""}}, 0, status::multiple, 0,
      {{{0, 0}, 2, zero_kind::multiple}, {{0.5, 0}, 1, zero_kind::simple}}},
     {"(z - i)^2 (z + 1), complex: multiplicity 2 proven",
-     {{"1", ""}, {"1", "-2"}, {"-1", "-2"}, {"-1", ""}}, 0, precise_status::multiple, 0,
+     {{"1", ""}, {"1", "-2"}, {"-1", "-2"}, {"-1", ""}}, 0, status::multiple, 0,
      {{{-1, 0}, 1, zero_kind::simple}, {{0, 1}, 2, zero_kind::multiple}}},
     {"(z - (1 + 2i)/3)^3 (z + i)^2 (z - 2), complex with fractions: 3 and 2 proven",
      {{"1", "0"}, {"-3", "0"}, {"4", "-2/3"}, {"-142/27", "38/27"}, {"91/27", "-2/3"},
       {"-19/9", "26/27"}, {"22/27", "4/27"}},
-     0, precise_status::multiple, 0,
+     0, status::multiple, 0,
      {{{0, -1}, 2, zero_kind::multiple}, {{1.0 / 3, 2.0 / 3}, 3, zero_kind::multiple},
       {{2, 0}, 1, zero_kind::simple}}},
     {"(z - i)^2 - 10^-40, complex, squarefree: two simple zeros",
      {{"1", ""}, {"", "-2"}, {"-1.0000000000000000000000000000000000000001", ""}}, 0,
-     precise_status::verified, 0, {{{0, 1}, 1, zero_kind::simple}, {{0, 1}, 1, zero_kind::simple}}},
+     status::verified, 0, {{{0, 1}, 1, zero_kind::simple}, {{0, 1}, 1, zero_kind::simple}}},
     {"(z - 1)^2 - 10^-40, zeros 1 +- 1e-20, cap 128 bits: a cluster",
      {{"1", ""}, {"-2", ""}, {"0.9999999999999999999999999999999999999999", ""}}, 128,
-     precise_status::cluster, 1e-20 * (1 - 1e-10), {{{1, 0}, 2, zero_kind::cluster}}},
+     status::cluster, 1e-20 * (1 - 1e-10), {{{1, 0}, 2, zero_kind::cluster}}},
     {"the same with the default cap: two simple zeros",
      {{"1", ""}, {"-2", ""}, {"0.9999999999999999999999999999999999999999", ""}}, 0,
-     precise_status::verified, 0, {{{1, 0}, 1, zero_kind::simple}, {{1, 0}, 1, zero_kind::simple}}},
+     status::verified, 0, {{{1, 0}, 1, zero_kind::simple}, {{1, 0}, 1, zero_kind::simple}}},
 };
 
 TEST(Precise, StatusesAndMultiplicities)
@@ -355,7 +364,7 @@ TEST(Precise, StatusesAndMultiplicities)
 TEST(Precise, DoubleInputMultipleZero)
 {
     precise_result res = vq::find_zeros_precise(std::vector<std::complex<double>>{1, -3, 3, -1});
-    EXPECT_EQ(res.st, precise_status::multiple);
+    EXPECT_EQ(res.st, status::multiple);
     ASSERT_EQ(res.zeros.size(), 1u);
     EXPECT_EQ(res.zeros[0].multiplicity, 3);
     EXPECT_EQ(res.zeros[0].re, "1");
@@ -366,28 +375,28 @@ TEST(Precise, BadInput)
     const char *bad[] = {"1..2", "abc", "1/0", "1e", "--1", "1e9999999", "0x10", "1/2/3", "+-1", ". "};
     for (const char *b : bad) {
         SCOPED_TRACE(b);
-        EXPECT_EQ(vq::find_zeros_exact({{"1", ""}, {b, ""}}).st, precise_status::bad_coefficient);
-        EXPECT_EQ(vq::find_zeros_exact({{"1", b}, {"1", ""}}).st, precise_status::bad_coefficient);
+        EXPECT_EQ(vq::find_zeros_exact({{"1", ""}, {b, ""}}).st, status::bad_coefficient);
+        EXPECT_EQ(vq::find_zeros_exact({{"1", b}, {"1", ""}}).st, status::bad_coefficient);
     }
-    EXPECT_EQ(vq::find_zeros_exact({}).st, precise_status::leading_zero);
-    EXPECT_EQ(vq::find_zeros_exact({{"0", "0"}, {"1", ""}}).st, precise_status::leading_zero);
-    EXPECT_EQ(vq::find_zeros_exact({{" 0.0e5 ", " "}, {"1", ""}}).st, precise_status::leading_zero);
+    EXPECT_EQ(vq::find_zeros_exact({}).st, status::leading_zero);
+    EXPECT_EQ(vq::find_zeros_exact({{"0", "0"}, {"1", ""}}).st, status::leading_zero);
+    EXPECT_EQ(vq::find_zeros_exact({{" 0.0e5 ", " "}, {"1", ""}}).st, status::leading_zero);
     std::vector<std::complex<double>> inf{1, {0, HUGE_VAL}};
-    EXPECT_EQ(vq::find_zeros_precise(inf).st, precise_status::not_finite);
-    EXPECT_EQ(vq::find_zeros_precise(nullptr, 0).st, precise_status::leading_zero);
+    EXPECT_EQ(vq::find_zeros_precise(inf).st, status::not_finite);
+    EXPECT_EQ(vq::find_zeros_precise(nullptr, 0).st, status::leading_zero);
     // Accepted forms, each giving the zero 1/8 of 8z - 1.
     const char *forms[] = {"-1/8", "-0.125", "-1.25e-1", "-.125", " -125E-3 ", "-2/16", "-0.125e+0"};
     for (const char *f : forms) {
         SCOPED_TRACE(f);
         precise_result r = vq::find_zeros_exact({{"1", ""}, {f, ""}});
-        ASSERT_EQ(r.st, precise_status::verified);
+        ASSERT_EQ(r.st, status::verified);
         ASSERT_EQ(r.zeros.size(), 1u);
         EXPECT_EQ(r.zeros[0].re, "0.125");
         EXPECT_EQ(r.zeros[0].im, "0");
     }
     // A constant has no zeros.
     precise_result c = vq::find_zeros_exact({{"3", ""}});
-    EXPECT_EQ(c.st, precise_status::verified);
+    EXPECT_EQ(c.st, status::verified);
     EXPECT_TRUE(c.zeros.empty());
 }
 
@@ -409,7 +418,7 @@ TEST(Precise, DigitsEdges)
         mpfr_sqrt(want.back().re, want.back().re, MPFR_RNDN);
         mpfr_mul_si(want.back().re, want.back().re, s, MPFR_RNDN);
     }
-    EXPECT_EQ(r.st, precise_status::verified);
+    EXPECT_EQ(r.st, status::verified);
     ASSERT_EQ(r.zeros.size(), 2u);
     for (const precise_zero &z : r.zeros) {
         EXPECT_TRUE(z.meets_digits);
@@ -477,7 +486,7 @@ TEST(Precise, CloseZerosSeparatedByRestart)
     vq::precise_options o;
     o.digits = 2010;
     precise_result r = vq::find_zeros_exact({{"1", ""}, {"-" + two_plus, ""}, {tiny, ""}}, o);
-    ASSERT_EQ(r.st, precise_status::verified);
+    ASSERT_EQ(r.st, status::verified);
     ASSERT_EQ(r.zeros.size(), 2u);
     // Both round to the double 1, so their order is the order found.
     std::vector<std::string> re = {r.zeros[0].re, r.zeros[1].re};
@@ -495,7 +504,7 @@ TEST(Precise, CloseZerosSeparatedByRestart)
     vq::precise_options k;
     k.digits = 30;
     precise_result q = vq::find_zeros_exact(kameny, k);
-    EXPECT_EQ(q.st, precise_status::verified);
+    EXPECT_EQ(q.st, status::verified);
     ASSERT_EQ(q.zeros.size(), 7u);
     for (const precise_zero &z : q.zeros) {
         EXPECT_EQ(z.kind, zero_kind::simple);
@@ -514,7 +523,7 @@ TEST(Precise, ProgressReportsTheCall)
     // (z - 1)^2 (z^3 - 2): a multiple zero and three simple ones.
     precise_result r = vq::find_zeros_exact(
         {{"1", ""}, {"-2", ""}, {"1", ""}, {"-2", ""}, {"4", ""}, {"-2", ""}}, o);
-    EXPECT_EQ(r.st, precise_status::multiple);
+    EXPECT_EQ(r.st, status::multiple);
     EXPECT_EQ(pg.degree.load(), 5);
     EXPECT_EQ(pg.zeros_done.load(), 5);
     EXPECT_EQ(pg.bits.load(), r.max_bits_used);
@@ -536,7 +545,7 @@ TEST(Precise, ShapedEvaluationAgreesWithReferences)
     vq::precise_options o;
     o.digits = 40;
     precise_result res = vq::find_zeros_exact(mig, o);
-    EXPECT_EQ(res.st, precise_status::verified);
+    EXPECT_EQ(res.st, status::verified);
     ASSERT_EQ(res.zeros.size(), 100u);
     const char *ref[] = {"0.2499999999999999999999999999998605477761263160499366813407889",
                          "0.2500000000000000000000000000001394522238736839500633186592189"};
@@ -569,8 +578,8 @@ TEST(Precise, ShapedEvaluationAgreesWithReferences)
     }
     o.digits = 30;
     precise_result a = vq::find_zeros_exact(real, o), b = vq::find_zeros_exact(times_i, o);
-    EXPECT_EQ(a.st, precise_status::verified);
-    EXPECT_EQ(b.st, precise_status::verified);
+    EXPECT_EQ(a.st, status::verified);
+    EXPECT_EQ(b.st, status::verified);
     ASSERT_EQ(a.zeros.size(), 63u);
     ASSERT_EQ(b.zeros.size(), 63u);
     for (const precise_zero &z : a.zeros) {

@@ -407,6 +407,25 @@ TEST(Aberth, PairOnOneZeroIsNotAStall)
 // Where the sweeps are split over threads (degree 4100: up to four threads
 // in the first sweeps), any number of them gives the bits of one; a split
 // that let a thread see another's moves would not.
+// Disks closer than 2^-1000 but apart are apart: the lower bound of their
+// distance once flushed everything below 2^-1000 to 0 and joined them (the
+// fuzz target's cluster check found it on degree-2 polynomials).
+TEST(Clusters, TinyDistancesKeepDisksApart)
+{
+    double zr[] = {0x1p-1010, 0x1p-1009, 0x1p-1010, 0.5}, zi[] = {0, 0, 0x1p-1009, 0};
+    double rad[] = {0x1p-1022, 0x1p-1022, 0x1p-1022, 0x1p-1022};
+    auto label = vq::detail::components(4, zr, zi, rad);
+    EXPECT_EQ(label[0], 0);
+    EXPECT_EQ(label[1], 1);
+    EXPECT_EQ(label[2], 2);
+    EXPECT_EQ(label[3], 3);
+    // The same points with radii that make the first two touch.
+    double big[] = {0x1p-1011, 0x1p-1011, 0x1p-1022, 0x1p-1022};
+    label = vq::detail::components(4, zr, zi, big);
+    EXPECT_EQ(label[1], 0);
+    EXPECT_EQ(label[2], 2);
+}
+
 TEST(FindZeros, SameBitsForAnyThreadCount)
 {
     poly p = randompoly(4100, false, 40);

@@ -339,7 +339,9 @@ PYBIND11_MODULE(_core, m)
     m.attr("DEFAULT_MAX_SWEEPS") = vq::options().max_sweeps;
 
     // The enums of <velquorin/zeros.h>, with the C++ values; arithmetic, so
-    // that they compare with the int8 arrays of a result.
+    // that they compare with the int8 arrays of a result.  vq::status is
+    // the outcome of the precise entries too (PreciseStatus in Python is
+    // the same enum).
     py::enum_<vq::status>(m, "Status", py::arithmetic(),
                           "Outcome of find_zeros (vq::status).")
         .value("VERIFIED", vq::status::verified,
@@ -352,7 +354,15 @@ PYBIND11_MODULE(_core, m)
         .value("NOT_FINITE", vq::status::not_finite,
                "A coefficient has an infinite or NaN part: no zeros.")
         .value("BAD_REGION", vq::status::bad_region,
-               "The region asked for is not one: no zeros.");
+               "The region asked for is not one: no zeros.")
+        .value("MULTIPLE", vq::status::multiple,
+               "find_zeros(p, digits=N): as VERIFIED, but some zeros are multiple, each one "
+               "entry of proven multiplicity.")
+        .value("CLUSTER", vq::status::cluster,
+               "find_zeros(p, digits=N): some zeros not told apart or not narrowed to the "
+               "digits up to the cap.")
+        .value("BAD_COEFFICIENT", vq::status::bad_coefficient,
+               "find_zeros(p, digits=N): an exact coefficient is not a number: no zeros.");
     py::enum_<vq::realness>(m, "Realness", py::arithmetic(),
                             "What is proven about the imaginary part of a zero (Result.real).")
         .value("UNDECIDED", vq::realness::undecided,
@@ -421,21 +431,6 @@ PYBIND11_MODULE(_core, m)
           py::arg("label"), "The SVG drawing vqroots --plot makes of one result.");
 #ifdef VQPY_HAVE_PRECISE
     m.attr("HAVE_PRECISE") = true;
-    py::enum_<vq::precise_status>(m, "PreciseStatus", py::arithmetic(),
-                                  "Outcome of find_zeros(p, digits=N) (vq::precise_status).")
-        .value("VERIFIED", vq::precise_status::verified,
-               "Every zero simple, each alone in its disk, every radius within the digits.")
-        .value("MULTIPLE", vq::precise_status::multiple,
-               "As VERIFIED, but some zeros are multiple: each one entry of proven "
-               "multiplicity.")
-        .value("CLUSTER", vq::precise_status::cluster,
-               "Some zeros not told apart or not narrowed to the digits up to the cap.")
-        .value("LEADING_ZERO", vq::precise_status::leading_zero,
-               "No coefficients, or the first one is 0: no zeros.")
-        .value("NOT_FINITE", vq::precise_status::not_finite,
-               "A double coefficient is infinite or NaN: no zeros.")
-        .value("BAD_COEFFICIENT", vq::precise_status::bad_coefficient,
-               "An exact coefficient is not a number: no zeros.");
     py::enum_<vq::zero_kind>(m, "ZeroKind", py::arithmetic(),
                              "What one PreciseZero stands for (vq::zero_kind).")
         .value("SIMPLE", vq::zero_kind::simple, "One simple zero in the disk.")

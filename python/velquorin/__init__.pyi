@@ -16,12 +16,15 @@ class NonFiniteError(ValueError, np.linalg.LinAlgError):
     """A coefficient is infinite or NaN."""
 
 class Status(enum.IntEnum):
-    """Outcome of find_zeros."""
+    """Outcome of find_zeros, with or without digits (vq::status)."""
     VERIFIED = 0
     UNVERIFIED = 1
     LEADING_ZERO = 2
     NOT_FINITE = 3
     BAD_REGION = 4
+    MULTIPLE = 5
+    CLUSTER = 6
+    BAD_COEFFICIENT = 7
 
 class Realness(enum.IntEnum):
     """What is proven about the imaginary part of a zero."""
@@ -61,14 +64,7 @@ class Region:
     @property
     def bounds(self) -> Tuple[float, float, float, float]: ...
 
-class PreciseStatus(enum.IntEnum):
-    """Outcome of find_zeros(p, digits=N)."""
-    VERIFIED = 0
-    MULTIPLE = 1
-    CLUSTER = 2
-    LEADING_ZERO = 3
-    NOT_FINITE = 4
-    BAD_COEFFICIENT = 5
+PreciseStatus = Status
 
 class ZeroKind(enum.IntEnum):
     """What one PreciseZero stands for."""

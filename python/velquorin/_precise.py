@@ -9,21 +9,22 @@ import numbers
 import numpy as np
 
 from . import _core
-from ._result import core_enum
+from ._result import Status, core_enum
 
 __all__ = ["PreciseResult", "PreciseZero", "PreciseStatus", "ZeroKind"]
 
 
-if hasattr(_core, "PreciseStatus"):
-    # The C++ enums (vq::precise_status, vq::zero_kind), with their values.
-    PreciseStatus = core_enum(_core.PreciseStatus)
+# The outcome of find_zeros(p, digits=N) is vq::status, the same enum as
+# find_zeros's Status (the same name has the same value); PreciseStatus is
+# its name here.
+PreciseStatus = Status
+
+if hasattr(_core, "ZeroKind"):
+    # The C++ enum vq::zero_kind, with its values.
     ZeroKind = core_enum(_core.ZeroKind)
 else:
-    # Built without the precise component, whose header defines them: the
+    # Built without the precise component, whose header defines it: the
     # same names and values, so that code naming them still imports.
-    PreciseStatus = enum.IntEnum("PreciseStatus", [
-        ("VERIFIED", 0), ("MULTIPLE", 1), ("CLUSTER", 2), ("LEADING_ZERO", 3),
-        ("NOT_FINITE", 4), ("BAD_COEFFICIENT", 5)], module="velquorin")
     ZeroKind = enum.IntEnum("ZeroKind", [("SIMPLE", 0), ("MULTIPLE", 1), ("CLUSTER", 2)],
                             module="velquorin")
 

@@ -213,6 +213,27 @@ private:
         if (base.size() > 1 && (long long)base.rbegin()->first * n > max_expanded_degree)
             fail_at(at, "multiplied out, this power would have a degree above the limit of " +
                             std::to_string(max_expanded_degree));
+        // One term c z^e (a number, a power of z, or both): its power is
+        // c^n z^(e n), with c^n by squaring, so that z^1000000 or (0.1)^n
+        // costs a few products (each still checked against the budget and
+        // the bits) rather than n of them.
+        if (base.size() == 1 && n > 0) {
+            complex_value c = base.begin()->second;
+            complex_value r{real{-1, false, rational::one()}, real{}};
+            try {
+                for (int k = n;;) {
+                    if (k & 1)
+                        r = cmul(r, c);
+                    k >>= 1;
+                    if (k == 0)
+                        break;
+                    c = cmul(c, c);
+                }
+            } catch (const too_large &) {
+                fail_at(at, "this power is too large to work out exactly");
+            }
+            return {{base.begin()->first * n, r}};
+        }
         // Times the base n times rather than by squaring: the base's
         // coefficients are small (as written) where the squares' are as
         // large as the result's, so this costs less for the bases people

@@ -684,8 +684,12 @@ static int run(int argc, char **argv)
     // The output's size is bounded before anything is solved: a run that
     // would pass --max-output stops here, having written nothing.
     {
+#if VQROOTS_HAVE_PRECISE
         const std::size_t bound = precise ? vqcli::precise_output_bound(polys, format, precise_digits)
                                           : vqcli::output_bound(polys, labels, format, digits);
+#else
+        const std::size_t bound = vqcli::output_bound(polys, labels, format, digits);
+#endif
         if (bound > max_output) {
             message("the output could take up to " + std::to_string(bound) +
                     " bytes, above the limit of " + std::to_string(max_output) +
@@ -742,13 +746,13 @@ static int run(int argc, char **argv)
                 // The readers have checked what these statuses report; one
                 // here is bad input all the same, with the polynomial's
                 // position (and the run ends without replacing anything).
-                const vq::precise_status st = results[j].st;
-                if (st == vq::precise_status::bad_coefficient ||
-                    st == vq::precise_status::leading_zero ||
-                    st == vq::precise_status::not_finite) {
+                const vq::status st = results[j].st;
+                if (st == vq::status::bad_coefficient ||
+                    st == vq::status::leading_zero ||
+                    st == vq::status::not_finite) {
                     report(vqcli::input_error(polys[k].source, polys[k].line, 1,
                                               std::string("the coefficients were refused: ") +
-                                                  vqcli::precise_status_name(st)),
+                                                  vqcli::status_name(st)),
                            expressions);
                     return exit_bad_input;
                 }

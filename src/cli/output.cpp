@@ -19,6 +19,9 @@ const char *status_name(vq::status s)
     case vq::status::leading_zero: return "leading_zero";
     case vq::status::not_finite: return "not_finite";
     case vq::status::bad_region: return "bad_region";
+    case vq::status::multiple: return "multiple";
+    case vq::status::cluster: return "cluster";
+    case vq::status::bad_coefficient: return "bad_coefficient";
     }
     return "unknown";
 }

@@ -23,7 +23,7 @@ constexpr int TICKSWANTED = 6;          // about this many ticks per axis
 struct rgb {
     unsigned char r, g, b;
 };
-const rgb WHITE{255, 255, 255}, BLACK{0, 0, 0};
+const rgb BLACK{0, 0, 0};
 
 // The glyphs of the labels, rows top first, bit 4 the leftmost cell.
 struct glyph {

@@ -11,19 +11,6 @@
 
 namespace vqcli {
 
-const char *precise_status_name(vq::precise_status s)
-{
-    switch (s) {
-    case vq::precise_status::verified: return "verified";
-    case vq::precise_status::multiple: return "multiple";
-    case vq::precise_status::cluster: return "cluster";
-    case vq::precise_status::leading_zero: return "leading_zero";
-    case vq::precise_status::not_finite: return "not_finite";
-    case vq::precise_status::bad_coefficient: return "bad_coefficient";
-    }
-    return "unknown";
-}
-
 const char *zero_kind_name(vq::zero_kind k)
 {
     switch (k) {
@@ -207,6 +194,41 @@ std::string render_up(const magnitude &r)
     return render_decimal(d, 3);
 }
 
+// |x - y| from above.  Numbers of one sign are subtracted digit by digit
+// (the first 17 digits of the difference kept, one unit more for the rest);
+// otherwise, or when their places lie too far apart, |x| + |y|.
+magnitude difference(const decimal_number &x, const decimal_number &y)
+{
+    if (x.digits.empty() || y.digits.empty() || x.negative != y.negative)
+        return add(magnitude_of(x), magnitude_of(y));
+    const long top = std::max(x.exponent, y.exponent);
+    const long low = std::min(x.exponent - long(x.digits.size()) + 1,
+                              y.exponent - long(y.digits.size()) + 1);
+    // Far more places than any two nearby numbers of 100000 digits span.
+    constexpr long most_places = 400000;
+    if (top - low + 1 > most_places)
+        return add(magnitude_of(x), magnitude_of(y));
+    const std::size_t n = std::size_t(top - low + 1);
+    std::string a(n, '0'), b(n, '0');
+    a.replace(std::size_t(top - x.exponent), x.digits.size(), x.digits);
+    b.replace(std::size_t(top - y.exponent), y.digits.size(), y.digits);
+    if (a < b)
+        std::swap(a, b);
+    int borrow = 0;
+    for (std::size_t k = n; k-- > 0;) {
+        int v = (a[k] - '0') - (b[k] - '0') - borrow;
+        borrow = v < 0;
+        a[k] = char('0' + (v < 0 ? v + 10 : v));
+    }
+    const std::size_t first = a.find_first_not_of('0');
+    if (first == std::string::npos)
+        return {};
+    decimal_number d;
+    d.digits = a.substr(first);
+    d.exponent = top - long(first);
+    return magnitude_of(d);
+}
+
 } // namespace
 
 shown_zero shown_precise(const vq::precise_zero &z, int digits)
@@ -249,6 +271,69 @@ shown_zero shown_precise(const vq::precise_zero &z, int digits)
     return out;
 }
 
+std::vector<shown_zero> shown_all(const solved_precise &s, int digits)
+{
+    std::vector<shown_zero> rows;
+    rows.reserve(s.result.zeros.size());
+    for (const vq::precise_zero &z : s.result.zeros)
+        rows.push_back(shown_precise(z, digits));
+    // Real coefficients: the zeros come in conjugate pairs.  Each zero of
+    // the lower half-plane is paired with the nearest mirror image of one of
+    // the upper half-plane (within a few radii), and printed as that zero's
+    // mirror image: the same real part, the opposite imaginary part.  Its
+    // radius grows by the distance from its own printed centre to the new
+    // one, so that its disk still holds its zero whatever the pairing; then
+    // both take the larger radius, and the pair reads the same both ways.
+    for (const std::complex<double> &c : s.poly->coefficients)
+        if (c.imag() != 0)
+            return rows;
+    const std::vector<vq::precise_zero> &z = s.result.zeros;
+    std::vector<std::size_t> upper;
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        if (rows[k].im != "0" && rows[k].im[0] != '-')
+            upper.push_back(k);
+    std::sort(upper.begin(), upper.end(),
+              [&](std::size_t a, std::size_t b) { return z[a].value.real() < z[b].value.real(); });
+    std::vector<bool> taken(rows.size(), false);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (rows[k].im[0] != '-')
+            continue;
+        const std::complex<double> mirror = std::conj(z[k].value);
+        // Room for the pairing: the radii, and the doubles' own rounding.
+        const double room = 4 * z[k].radius_d + 0x1p-40 * std::abs(mirror);
+        auto at = std::lower_bound(upper.begin(), upper.end(), mirror.real() - room,
+                                   [&](std::size_t a, double x) { return z[a].value.real() < x; });
+        std::size_t best = rows.size();
+        double nearest = HUGE_VAL;
+        for (; at != upper.end() && z[*at].value.real() <= mirror.real() + room; ++at) {
+            const double d = std::abs(z[*at].value - mirror);
+            if (!taken[*at] && d <= room + 4 * z[*at].radius_d && d < nearest) {
+                nearest = d;
+                best = *at;
+            }
+        }
+        if (best == rows.size())
+            continue;
+        taken[best] = true;
+        shown_zero &a = rows[best], &b = rows[k];
+        magnitude rb = magnitude_of(parse_decimal(b.radius));
+        const std::string mirrored_im = "-" + a.im;
+        if (b.re != a.re || b.im != mirrored_im) {
+            rb = add(rb, difference(parse_decimal(b.re), parse_decimal(a.re)));
+            rb = add(rb, difference(parse_decimal(b.im), parse_decimal(mirrored_im)));
+            b.re = a.re;
+            b.im = mirrored_im;
+            b.radius = render_up(rb);
+        }
+        const magnitude ra = magnitude_of(parse_decimal(a.radius));
+        if (below_or_equal(ra, rb))
+            a.radius = b.radius;
+        else
+            b.radius = a.radius;
+    }
+    return rows;
+}
+
 std::vector<std::size_t> order_precise(const vq::precise_result &r, sort_key key)
 {
     // select_zeros on the nearest doubles, radius 0 (nothing is filtered).
@@ -277,18 +362,18 @@ std::string pad(std::string s, std::size_t width)
 std::string status_line(const vq::precise_result &r, int digits)
 {
     std::string line = "status: ";
-    line += precise_status_name(r.st);
+    line += status_name(r.st);
     switch (r.st) {
-    case vq::precise_status::verified:
+    case vq::status::verified:
         line += r.zeros.empty() ? " (no zeros: a nonzero constant)"
                                 : " (each of the " + std::to_string(r.zeros.size()) +
                                       " zeros simple, in a disk of its own, to " +
                                       std::to_string(digits) + " digits)";
         break;
-    case vq::precise_status::multiple:
+    case vq::status::multiple:
         line += " (some zeros multiple, each one entry of proven multiplicity)";
         break;
-    case vq::precise_status::cluster:
+    case vq::status::cluster:
         line += " (some zeros not told apart or not narrowed to the digits: see kind)";
         break;
     default: break;
@@ -298,10 +383,11 @@ std::string status_line(const vq::precise_result &r, int digits)
 
 void table(std::string &out, const solved_precise &s, std::size_t number, int digits)
 {
+    const std::vector<shown_zero> all = shown_all(s, digits);
     std::vector<shown_zero> rows;
     std::size_t width = 8;
     for (std::size_t k : s.shown) {
-        rows.push_back(shown_precise(s.result.zeros[k], digits));
+        rows.push_back(all[k]);
         width = std::max({width, rows.back().re.size(), rows.back().im.size()});
     }
     width += 2;
@@ -328,13 +414,14 @@ void table(std::string &out, const solved_precise &s, std::size_t number, int di
 void csv(std::string &out, const solved_precise &s, std::size_t number, int digits)
 {
     const vq::precise_result &r = s.result;
+    const std::vector<shown_zero> rows = shown_all(s, digits);
     for (std::size_t k : s.shown) {
         const vq::precise_zero &z = r.zeros[k];
-        const shown_zero w = shown_precise(z, digits);
+        const shown_zero &w = rows[k];
         out += std::to_string(number) + "," + std::to_string(k + 1) + "," + w.re + "," + w.im +
                "," + w.radius + "," + std::to_string(z.multiplicity) + "," +
                zero_kind_name(z.kind) + "," + (z.meets_digits ? "true" : "false") + "," +
-               precise_status_name(r.st) + "\n";
+               status_name(r.st) + "\n";
     }
 }
 
@@ -346,12 +433,13 @@ void json(std::string &out, const solved_precise &s, std::size_t number, int dig
            ", \"line\": " + std::to_string(s.poly->line) +
            ", \"degree\": " + std::to_string(s.result.degree) +
            ", \"digits\": " + std::to_string(digits) + ", \"status\": \"" +
-           precise_status_name(s.result.st) + "\"" +
+           status_name(s.result.st) + "\"" +
            ", \"max_bits\": " + std::to_string(s.result.max_bits_used) + ",\n  \"zeros\": [";
+    const std::vector<shown_zero> rows = shown_all(s, digits);
     for (std::size_t j = 0; j < s.shown.size(); ++j) {
         const std::size_t k = s.shown[j];
         const vq::precise_zero &z = s.result.zeros[k];
-        const shown_zero w = shown_precise(z, digits);
+        const shown_zero &w = rows[k];
         out += j ? ",\n   " : "\n   ";
         out += "{\"index\": " + std::to_string(k + 1) + ", \"re\": " + json_string(w.re) +
                ", \"im\": " + json_string(w.im) + ", \"radius\": " + json_string(w.radius) +
@@ -366,8 +454,9 @@ void plain(std::string &out, const solved_precise &s, std::size_t number, int di
 {
     if (number > 1)
         out += "\n";
+    const std::vector<shown_zero> rows = shown_all(s, digits);
     for (std::size_t k : s.shown) {
-        const shown_zero w = shown_precise(s.result.zeros[k], digits);
+        const shown_zero &w = rows[k];
         out += w.re + " " + w.im + "\n";
     }
 }

@@ -26,9 +26,6 @@ struct solved_precise {
 // doubles keep the found order.
 std::vector<std::size_t> order_precise(const vq::precise_result &r, sort_key key);
 
-// The names printed for a precise status ("verified", "multiple", ...) and
-// a zero's kind ("simple", "multiple", "cluster").
-const char *precise_status_name(vq::precise_status s);
 const char *zero_kind_name(vq::zero_kind k);
 
 // A zero as printed: its parts, and the radius of the disk about them that
@@ -41,6 +38,10 @@ struct shown_zero {
     std::string re, im, radius;
 };
 shown_zero shown_precise(const vq::precise_zero &z, int digits);
+// shown_precise for every zero of s, in the result's order; with real
+// coefficients, two rows printed as mirror images both take the larger
+// radius, so that conjugate pairs print symmetrically.
+std::vector<shown_zero> shown_all(const solved_precise &s, int digits);
 
 // The output a polynomial at a time, as output_begin, output_one and
 // output_end in output.h; digits is the number of digits asked.

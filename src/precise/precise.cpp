@@ -301,12 +301,12 @@ precise_result solve_exact(const GaussPoly &p, int origin_zeros,
     });
     res.zeros.insert(res.zeros.end(), rest.begin(), rest.end());
 
-    res.st = precise_status::verified;
+    res.st = status::verified;
     for (const precise_zero &z : res.zeros) {
         if (z.kind == zero_kind::cluster)
-            res.st = precise_status::cluster;
-        else if (z.kind == zero_kind::multiple && res.st == precise_status::verified)
-            res.st = precise_status::multiple;
+            res.st = status::cluster;
+        else if (z.kind == zero_kind::multiple && res.st == status::verified)
+            res.st = status::multiple;
     }
     return res;
 }
@@ -322,7 +322,7 @@ precise_result find_zeros_precise(const std::complex<double> *a, std::size_t siz
         return res;
     for (std::size_t k = 0; k < size; k++)
         if (!std::isfinite(a[k].real()) || !std::isfinite(a[k].imag())) {
-            res.st = precise_status::not_finite;
+            res.st = status::not_finite;
             return res;
         }
     if (a[0] == 0.0)
@@ -381,7 +381,7 @@ precise_result find_zeros_exact(const std::vector<exact_coefficient> &a,
     std::vector<Fmpq> re(size), im(size);
     for (std::size_t j = 0; j < size; j++)
         if (!parse_exact(a[j].re, re[size - 1 - j].q) || !parse_exact(a[j].im, im[size - 1 - j].q)) {
-            res.st = precise_status::bad_coefficient;
+            res.st = status::bad_coefficient;
             return res;
         }
     auto is_zero = [&](std::size_t k) { return fmpq_is_zero(re[k].q) && fmpq_is_zero(im[k].q); };

@@ -34,46 +34,65 @@ constexpr double SMAX = 1.9;
 // FFT of length N = 2n costs about as much as 2 log2 N Horner evaluations
 // of four points at a time).
 constexpr int CIRCLEPOINTS = 64;
+// The most bytes of FFT buffers at once (one per thread): 256 MB, eight
+// threads' worth at degree 10^6 (N = 2^21).
+constexpr std::size_t FFTBYTES = std::size_t(1) << 28;
+// Butterfly stages up to this length run block by block (2 x 64 kB of
+// doubles, within a core's L2).
+constexpr std::size_t FFTBLOCK = 8192;
 // The error scale of a value from a circle: the FFT of x rounds each output
 // by a few units of log2 N ||x||_2 (its typical error; the worst case is
 // sqrt N times that), and the Taylor sum weighs the M FFTs, of 2-norms at
 // most ||b||_2 / m!, by |s|^m, in all at most e^1.87 < 8.
 constexpr double TAYLORWEIGHT = 8.0;
 
-// The FFT of length N = 2^bits, F[j] = sum_k x_k omega^(jk), in place
-// (radix 2, decimation in time after the bit-reversed permutation).
-// tr/ti[k] = omega^k for k < N/2.  The same operations in the same order on
+// The FFT of length N = 2^bits, F[j] = sum_k x_k omega^(jk), in place, by
+// decimation in frequency (radix 2): the input in natural order, F[j] left
+// at position bitreverse(j), so that no permutation pass is made (the
+// caller reads the few entries it needs there).  tr/ti[k] = omega^k for
+// k < N/2.  The stages longer than FFTBLOCK pass over the whole array, the
+// shorter ones run block by block while the block is in cache: only the
+// order of independent butterflies depends on that, each butterfly is the
+// same operations on the same inputs, so the result has the same bits on
 // every build.
+void stage(std::size_t N, std::size_t len, std::size_t from, std::size_t to,
+           std::vector<double> &xr, std::vector<double> &xi,
+           const std::vector<double> &tr, const std::vector<double> &ti)
+{
+    const std::size_t half = len >> 1, step = N / len;
+    for (std::size_t i = from; i < to; i += len) {
+        double *ar = &xr[i], *ai = &xi[i], *br = &xr[i + half], *bi = &xi[i + half];
+        for (std::size_t k = 0; k < half; k++) {
+            double wr = tr[k * step], wi = ti[k * step];
+            double ur = ar[k], ui = ai[k], vr = br[k], vi = bi[k];
+            ar[k] = ur + vr;
+            ai[k] = ui + vi;
+            double dr = ur - vr, di = ui - vi;
+            br[k] = dr * wr - di * wi;
+            bi[k] = dr * wi + di * wr;
+        }
+    }
+}
+
 void fft(int bits, std::vector<double> &xr, std::vector<double> &xi,
          const std::vector<double> &tr, const std::vector<double> &ti)
 {
     const std::size_t N = std::size_t(1) << bits;
-    for (std::size_t i = 1, j = 0; i < N; i++) {
-        std::size_t bit = N >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j) {
-            std::swap(xr[i], xr[j]);
-            std::swap(xi[i], xi[j]);
-        }
-    }
-    for (std::size_t len = 2; len <= N; len <<= 1) {
-        const std::size_t half = len >> 1, step = N / len;
-        for (std::size_t i = 0; i < N; i += len) {
-            double *ar = &xr[i], *ai = &xi[i], *br = &xr[i + half], *bi = &xi[i + half];
-            for (std::size_t k = 0; k < half; k++) {
-                double wr = tr[k * step], wi = ti[k * step];
-                double vr = br[k] * wr - bi[k] * wi;
-                double vi = br[k] * wi + bi[k] * wr;
-                double ur = ar[k], ui = ai[k];
-                ar[k] = ur + vr;
-                ai[k] = ui + vi;
-                br[k] = ur - vr;
-                bi[k] = ui - vi;
-            }
-        }
-    }
+    const std::size_t block = std::min(N, FFTBLOCK);
+    for (std::size_t len = N; len > block; len >>= 1)
+        stage(N, len, 0, N, xr, xi, tr, ti);
+    for (std::size_t b = 0; b < N; b += block)
+        for (std::size_t len = block; len >= 2; len >>= 1)
+            stage(N, len, b, b + block, xr, xi, tr, ti);
+}
+
+// The position of F[j] after fft: j with its low `bits` bits reversed.
+std::size_t bitreverse(std::size_t j, int bits)
+{
+    std::size_t r = 0;
+    for (int b = 0; b < bits; b++, j >>= 1)
+        r = (r << 1) | (j & 1);
+    return r;
 }
 
 // A circle in use: its index c, its points [from, to) of the sorted list,
@@ -161,6 +180,7 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
     // Per point: the grid point j, s, and n / w_j.
     const std::size_t np = pts.size();
     std::vector<long long> gj(np);
+    std::vector<std::size_t> gpos(np); // where F[j] lies after fft
     std::vector<double> sr(np), si(np), fr(np), fi(np);
     std::vector<char> inside(np, 0);
     for (const circle &cc : circles) {
@@ -191,6 +211,7 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
             if (s_r * s_r + s_i * s_i > SMAX * SMAX)
                 continue;
             gj[t] = j;
+            gpos[t] = bitreverse(static_cast<std::size_t>(j), bits);
             sr[t] = s_r;
             si[t] = s_i;
             // n / w_j = n conj(omega^j) / rho.
@@ -231,12 +252,17 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                 if (!inside[t])
                     continue;
                 std::size_t at = static_cast<std::size_t>(mm) * np + static_cast<std::size_t>(t);
-                gr[at] = xr[static_cast<std::size_t>(gj[t])];
-                gi[at] = xi[static_cast<std::size_t>(gj[t])];
+                gr[at] = xr[gpos[t]];
+                gi[at] = xi[gpos[t]];
             }
         }
     };
-    unsigned use = std::min<unsigned>(std::max(threads, 1u), static_cast<unsigned>(std::max(tasks, 1)));
+    // Each thread holds one FFT buffer of 16 N bytes: no more threads than
+    // FFTBYTES of buffers allow, so that memory stays O(n) whatever the
+    // thread count.
+    unsigned room = static_cast<unsigned>(std::max<std::size_t>(1, FFTBYTES / (16 * N)));
+    unsigned use = std::min<unsigned>({std::max(threads, 1u), room,
+                                       static_cast<unsigned>(std::max(tasks, 1))});
     if (use <= 1)
         run(0, tasks);
     else

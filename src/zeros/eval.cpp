@@ -374,22 +374,41 @@ VQ_CLONES int ceval(int n, const double *ar, const double *ai, double zr,
     return l.bad;
 }
 
+namespace {
+
+// The four lanes of ceval4 (Bound false: dr/di the derivative) and of
+// cevalbound4 (Bound true: dr the bound, di unused), inlined into each
+// clone so that every clone sees its own operations.
+template <bool Bound>
+VQ_INLINE void eval4(int n, const double *ar, const double *ai,
+                     const double *zr, const double *zi, double *pr,
+                     double *pi, double *dr, double *di, int *e, int *bad)
+{
+    lane l[4];
+    for (int w = 0; w < 4; w++)
+        lanestart<Bound>(l[w], zr[w], zi[w], ar[0], ai[0]);
+    horner4<Bound>(n, ar, ai, l);
+    for (int w = 0; w < 4; w++) {
+        pr[w] = l[w].sr + l[w].cr;
+        pi[w] = l[w].si + l[w].ci;
+        if (Bound) {
+            dr[w] = l[w].b;
+        } else {
+            dr[w] = l[w].qr;
+            di[w] = l[w].qi;
+        }
+        e[w] = l[w].e;
+        bad[w] = l[w].bad;
+    }
+}
+
+} // namespace
+
 VQ_CLONES void ceval4(int n, const double *ar, const double *ai,
                       const double *zr, const double *zi, double *pr,
                       double *pi, double *dr, double *di, int *e, int *bad)
 {
-    lane l[4];
-    for (int w = 0; w < 4; w++)
-        lanestart<false>(l[w], zr[w], zi[w], ar[0], ai[0]);
-    horner4<false>(n, ar, ai, l);
-    for (int w = 0; w < 4; w++) {
-        pr[w] = l[w].sr + l[w].cr;
-        pi[w] = l[w].si + l[w].ci;
-        dr[w] = l[w].qr;
-        di[w] = l[w].qi;
-        e[w] = l[w].e;
-        bad[w] = l[w].bad;
-    }
+    eval4<false>(n, ar, ai, zr, zi, pr, pi, dr, di, e, bad);
 }
 
 // The bound.  Write u = 2^-53 and gamma_k = k u / (1 - k u).  With the exact
@@ -438,17 +457,7 @@ VQ_CLONES void cevalbound4(int n, const double *ar, const double *ai,
                            const double *zr, const double *zi, double *pr,
                            double *pi, double *bound, int *e, int *bad)
 {
-    lane l[4];
-    for (int w = 0; w < 4; w++)
-        lanestart<true>(l[w], zr[w], zi[w], ar[0], ai[0]);
-    horner4<true>(n, ar, ai, l);
-    for (int w = 0; w < 4; w++) {
-        pr[w] = l[w].sr + l[w].cr;
-        pi[w] = l[w].si + l[w].ci;
-        bound[w] = l[w].b;
-        e[w] = l[w].e;
-        bad[w] = l[w].bad;
-    }
+    eval4<true>(n, ar, ai, zr, zi, pr, pi, bound, nullptr, e, bad);
 }
 
 // p(z) 2^-e and p'(z) 2^-e, both compensated: with s + c the partial sums of
@@ -602,6 +611,105 @@ int ceval2x(int n, const double *ar, const double *ai, double zr, double zi,
     dr = tr + dcr;
     di = ti + dci;
     return 0;
+}
+
+
+namespace {
+
+// One compensated Horner pass over the n + 1 coefficients c (complex, as
+// pairs) at z, with no rescaling: s the plain Horner sums, and the exact
+// error terms of every step written to err (four complex polynomials of
+// degree n - 1, see ceval3), unless err is null; the running correction of
+// the compensated scheme in (cr, ci).  Returns false when a sum is not
+// finite or passes RESCALEAT (the caller then keeps what it has).
+bool eftpass(int n, const double *cr0, const double *ci0, double zr,
+             double zi, double &sr, double &si, double &cr, double &ci,
+             double *err)
+{
+    sr = cr0[0];
+    si = ci0[0];
+    cr = ci = 0;
+    for (int k = 1; k <= n; k++) {
+        double e[8];
+        mulsum(sr, si, zr, zi, cr0[k], ci0[k], sr, si, e);
+        double ncr = (cr * zr - ci * zi) + ((e[0] - e[1]) + (e[4] + e[6]));
+        ci = (cr * zi + ci * zr) + ((e[2] + e[3]) + (e[5] + e[7]));
+        cr = ncr;
+        if (err) {
+            // err[j][k - 1] of polynomial j, real parts then imaginary parts.
+            std::size_t m = static_cast<std::size_t>(n);
+            err[0 * m + k - 1] = e[0];
+            err[1 * m + k - 1] = -e[1];
+            err[2 * m + k - 1] = e[4];
+            err[3 * m + k - 1] = e[6];
+            err[4 * m + k - 1] = e[2];
+            err[5 * m + k - 1] = e[3];
+            err[6 * m + k - 1] = e[5];
+            err[7 * m + k - 1] = e[7];
+        }
+        if (!(std::fabs(sr) + std::fabs(si) <= RESCALEAT))
+            return false;
+    }
+    return std::isfinite(cr) && std::isfinite(ci);
+}
+
+// Adds the m doubles t (destroyed) as hi + lo: one error-free pass (each
+// partial sum and its error by twosum), then the errors summed plainly:
+// |hi + lo - sum| <= u |sum| + gamma_(m-1)^2 sum |t| (the second pass of
+// Ogita, Rump and Oishi's SumK).
+void sum2(double *t, int m, double &hi, double &lo)
+{
+    for (int i = 1; i < m; i++)
+        twosum(t[i], t[i - 1], t[i], t[i - 1]);
+    double rest = 0;
+    for (int i = 0; i + 1 < m; i++)
+        rest += t[i];
+    twosum(t[m - 1], rest, hi, lo);
+}
+
+} // namespace
+
+int ceval3(int n, const double *ar, const double *ai, double zr, double zi,
+           double &pr, double &pi)
+{
+    // p(z) = s_n + e(z) exactly, s_n the plain Horner value and e the
+    // polynomial of the exact local errors of its steps, e(z) = sum_k
+    // eps_k z^(n-k), eps_k itself a sum of four doubles per part
+    // (mulsum): e = e_1 + e_2 + e_3 + e_4, each with double coefficients.
+    // Each e_j by the compensated scheme, kept as its sum s_j plus
+    // correction c_j, then s_n + sum_j (s_j + c_j) by sum2.  The compensated
+    // e_j is off by at most u |e_j(z)| + gamma_(2n)^2 etilde_j(|z|), and
+    // etilde_j is at most gamma_2 ptilde(|z|), so the value is within
+    // u |p(z)| + O(n^2 u^3) ptilde(|z|): the K = 3 compensated scheme.
+    if (n == 0) {
+        pr = ar[0];
+        pi = ai[0];
+        return 0;
+    }
+    wvec<double> err(8 * static_cast<std::size_t>(n));
+    double sr, si, cr, ci;
+    if (!eftpass(n, ar, ai, zr, zi, sr, si, cr, ci, err.data()))
+        return 1;
+    double tr[9], ti[9];
+    tr[0] = sr;
+    ti[0] = si;
+    const std::size_t m = static_cast<std::size_t>(n);
+    for (int j = 0; j < 4; j++) {
+        double er, ei, dr, di;
+        if (!eftpass(n - 1, &err[j * m], &err[(4 + j) * m], zr, zi, er, ei, dr,
+                     di, nullptr))
+            return 1;
+        tr[1 + 2 * j] = er;
+        tr[2 + 2 * j] = dr;
+        ti[1 + 2 * j] = ei;
+        ti[2 + 2 * j] = di;
+    }
+    double lo;
+    sum2(tr, 9, pr, lo);
+    pr += lo;
+    sum2(ti, 9, pi, lo);
+    pi += lo;
+    return std::isfinite(pr) && std::isfinite(pi) ? 0 : 1;
 }
 
 } // namespace detail

@@ -1,7 +1,6 @@
-// The pair sums of the sweeps, S = sum over j != i of 1 / (x - y_j): four
-// differences at a time with exact rescaling at extreme distances (lanes),
-// or one at a time with an exact division there (exact) or with the far
-// terms dropped (dropfar).  Every term is conj(u) / |u|^2, u = x - y_j.
+// The pair sum of the sweeps, S = sum over j != i of 1 / (x - y_j): four
+// differences at a time with exact rescaling at extreme distances.  Every
+// term is conj(u) / |u|^2, u = x - y_j.
 #include "zeros_internal.h"
 #include "eft.h"
 
@@ -130,55 +129,6 @@ VQ_CLONES void aberthsumnear(int n, int np, const double *yr, const double *yi,
                              double &near)
 {
     aberthsumt<true>(n, np, yr, yi, xr, xi, sr, si, near);
-}
-
-void exactsum(int n, const double *yr, const double *yi, int i, double xr,
-              double xi, double &sr, double &si)
-{
-    sr = 0;
-    si = 0;
-    for (int j = 0; j < n; j++) {
-        if (j == i)
-            continue;
-        double ur = xr - yr[j], ui = xi - yi[j];
-        double q = ur * ur + ui * ui;
-        if (ur == 0 && ui == 0)
-            continue;
-        if (q < 0x1p-1000 || q > 0x1p1000) {
-            // Points closer than 2^-500 or farther apart than 2^500: the
-            // square leaves the range, the term 1 / (x - y_j) does not, and
-            // where every point is that large the terms that small are what
-            // balances the Newton quotient.
-            double vr, vi;
-            smithdiv(1, 0, ur, ui, vr, vi);
-            if (std::isfinite(vr) && std::isfinite(vi)) {
-                sr += vr;
-                si += vi;
-            }
-            continue;
-        }
-        double inv = 1 / q;
-        sr += ur * inv;
-        si -= ui * inv;
-    }
-}
-
-void dropsum(int n, const double *yr, const double *yi, int i, double xr,
-             double xi, double &sr, double &si)
-{
-    sr = 0;
-    si = 0;
-    for (int j = 0; j < n; j++) {
-        if (j == i)
-            continue;
-        double ur = xr - yr[j], ui = xi - yi[j];
-        double q = ur * ur + ui * ui;
-        if (q == 0 || q > 0x1p1000)
-            continue;
-        double inv = 1 / q;
-        sr += ur * inv;
-        si -= ui * inv;
-    }
 }
 
 } // namespace detail

@@ -18,6 +18,14 @@ namespace detail {
 
 namespace {
 
+// What the real path hands down to its sweeps and radii: the threads for one
+// polynomial (from degree THREADMIN on) and whether the fast pieces of high
+// degree are taken where they pay (route::quadratic takes none).
+struct realrun {
+    unsigned threads;
+    bool fast;
+};
+
 // fold: n points closed under conjugation from n arbitrary ones.
 //   [in]  n       number of points, 1 or more
 //   [in]  pr, pi  the points (points the complex sweeps have polished)
@@ -143,9 +151,9 @@ folded layout(const wvec<point> &re, const wvec<char> &reactive,
 // any disk is enlarged: each old component lies in one new component, whose
 // disks and zeros are the sums of those of the old components in it.)
 void symradii(int n, int r, const double *ar, const double *ai,
-              const double *zr, const double *zi, double *rad)
+              const double *zr, const double *zi, double *rad, const realrun &run)
 {
-    radii(n, ar, ai, zr, zi, rad, 0, n);
+    allradii(n, ar, ai, zr, zi, rad, run.threads, run.fast);
     for (int k = r; k + 1 < n; k += 2)
         rad[k] = rad[k + 1] = std::max(rad[k], rad[k + 1]);
 }
@@ -167,7 +175,7 @@ int meeting(int n, const double *zr, const double *zi, const double *rad)
 // then not formed (+inf, which bounds anything) and the score is n + left,
 // the worst.
 int finish(int n, const double *ar, const double *ai, const folded &f, int left,
-           bool lazy, double *zr, double *zi, double *rad)
+           bool lazy, double *zr, double *zi, double *rad, const realrun &run)
 {
     std::copy(f.zr.begin(), f.zr.end(), zr);
     std::copy(f.zi.begin(), f.zi.end(), zi);
@@ -175,7 +183,7 @@ int finish(int n, const double *ar, const double *ai, const folded &f, int left,
         std::fill(rad, rad + n, HUGE_VAL);
         return n + left;
     }
-    symradii(n, f.r, ar, ai, zr, zi, rad);
+    symradii(n, f.r, ar, ai, zr, zi, rad, run);
     return meeting(n, zr, zi, rad) + left;
 }
 
@@ -208,7 +216,7 @@ void keepbetter(int n, int s, const wvec<double> &xr,
 // complex points, then folded again by where they went.
 // Returns the number of sweeps made.
 int realpolish(int n, const double *ar, const double *ai, double *zr,
-               double *zi, double *rad, int maxsweeps, int &score)
+               double *zi, double *rad, int maxsweeps, int &score, const realrun &run)
 {
     // Phase 1: pairs (and one real point when n is odd) from the Newton
     // polygon, swept folded; pairs that aim at the axis are set free.
@@ -282,7 +290,7 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
         sweeps += sweep(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
                    f.active.data(), foldedsweeps(false), maxsweeps, left);
     }
-    score = finish(n, ar, ai, f, left, maxsweeps > 0, zr, zi, rad);
+    score = finish(n, ar, ai, f, left, maxsweeps > 0, zr, zi, rad, run);
     return sweeps;
 }
 
@@ -294,12 +302,12 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
 // Returns the number of sweeps made.
 int realretry(int n, const double *ar, const double *ai, const double *sr,
               const double *si, double *zr, double *zi, double *rad,
-              int maxsweeps, int &score)
+              int maxsweeps, int &score, const realrun &run)
 {
     // The complex sweeps from the finder's starting points decide which
     // zeros are near the axis, then the folded sweeps finish.
     wvec<double> tr(sr, sr + n), ti(si, si + n);
-    int sweeps = polishcomplex(n, ar, ai, tr.data(), ti.data(), maxsweeps, 1);
+    int sweeps = polishcomplex(n, ar, ai, tr.data(), ti.data(), maxsweeps, run.threads, run.fast);
     folded f;
     f.zr.resize(static_cast<std::size_t>(n));
     f.zi.resize(f.zr.size());
@@ -315,21 +323,32 @@ int realretry(int n, const double *ar, const double *ai, const double *sr,
     // folded sweeps, only the complex sweeps' fall-back stage (which keeps
     // exponents of its own) settles the zeros, and the folded sweeps would
     // move them off again.
-    int s1 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data());
+    int s1 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data(), run);
     keepbetter(n, s1, xr, xi, xrad, score, zr, zi, rad);
     int left = 0;
     sweeps += sweep(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
                    f.active.data(), foldedsweeps(false), maxsweeps, left);
-    int s2 = finish(n, ar, ai, f, left, false, xr.data(), xi.data(), xrad.data());
+    int s2 = finish(n, ar, ai, f, left, false, xr.data(), xi.data(), xrad.data(), run);
     keepbetter(n, s2, xr, xi, xrad, score, zr, zi, rad);
     return sweeps;
 }
 
 } // namespace
 
-int realzeros(int n, const double *ar, const double *ai, double *zr,
-              double *zi, double *rad, int maxsweeps, int &found)
+void pairedradii(int n, const double *ar, const double *ai, const double *zr,
+                 const double *zi, double *rad, unsigned threads, bool fast)
 {
+    int r = 0;
+    while (r < n && zi[r] == 0)
+        r++;
+    symradii(n, r, ar, ai, zr, zi, rad, realrun{threads, fast});
+}
+
+int realzeros(int n, const double *ar, const double *ai, double *zr,
+              double *zi, double *rad, int maxsweeps, int &found,
+              unsigned threads, bool fast)
+{
+    const realrun run{threads, fast};
     // First the complex sweeps from the circles of the Newton polygon (in
     // plain double while the corrections are large: measured, that beats
     // the folded sweeps, which evaluate compensated throughout), folded
@@ -344,24 +363,24 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
     {
         wvec<double> sr(static_cast<std::size_t>(n)), si(sr.size());
         newtonstarts(n, ar, ai, sr.data(), si.data());
-        sweeps += polishcomplex(n, ar, ai, sr.data(), si.data(), maxsweeps, 1);
+        sweeps += polishcomplex(n, ar, ai, sr.data(), si.data(), maxsweeps, run.threads, run.fast);
         folded f;
         f.zr.resize(sr.size());
         f.zi.resize(sr.size());
         fold(n, sr.data(), si.data(), REALPOLISHED, f.zr.data(), f.zi.data(), f.r);
-        score = finish(n, ar, ai, f, 0, false, zr, zi, rad);
+        score = finish(n, ar, ai, f, 0, false, zr, zi, rad, run);
         if (score != 0) {
             // Real zeros the sweeps left further off the axis (REALNEAR).
             wvec<double> xr(sr.size()), xi(sr.size()), xrad(sr.size());
             fold(n, sr.data(), si.data(), REALNEAR, f.zr.data(), f.zi.data(), f.r);
-            int s2 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data());
+            int s2 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data(), run);
             keepbetter(n, s2, xr, xi, xrad, score, zr, zi, rad);
         }
     }
     if (score != 0) {
         wvec<double> br(zr, zr + n), bi(zi, zi + n), brad(rad, rad + n);
         int fast = score;
-        sweeps += realpolish(n, ar, ai, zr, zi, rad, maxsweeps, score);
+        sweeps += realpolish(n, ar, ai, zr, zi, rad, maxsweeps, score, run);
         if (fast <= score) {
             score = fast;
             std::copy(br.begin(), br.end(), zr);
@@ -372,7 +391,7 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
     if (score != 0 && maxsweeps > 0) {
         wvec<double> sr(zr, zr + n), si(zi, zi + n);
         sweeps += realretry(n, ar, ai, sr.data(), si.data(), zr, zi, rad,
-                            maxsweeps, score);
+                            maxsweeps, score, run);
     }
     if (score != 0) {
         wvec<double> fr(static_cast<std::size_t>(n)), fi(fr.size());
@@ -381,7 +400,7 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
         wvec<double> sr(fr.size()), si(fr.size());
         startpoints(n, ar, ai, sr.data(), si.data(), fr.data(), fi.data(), found);
         sweeps += realretry(n, ar, ai, sr.data(), si.data(), zr, zi, rad,
-                            maxsweeps, score);
+                            maxsweeps, score, run);
     }
     return sweeps;
 }

@@ -28,6 +28,7 @@ sweepconfig firstsweeps(int n, unsigned threads)
     // The multipole sums from FASTSUMMIN on (measured: docs/speed.md).
     c.sum = c.jacobi && n >= FASTSUMMIN ? pairsum::multipole : pairsum::lanes;
     c.threads = c.jacobi ? std::max(threads, 1u) : 1u;
+    c.stop.promote = true;
     return c;
 }
 
@@ -39,13 +40,12 @@ sweepconfig fallback()
     // size once the value is at its rounding level.
     sweepconfig c;
     c.eval = evaluation::compensatedpair;
-    c.sum = pairsum::exact;
+    c.sum = pairsum::lanes;
     c.stop.noisefirst = true;
     c.stop.convbefore = true;
     c.stop.convafter = false;
     c.stop.stallsmall = false;
-    c.stop.stallnear = false;
-    c.stop.recordfirst = true;
+    c.stop.landstop = true;
     return c;
 }
 
@@ -53,18 +53,20 @@ sweepconfig foldedsweeps(bool stagnate)
 {
     sweepconfig c;
     c.eval = evaluation::compensated;
-    c.sum = pairsum::dropfar;
-    c.stop.stallnear = false;
+    c.sum = pairsum::lanes;
     c.stop.landstop = true;
     c.stop.stagnate = stagnate;
-    c.stop.recordfirst = true;
+    c.stop.promote = true;
     return c;
 }
 
 namespace {
 
-// The phase of a point's evaluation (evaluation::plainfirst).
-enum : char { PLAIN = 0, COMPENSATED = 1 };
+// The phase of a point: the evaluation it gets.  A point moves on from
+// plain to compensated by the PLAIN rules, and from compensated to the
+// compensated pair when its correction stalls above the noise of the value
+// (stoprules::promote).
+enum : char { PLAIN = 0, COMPENSATED = 1, PAIR = 2 };
 
 // What one call of sweep works on.
 struct sweepdata {
@@ -81,12 +83,14 @@ struct sweepdata {
     const int *list;         // the points of this sweep
     char *kind;              // per point: pointkind
     char *state;             // per point: pointstate
-    char *phase;             // per point: PLAIN or COMPENSATED
+    char *phase;             // per point: PLAIN, COMPENSATED or PAIR
     double *prev;            // per point: size of its last correction
     int *aim;                // per point: sweeps in a row aimed at the axis
     double *zr, *zi;         // the points, written for the listed ones
     const multipole *tree;   // the tree of yr/yi for pairsum::multipole,
                              // or null for this sweep
+    const int *landorder;    // for landstop in a Jacobi sweep of many
+                             // points: 0..n-1 sorted by (yr, yi), or null
     // evaluation::circlesfirst: p, p' and the error scale of the points with
     // cok[i] set, from evalcircles at the start of the sweep; null when the
     // sweep has none
@@ -97,6 +101,20 @@ struct sweepdata {
 // Whether (yr, yi) equals, to the bit, one of the n points other than i.
 bool landsonother(const sweepdata &s, int i, double yr, double yi)
 {
+    if (s.landorder) {
+        // The points of this Jacobi sweep sorted by (re, im): the equal
+        // ones are one run, found by binary search (the same answer as the
+        // scan, in log n steps).
+        const int *o = s.landorder;
+        auto less = [&](int j, double xr, double xi) {
+            return s.yr[j] < xr || (s.yr[j] == xr && s.yi[j] < xi);
+        };
+        const int *lo = std::lower_bound(o, o + s.n, 0, [&](int j, int) { return less(j, yr, yi); });
+        for (const int *it = lo; it != o + s.n && s.yr[*it] == yr && s.yi[*it] == yi; ++it)
+            if (*it != i)
+                return true;
+        return false;
+    }
     for (int j = 0; j < s.n; j++)
         if (j != i && s.yr[j] == yr && s.yi[j] == yi)
             return true;
@@ -150,12 +168,6 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
         else
             aberthsumnear(n, s.np, s.yr, s.yi, xr, xi, sr, si, near);
         break;
-    case pairsum::exact:
-        exactsum(n, s.yr, s.yi, i, xr, xi, sr, si);
-        break;
-    case pairsum::dropfar:
-        dropsum(n, s.yr, s.yi, i, xr, xi, sr, si);
-        break;
     }
     // Correction N / (1 - N S).
     double cr, ci;
@@ -196,6 +208,17 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
             (!r.stallnear || mc * mc <= STALLNEAR * near) &&
             nearnoise(n, s.am, xr, xi, mp, e,
                       NOISESTALL * static_cast<double>(n) * n)) {
+            if (r.promote && s.phase[i] == COMPENSATED &&
+                !nearnoise(n, s.am, xr, xi, mp, e, NOISESTOP)) {
+                // Within the reach of the compensated value's worst-case
+                // error but above its noise: the correction may stall for
+                // want of digits in the plain derivative (which converges
+                // only linearly where p' cancels), not of the value.  The
+                // derivative is compensated too from the next sweep on.
+                s.phase[i] = PAIR;
+                s.prev[i] = HUGE_VAL;
+                return;
+            }
             // A small correction that no longer shrinks is rounding: stop
             // without taking it.  Not so when it is not small beside the
             // distance to the nearest other point: two approximations that
@@ -207,8 +230,6 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
             return;
         }
     }
-    if (r.recordfirst)
-        s.prev[i] = mc;
     double yr = xr - cr, yi = xi - ci;
     if (!std::isfinite(yr) || !std::isfinite(yi))
         return;
@@ -267,19 +288,21 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
 }
 
 // The lists of one range of a sweep: plain inside and outside the unit
-// disk, compensated.
+// disk, compensated, compensated pair.
 struct scratch {
-    wvec<int> plain[2], comp, circ;
+    wvec<int> plain[2], comp, pair, circ;
 };
 
 // The compensated evaluation of group g (4 points, the last repeated when
-// fewer) as s.cfg says: p in (vr, vi), p' in (wr, wi), both 2^-e, and p' a
-// further 2^-shift; bad[w] nonzero where the evaluation failed.
-void evalgroup(const sweepdata &s, const int *g, double *vr, double *vi,
-               double *wr, double *wi, int *ve, long long *shift, int *bad)
+// fewer), with the derivative compensated too when pair: p in (vr, vi), p'
+// in (wr, wi), both 2^-e, and p' a further 2^-shift; bad[w] nonzero where
+// the evaluation failed.
+void evalgroup(const sweepdata &s, const int *g, bool pair, double *vr,
+               double *vi, double *wr, double *wi, int *ve, long long *shift,
+               int *bad)
 {
     const int n = s.n;
-    if (s.cfg->eval == evaluation::compensatedpair) {
+    if (pair) {
         for (int w = 0; w < 4; w++) {
             int i = g[w];
             long long ep = 0, et = 0;
@@ -308,6 +331,53 @@ void evalgroup(const sweepdata &s, const int *g, double *vr, double *vi,
     ceval4(n, s.ar, s.ai, xr, xi, vr, vi, wr, wi, ve, bad);
 }
 
+// Evaluates the points l[t..t+3] (fewer at the end) compensated, with the
+// derivative compensated too when pair, and applies their corrections.
+void compensatedgroup(const sweepdata &s, const wvec<int> &l,
+                      std::size_t t, bool pair)
+{
+    const int n = s.n;
+    double vr[4], vi[4], wr[4], wi[4];
+    int ve[4], vbad[4], g[4];
+    long long shift[4];
+    // A short last group repeats its last point: the lanes do not
+    // mix, and four cost little more than one.
+    std::size_t cnt = std::min<std::size_t>(4, l.size() - t);
+    for (std::size_t v = 0; v < 4; v++)
+        g[v] = l[t + std::min(v, cnt - 1)];
+    evalgroup(s, g, pair, vr, vi, wr, wi, ve, shift, vbad);
+    for (std::size_t v = 0; v < cnt; v++) {
+        int i = l[t + v];
+        if (vbad[v] != 0)
+            continue;
+        const bool isreal = s.kind[i] == ONAXIS;
+        double pr = vr[v], pi = isreal ? 0.0 : vi[v];
+        double dr = wr[v], di = isreal ? 0.0 : wi[v];
+        double mp = std::fabs(pr) + std::fabs(pi);
+        if (mp == 0 || (s.cfg->stop.noisefirst &&
+                        nearnoise(n, s.am, s.yr[i], s.yi[i], mp, ve[v], NOISESTOP))) {
+            s.state[i] = STOPPED;
+            continue;
+        }
+        // Newton quotient p/p' (the scale 2^-e cancels); a zero
+        // derivative leaves the point for this sweep.
+        if (dr == 0 && di == 0)
+            continue;
+        double qr, qi;
+        if (isreal) {
+            qr = pr / dr;
+            qi = 0;
+        } else {
+            smithdiv(pr, pi, dr, di, qr, qi);
+        }
+        if (shift[v] != 0) {
+            qr = sc2(qr, shift[v]);
+            qi = sc2(qi, shift[v]);
+        }
+        correct(s, i, qr, qi, mp, ve[v]);
+    }
+}
+
 // One sweep over list[lo..hi-1]: first the plain evaluations (a point whose
 // value is within the reach of rounding goes on to the compensated one),
 // then the compensated evaluations, four points at a time; each followed by
@@ -320,6 +390,7 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
     plain[0].clear();
     plain[1].clear();
     comp.clear();
+    w.pair.clear();
     circ.clear();
     for (int t = lo; t < hi; t++) {
         int i = s.list[t];
@@ -328,8 +399,10 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
         } else if (s.phase[i] == PLAIN) {
             double m = s.yr[i] * s.yr[i] + s.yi[i] * s.yi[i];
             plain[m > 1 ? 1 : 0].push_back(i);
-        } else {
+        } else if (s.phase[i] == COMPENSATED) {
             comp.push_back(i);
+        } else {
+            w.pair.push_back(i);
         }
     }
     // Plain: inside the unit disk Horner on p; outside it Horner on the
@@ -403,46 +476,10 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
         smithdiv(pr, pi, dr, di, qr, qi);
         correct(s, i, qr, qi);
     }
-    for (std::size_t t = 0; t < comp.size(); t += 4) {
-        double vr[4], vi[4], wr[4], wi[4];
-        int ve[4], vbad[4], g[4];
-        long long shift[4];
-        // A short last group repeats its last point: the lanes do not
-        // mix, and four cost little more than one.
-        std::size_t cnt = std::min<std::size_t>(4, comp.size() - t);
-        for (std::size_t v = 0; v < 4; v++)
-            g[v] = comp[t + std::min(v, cnt - 1)];
-        evalgroup(s, g, vr, vi, wr, wi, ve, shift, vbad);
-        for (std::size_t v = 0; v < cnt; v++) {
-            int i = comp[t + v];
-            if (vbad[v] != 0)
-                continue;
-            const bool isreal = s.kind[i] == ONAXIS;
-            double pr = vr[v], pi = isreal ? 0.0 : vi[v];
-            double dr = wr[v], di = isreal ? 0.0 : wi[v];
-            double mp = std::fabs(pr) + std::fabs(pi);
-            if (mp == 0 || (s.cfg->stop.noisefirst &&
-                            nearnoise(n, s.am, s.yr[i], s.yi[i], mp, ve[v], NOISESTOP))) {
-                s.state[i] = STOPPED;
-                continue;
-            }
-            // Newton quotient p/p' (the scale 2^-e cancels); a zero
-            // derivative leaves the point for this sweep.
-            if (dr == 0 && di == 0)
-                continue;
-            double qr, qi;
-            if (isreal) {
-                qr = pr / dr;
-                qi = 0;
-            } else {
-                smithdiv(pr, pi, dr, di, qr, qi);
-            }
-            if (shift[v] != 0) {
-                qr = sc2(qr, shift[v]);
-                qi = sc2(qi, shift[v]);
-            }
-            correct(s, i, qr, qi, mp, ve[v]);
-        }
+    for (int pair = 0; pair < 2; pair++) {
+        const wvec<int> &l = pair ? w.pair : comp;
+        for (std::size_t t = 0; t < l.size(); t += 4)
+            compensatedgroup(s, l, t, pair != 0);
     }
 }
 
@@ -472,7 +509,9 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     std::fill(yi + n, yi + np, 0.0);
     std::fill(prev, prev + n, HUGE_VAL);
     const bool circles = cfg.eval == evaluation::circlesfirst;
-    wvec<char> phase(sz, cfg.eval == evaluation::plainfirst || circles ? PLAIN : COMPENSATED);
+    wvec<char> phase(sz, cfg.eval == evaluation::plainfirst || circles ? PLAIN
+                         : cfg.eval == evaluation::compensated        ? COMPENSATED
+                                                                      : PAIR);
     // The circles' values (evaluation::circlesfirst), per point.
     std::vector<double> cv(circles ? 5 * sz : 0);
     std::vector<char> cok(circles ? sz : 0);
@@ -510,6 +549,8 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     s.zi = zi;
     s.tree = nullptr;
     multipole tree;
+    s.landorder = nullptr;
+    std::vector<int> landorder;
     s.cpr = s.cpi = s.cdr = s.cdi = s.ce = nullptr;
     s.cok = nullptr;
 
@@ -519,6 +560,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     for (wvec<int> &v : work.plain)
         v.reserve(sz);
     work.comp.reserve(sz);
+    work.pair.reserve(sz);
     int sweeps = 0, still = 0;
     for (; sweeps < maxsweeps; sweeps++) {
         list.clear();
@@ -531,6 +573,19 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         std::copy(zr, zr + n, yr);
         std::copy(zi, zi + n, yi);
         s.list = list.data();
+        // Where a Jacobi sweep of many points may ask whether a move lands
+        // on another point, the points sorted once (n log n) instead of a
+        // scan of n per question.
+        s.landorder = nullptr;
+        if (cfg.jacobi && cfg.stop.landstop && n >= LANDSORTMIN && m >= LANDSORTMIN / 64) {
+            landorder.resize(sz);
+            for (int i = 0; i < n; i++)
+                landorder[i] = i;
+            std::sort(landorder.begin(), landorder.end(), [&](int a, int b) {
+                return yr[a] < yr[b] || (yr[a] == yr[b] && (yi[a] < yi[b] || (yi[a] == yi[b] && a < b)));
+            });
+            s.landorder = landorder.data();
+        }
         // The tree of this sweep's points (a Jacobi sweep reads yr/yi only).
         s.tree = nullptr;
         if (cfg.sum == pairsum::multipole && cfg.jacobi && m >= FASTSUMPOINTS &&

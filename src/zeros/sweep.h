@@ -28,7 +28,8 @@ enum pointstate : char {
     STALLED = 2, // stopped because its correction no longer shrank
 };
 
-// How a sweep evaluates p and forms the Newton quotient.
+// How a sweep evaluates p and forms the Newton quotient at first (a point
+// moves on to the later evaluations as the stop rules say).
 enum class evaluation : char {
     // plain double Horner (on the reversed polynomial outside the unit
     // disk) until the PLAIN rules hand a point on, then compensated Horner
@@ -46,11 +47,11 @@ enum class evaluation : char {
     compensatedpair,
 };
 
-// How a sweep forms the pair sum S = sum_{j != i} 1 / (z_i - z_j).
+// How a sweep forms the pair sum S = sum_{j != i} 1 / (z_i - z_j); another
+// way of forming it (faster at high degree) is another value here and one
+// more case in correct (sweep.cpp).
 enum class pairsum : char {
-    lanes,   // four terms at a time, rescaled at extreme distances (aberthsum)
-    exact,   // one at a time, dividing exactly at extreme distances (exactsum)
-    dropfar, // one at a time, terms beyond 2^500 dropped (dropsum)
+    lanes, // four terms at a time, rescaled at extreme distances (aberthsum)
     // the multipole sums of a tree built at the start of each Jacobi sweep
     // (multipole.h), while at least FASTSUMPOINTS points move; lanes
     // otherwise, or when the points are beyond the tree's range
@@ -85,8 +86,9 @@ struct stoprules {
     // with at most an eighth still moving, and a pair whose Newton target
     // lies on the axis (AIMAXIS, AIMSWEEPS) is set free.
     bool stagnate = false;
-    // The correction is recorded before the move is checked to be finite.
-    bool recordfirst = false;
+    // A compensated point whose correction stalls while its value is above
+    // NOISESTOP u^2 ptilde goes on with the derivative compensated too.
+    bool promote = false;
 };
 
 // One use of the engine.
@@ -101,11 +103,20 @@ struct sweepconfig {
     unsigned threads = 1;
 };
 
-// The presets.  firstsweeps: the sweeps from the starting points, plain
-// double first, Jacobi from degree THREADMIN on.  fallback: the points still
-// moving when the first sweeps used their budget, value and derivative
-// compensated.  foldedsweeps: the real path's sweeps of real points and
-// upper members of pairs, stagnating or not.
+// The presets, on one rule set: the stall rule with the nearest-point test,
+// the landing test and the promote rule (but for the fall-back, which starts
+// past it, and for the first sweeps' landing test: its scan of every point
+// at every small step cost 8 % at degree 100 and 1,000, measured, and a
+// complex step lands on another point to the bit only where the real path's
+// points meet on the axis).  firstsweeps: the sweeps from the
+// starting points, plain double first, Jacobi from degree THREADMIN on.
+// fallback: the points still moving when the first sweeps used their
+// budget, value and derivative compensated; it alone stops a point on its
+// value before the correction (noisefirst, convbefore) and lets a stall of
+// any size end a point (measured: with the first sweeps' rules the Kameny
+// polynomial of degree 14, c = 1e140, is left unverified after 1,041
+// sweeps).  foldedsweeps: the real path's sweeps of real points and upper
+// members of pairs, stagnating or not.
 sweepconfig firstsweeps(int n, unsigned threads);
 sweepconfig fallback();
 sweepconfig foldedsweeps(bool stagnate);

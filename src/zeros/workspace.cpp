@@ -5,6 +5,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
+
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 // Under AddressSanitizer the parts of the workspace not handed out are
 // poisoned, so that reading or writing past an array taken from it is
@@ -51,25 +62,88 @@ struct workspace {
     int depth = 0;
 };
 
-workspace &mine()
+#if !defined(_WIN32)
+
+// mine: this thread's workspace, made on its first use and freed, chunks
+// and all, when the thread ends; never null.  made: the same (on Windows
+// it differs, and gives null to a thread that has no workspace yet).
+workspace *mine()
 {
     thread_local workspace w;
+    return &w;
+}
+
+workspace *made()
+{
+    return mine();
+}
+
+#else
+
+// On Windows the workspace is no thread_local: MinGW-w64 emulates thread
+// storage, and at thread exit frees a thread_local's storage before the
+// thread's list of destructors runs, so that its destructor reads freed
+// memory (and frees what it finds there).  It lives instead in a
+// fiber-local slot, whose callback the system calls when the thread (or
+// fiber) ends, with the value the slot holds: it touches nothing else.
+
+// release: the slot's callback, frees a workspace.
+void WINAPI release(void *w)
+{
+    delete static_cast<workspace *>(w);
+}
+
+// slot: the process's fiber-local slot for workspaces, taken on first use
+// (FLS_OUT_OF_INDEXES if the system has none left).
+DWORD slot()
+{
+    static const DWORD s = FlsAlloc(release);
+    return s;
+}
+
+// made: this thread's workspace, or null if it has none yet.
+workspace *made()
+{
+    const DWORD s = slot();
+    return s == FLS_OUT_OF_INDEXES ? nullptr : static_cast<workspace *>(FlsGetValue(s));
+}
+
+// mine: this thread's workspace, made on first use; null if it cannot be
+// made (no memory, no slot), and the caller then does without.
+workspace *mine()
+{
+    if (workspace *w = made())
+        return w;
+    const DWORD s = slot();
+    if (s == FLS_OUT_OF_INDEXES)
+        return nullptr;
+    workspace *w = new (std::nothrow) workspace;
+    if (w && !FlsSetValue(s, w)) {
+        delete w;
+        w = nullptr;
+    }
     return w;
 }
+
+#endif
 
 } // namespace
 
 smallcall::smallcall(bool on) : on_(on)
 {
-    if (on_)
-        mine().depth++;
+    if (!on_)
+        return;
+    if (workspace *w = mine())
+        w->depth++;
+    else
+        on_ = false; // without a workspace the call's arrays come from the heap
 }
 
 smallcall::~smallcall()
 {
     if (!on_)
         return;
-    workspace &w = mine();
+    workspace &w = *made();
     if (--w.depth == 0) {
         w.at = 0;
         w.used = 0;
@@ -80,9 +154,10 @@ smallcall::~smallcall()
 
 void *wsallocate(std::size_t size)
 {
-    workspace &w = mine();
-    if (w.depth == 0)
+    workspace *const ws = made();
+    if (!ws || ws->depth == 0)
         return ::operator new(size);
+    workspace &w = *ws;
     const std::size_t asked = size;
     size = (size + ALIGN - 1) / ALIGN * ALIGN + SKEW;
     for (;;) {
@@ -119,11 +194,13 @@ void wsfree(void *p, std::size_t) noexcept
 {
     if (!p)
         return;
-    const workspace &w = mine();
+    const workspace *const w = made();
     const unsigned char *q = static_cast<const unsigned char *>(p);
-    for (const chunk &c : w.chunks)
-        if (q >= c.base && q < c.base + c.size)
-            return;
+    if (w) {
+        for (const chunk &c : w->chunks)
+            if (q >= c.base && q < c.base + c.size)
+                return;
+    }
     ::operator delete(p);
 }
 

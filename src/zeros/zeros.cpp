@@ -6,6 +6,7 @@
 //   real path   real.cpp      starts, sweeps and radii for real coefficients
 //   radii       radii.cpp     proven radii
 //   clusters    cluster.cpp   components of the disks
+//   accuracy    accurate.cpp  the zeros the compensated value cannot finish
 //   realness,   region.cpp    what the components prove
 //   region
 //   order       order.cpp     the order of the result
@@ -44,8 +45,10 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
     wvec<double> rad(zr.size(), 0.0);
     double *qr = zr.data() + m, *qi = zi.data() + m, *rq = rad.data() + m;
     if (d > 0 && p.realcoeffs) {
+        // (Asking for the number of cores reads a file: only where used.)
+        unsigned nt = d >= THREADMIN ? threadcount(opt.threads) : 1;
         res.sweeps = realzeros(d, p.ar.data(), p.ai.data(), qr, qi, rq,
-                               maxsweeps, res.solver_found);
+                               maxsweeps, res.solver_found, nt, how != route::quadratic);
     } else if (d > 0) {
         // The starting points.  Measured side by side (docs/speed.md), the
         // circles of the Newton polygon alone beat the finder's zeros at
@@ -73,6 +76,22 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
     // The clusters: the origin zeros are one component of m disks (joined
     // by any other disk that holds the origin).
     wvec<int> label = components(n, zr.data(), zi.data(), rad.data());
+
+    // Full accuracy where the sweeps' evaluation cannot promise it; the
+    // zeros that moved get their radii and clusters anew.
+    if (d > 0) {
+        wvec<int> size(label.size());
+        componentsizes(label, size.data());
+        if (accuratezeros(d, p.ar.data(), p.ai.data(), qr, qi, rq, size.data() + m,
+                          p.realcoeffs)) {
+            unsigned nt = d >= THREADMIN ? threadcount(opt.threads) : 1;
+            if (p.realcoeffs)
+                pairedradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt, how != route::quadratic);
+            else
+                allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt, how != route::quadratic);
+            label = components(n, zr.data(), zi.data(), rad.data());
+        }
+    }
     res.zeros.resize(zr.size());
     for (int i = 0; i < n; i++)
         res.zeros[i] = std::complex<double>(zr[i], zi[i]);

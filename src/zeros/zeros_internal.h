@@ -133,6 +133,11 @@ constexpr double CIRCLESTALL = 0x1p-36;
 // point's sweeps: the circles leave their points within a few units, from
 // where one compensated step is the last one needed (sweep.cpp).
 constexpr double QUICKULPS = 256.0;
+// From this degree on a Jacobi sweep of at least LANDSORTMIN / 64 points
+// sorts its points once for the landing rule (stoprules::landstop) instead
+// of scanning all n for each small move: at degree 50,000 the scans took
+// 15 % of the time.
+constexpr int LANDSORTMIN = 4096;
 // From this degree on the radii take the products of distances from the
 // log sums of a multipole tree.
 constexpr int FASTRADIIMIN = FASTEVALMIN;
@@ -155,6 +160,14 @@ constexpr std::size_t BATCHCHUNK = 64;
 constexpr double STARTNEWTON = 0x1p-20;
 // Angle added to every circle of starting points, away from the axes.
 constexpr double STARTANGLE = 0.4;
+// A zero whose radius, divided by the degree, passes this many units of its
+// modulus (l1) is not promised full accuracy by the compensated evaluation
+// and gets the accuracy stage (accurate.cpp): at most POLISHSTEPS Newton
+// steps, each gaining about 50 bits from the noise of the compensated value,
+// so two or three reach the rounding of the parts.  A zero rounded to the
+// nearest double has rad / n near half a unit; 4 leaves the others alone.
+constexpr double POLISHUNITS = 4.0;
+constexpr int POLISHSTEPS = 4;
 
 // ---------------------------------------------------------------------------
 // The stages of find_zeros (zeros.cpp calls them in this order).
@@ -254,8 +267,13 @@ int polishcomplex(int n, const double *ar, const double *ai, double *zr,
 //   [out] found      zeros the finder found (left alone when the finder is
 //                    not called)
 // Returns the number of sweeps made.
+//   [in]  threads    most threads for a sweep and for the radii (from degree
+//                    THREADMIN on; the result does not depend on them)
+//   [in]  fast       the fast pieces of high degree where they pay (as for
+//                    polishcomplex and allradii)
 int realzeros(int n, const double *ar, const double *ai, double *zr,
-              double *zi, double *rad, int maxsweeps, int &found);
+              double *zi, double *rad, int maxsweeps, int &found,
+              unsigned threads = 1, bool fast = true);
 
 // radii (radii.cpp): proven radii from the Weierstrass corrections.
 //   [in]  n       degree, 1 or more; ar[0] + i ai[0] nonzero
@@ -279,6 +297,26 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
 // products from a multipole tree of the points.
 void allradii(int n, const double *ar, const double *ai, const double *zr,
               const double *zi, double *rad, unsigned threads, bool fast = true);
+
+// accuratezeros (accurate.cpp): Newton steps with the K = 3 compensated
+// value (ceval3) on the zeros whose accuracy the compensated evaluation
+// cannot promise (rad / n past POLISHUNITS units of |z|), each alone in its
+// disk (size[i] = 1, radius finite) and never moved out of it.
+//   [in]     n, ar, ai  degree and n + 1 finite coefficients
+//   [in,out] zr, zi     the n zeros
+//   [in]     rad, size  their radii and component sizes
+//   [in]     realcoeffs real coefficients: the zeros are real or exact
+//                       conjugate pairs (upper member first), and stay so
+// Returns whether any zero moved (the radii must then be formed again).
+bool accuratezeros(int n, const double *ar, const double *ai, double *zr,
+                   double *zi, const double *rad, const int *size,
+                   bool realcoeffs);
+
+// pairedradii (real.cpp): radii for the zeros of real coefficients laid out
+// as realzeros lays them out (real points, then pairs), equal within a pair;
+// threads and fast as for allradii.
+void pairedradii(int n, const double *ar, const double *ai, const double *zr,
+                 const double *zi, double *rad, unsigned threads = 1, bool fast = true);
 
 // components (cluster.cpp): the connected components of the union of the
 // disks, as labels: label[i] is the smallest index in i's component.  Two
@@ -397,6 +435,13 @@ int ceval2x(int n, const double *ar, const double *ai, double zr, double zi,
             double &pr, double &pi, double &dr, double &di, long long &ep,
             long long &et);
 
+// ceval3: p(z) by the K = 3 compensated Horner scheme (the exact errors of
+// the compensated scheme's steps evaluated compensated in their turn):
+// within u |p(z)| + O(n^2 u^3) ptilde(|z|).  No rescaling: returns 1 when a
+// partial sum passes RESCALEAT or a result is not finite.
+int ceval3(int n, const double *ar, const double *ai, double zr, double zi,
+           double &pr, double &pi);
+
 // sc2: x 2^k for k of any size (clamped to +-4000, beyond which every double
 // overflows or vanishes).
 double sc2(double x, long long k);
@@ -415,16 +460,6 @@ void aberthsum(int n, int np, const double *yr, const double *yi, double xr,
 // (+inf if none, 0 below 2^-1000).
 void aberthsumnear(int n, int np, const double *yr, const double *yi,
                    double xr, double xi, double &sr, double &si, double &near);
-// exactsum: one term at a time in index order, j = i and y_j = x left out;
-// a term whose |x - y_j|^2 leaves [2^-1000, 2^1000] is formed by Smith's
-// division instead.
-void exactsum(int n, const double *yr, const double *yi, int i, double xr,
-              double xi, double &sr, double &si);
-// dropsum: one term at a time in index order, j = i, y_j = x and the terms
-// with |x - y_j|^2 > 2^1000 left out.
-void dropsum(int n, const double *yr, const double *yi, int i, double xr,
-             double xi, double &sr, double &si);
-
 // Threads (parallel.cpp).
 
 // threadcount: the threads asked for, 0 meaning one per core.

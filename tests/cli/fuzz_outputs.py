@@ -9,8 +9,8 @@ output, the output limit, SIGTERM).  After each run:
   - a run that succeeded replaced each regular target (through its links)
     with the whole new text, kept its mode, kept links as links, and wrote
     FIFOs in place;
-  - no temporary is left, and /dev/null, a character device before the
-    run, still is one.
+  - no temporary is left, and /dev/null, a character device before a run
+    given a link to it, still is one.
 
     python3 fuzz_outputs.py VQROOTS [RUNS] [SEED]
 """
@@ -167,7 +167,9 @@ def main():
             if status is not None and code != status:
                 sys.exit(f"fuzz outputs: exit {code}, expected {status}: {where}\n{p.stderr.decode()}")
             succeeded = code == 0
-            if null_before and not null_is_device():
+            # Only a run given a link to it could change /dev/null.
+            linked = any(t[1] == "device" for t in targets.values())
+            if linked and null_before and not null_is_device():
                 sys.exit(f"fuzz outputs: /dev/null is no longer a device after {where}")
             extra = set(after) - set(before) - {t[2] and os.path.basename(t[2]) for t in targets.values()}
             if extra:

@@ -66,6 +66,8 @@ class InputForms(unittest.TestCase):
         ("expr factored", ["-p", "(z-1)^4*(z+2)^3"], "", [1] * 4 + [-2] * 3),
         ("expr product and quotient", ["-p", "3*(z^2+1)^2*(z-1/3)"], "", [1j, 1j, -1j, -1j, 1 / 3]),
         ("expr written without *", ["-p", "2(z - i)(z + 0.5) / 4"], "", [1j, -0.5]),
+        ("expr powers of one term", ["-p", "(2z)^3 + 2 (1+i)^4 (z^2)^0"], "",
+         roots_of_unity(3)),
         ("banner", [], "2\n1 -3 2\n", [1, 2]),
         ("banner free white space", [], "  3 1\n\t0 0\n-27  \n", roots_of_unity(3, 27)),
         ("banner with comment", [], "# z^2 + 1\n2\n1 0 1 # done\n", [1j, -1j]),
@@ -281,6 +283,8 @@ class Errors(unittest.TestCase):
         ("expr division by zero", ["-p", "z/(2-2)"], "", 1, "-p:3: division by zero"),
         ("expr too large to expand", ["-p", "(z+1)^1000"], "", 1,
          "-p:1: this product is too large to multiply out exactly"),
+        ("expr power of a number too large", ["-p", "(z-1)^5*(.1)^888881/(1+i)"], "", 1,
+         "-p:9: this power is too large to work out exactly"),
         ("expr empty parentheses", ["-p", "z*()"], "", 1, "-p:4: expected a polynomial inside"),
         ("expr cancelled top power", ["-p", "(z-1)(z+1) - z^2"], "", 1,
          "the coefficient of the highest power, z^2, is zero"),
@@ -346,7 +350,8 @@ class Errors(unittest.TestCase):
                     stdin = stdin.encode(errors="surrogateescape")
                 code, out, err = run(args, stdin)
                 self.assertEqual(code, status, err)
-                self.assertIn(expected, err)
+                # Windows ends the lines of its text-mode standard error with \r\n.
+                self.assertIn(expected, err.replace("\r\n", "\n"))
                 self.assertEqual(out, "")
                 self.assertTrue(err.startswith("vqroots: "), err)
 
@@ -875,6 +880,30 @@ class Precise(unittest.TestCase):
         for z in p["zeros"]:
             digits = z["im"].lstrip("-").split("e")[0].replace(".", "")
             self.assertLess(len(digits), 30, z)
+
+    def test_conjugate_pairs_print_symmetrically(self):
+        # Random real polynomials: each zero of the lower half-plane prints
+        # as the mirror image of one of the upper, with the same radius, and
+        # the disks still hold the zeros (mpmath, 60 digits, for the small
+        # degrees).  Among these the component's centres of a pair once
+        # differed in the last digit, and its radii often.
+        import mpmath
+        mpmath.mp.dps = 60
+        rng = random.Random(3)
+        for trial in range(25):
+            n = rng.choice([5, 10, 30, 80])
+            c = [repr(rng.uniform(-1, 1)) for _ in range(n + 1)]
+            with self.subTest(trial=trial, degree=n):
+                zs = zeros_of(["--digits", "30"], f"{n}\n" + " ".join(c) + "\n")[0]["zeros"]
+                upper = sorted((z["re"], z["im"], z["radius"]) for z in zs
+                               if z["im"] != "0" and not z["im"].startswith("-"))
+                lower = sorted((z["re"], z["im"][1:], z["radius"]) for z in zs if z["im"].startswith("-"))
+                self.assertEqual(upper, lower)
+                if n <= 10:
+                    exact = mpmath.polyroots([mpmath.mpf(float(x)) for x in c], maxsteps=200, extraprec=300)
+                    for z in zs:
+                        centre = mpmath.mpc(mpmath.mpf(z["re"]), mpmath.mpf(z["im"]))
+                        self.assertLessEqual(min(abs(centre - w) for w in exact), mpmath.mpf(z["radius"]))
 
     def test_exact_and_double_differ(self):
         exact = zeros_of(["-p", "z - 0.1", "--exact"])[0]["zeros"][0]["re"]

@@ -3,14 +3,17 @@
 //
 // The double-precision front end (vq::find_zeros) supplies the starting
 // points; each zero that needs it is then refined at a precision of its
-// own (Newton's iteration once it is isolated, a secular iteration in
-// doubles on the Weierstrass corrections before), and the Weierstrass
-// corrections, evaluated in ball arithmetic, give a disk around each zero.  The results are
-// plain strings and doubles: this header brings in no multiprecision header.
+// own (Aberth's step once it is isolated, a secular iteration in doubles on
+// the Weierstrass corrections before), and the Weierstrass corrections,
+// evaluated in ball arithmetic, give a disk around each zero.  The results
+// are plain strings and doubles: this header brings in no multiprecision
+// header.
 // Nothing is written to any stream and nothing is thrown for bad input (a
 // failed allocation still throws std::bad_alloc).
 #ifndef VQ_PRECISE_H
 #define VQ_PRECISE_H
+
+#include <velquorin/status.h>
 
 #include <atomic>
 #include <complex>
@@ -20,20 +23,13 @@
 
 namespace vq {
 
-// Outcome of find_zeros_precise and find_zeros_exact.
-enum class precise_status : int {
-    verified = 0,        // every zero simple, each alone in its disk, every
-                         // radius within the digits asked
-    multiple = 1,        // as verified, but some zeros are multiple: each is
-                         // one entry whose multiplicity is proven exact
-    cluster = 2,         // some zeros could not be told apart or narrowed to
-                         // the digits at any precision up to max_bits: see
-                         // precise_zero::kind
-    leading_zero = 3,    // no coefficients, or the first one is 0: no zeros
-    not_finite = 4,      // a double coefficient is infinite or NaN: no zeros
-    bad_coefficient = 5, // an exact coefficient is not a number this reads
-                         // (see find_zeros_exact): no zeros
-};
+// Outcome of find_zeros_precise and find_zeros_exact: vq::status
+// (<velquorin/status.h>), one of verified, multiple, cluster, leading_zero,
+// not_finite and bad_coefficient, the same names with the same values as
+// for vq::find_zeros.  precise_status is its old name, kept for one release
+// (its values were verified 0, multiple 1, cluster 2, leading_zero 3,
+// not_finite 4, bad_coefficient 5).
+using precise_status [[deprecated("use vq::status")]] = status;
 
 // What one entry of precise_result::zeros stands for.
 enum class zero_kind : int {
@@ -86,7 +82,7 @@ struct precise_zero {
 };
 
 struct precise_result {
-    precise_status st = precise_status::leading_zero;
+    status st = status::leading_zero;
     // One entry per disk; the multiplicities add up to the degree.  The
     // disks are pairwise disjoint and together hold every zero of the
     // polynomial.  Zeros at the origin (trailing zero coefficients) come

@@ -14,6 +14,7 @@
 #ifndef VQ_ZEROS_H
 #define VQ_ZEROS_H
 
+#include <velquorin/status.h>
 #include <velquorin/version.h>
 
 #include <cmath>
@@ -25,18 +26,8 @@
 
 namespace vq {
 
-// Outcome of find_zeros.
-enum class status : int {
-    verified = 0,     // every zero found, each in a disk of its own
-    unverified = 1,   // every zero found, some in disks that overlap others
-                      // (a multiple zero or a cluster; see result::cluster)
-                      // or in a disk of radius +inf
-    leading_zero = 2, // no coefficients, or the first one is 0 + 0i: no zeros
-    not_finite = 3,   // a coefficient has an infinite or NaN part: no zeros
-    bad_region = 4,   // options::where is not a region (a NaN or infinite
-                      // centre, a negative or NaN radius, a bound that is NaN
-                      // or a lower bound above the upper one): no zeros
-};
+// Outcome of find_zeros: vq::status (<velquorin/status.h>), one of
+// verified, unverified, leading_zero, not_finite and bad_region.
 
 // What is proven about the imaginary part of a zero (result::real).
 enum class realness : signed char {
@@ -77,14 +68,14 @@ struct region {
         return r;
     }
     static region unit_disk() { return disk(0, 1); }
-    static region rectangle(double re_lo, double re_hi, double im_lo, double im_hi)
+    static region rectangle(double re_min, double re_max, double im_min, double im_max)
     {
         region r;
         r.kind = shape::rectangle;
-        r.re_min = re_lo;
-        r.re_max = re_hi;
-        r.im_min = im_lo;
-        r.im_max = im_hi;
+        r.re_min = re_min;
+        r.re_max = re_max;
+        r.im_min = im_min;
+        r.im_max = im_max;
         return r;
     }
     // The closed half-planes Re z >= c, Re z <= c, Im z >= c, Im z <= c.
