@@ -14,7 +14,9 @@ polynomial, found at 200 digits with mpmath, and the results of zeros_print
     within 2^-40 of touching may count either way: the front end joins
     disks that rounding could keep apart);
   - the status is verified exactly when every cluster is 1 and every radius
-    finite, and every zero and radius is a number (radius >= 0 or +inf).
+    finite, and every zero and radius is a number (radius >= 0 or +inf);
+  - each cluster disk (result::clusters) holds exactly its size of
+    reference zeros.
 
 Reference zeros: simultaneous Aberth iterations at 200 digits, started from
 the exact zeros r_k moved by a thousandth (never from the front end's results),
@@ -309,7 +311,7 @@ def components(zr, zi, rad, factor):
 
 def check(coeffs, result, ref):
     """The broken promises, as a list of messages (empty when all hold)."""
-    st, zeros = result
+    st, zeros, clusters = result
     n = len(coeffs) - 1
     bad = []
     if st not in (0, 1) or len(zeros) != n:
@@ -349,6 +351,16 @@ def check(coeffs, result, ref):
         if roots[k] == k and held.get(k, 0) != exact[k]:
             bad.append("component of disk %d: %d disks, %d reference zeros"
                        % (k, exact[k], held.get(k, 0)))
+    # Each cluster disk holds exactly its size of reference zeros (those
+    # within the slack of its circle may count either way).
+    for size, cr, ci, r in clusters:
+        c = mpc(cr, ci)
+        d = [abs(z - c) for z in ref]
+        inside = sum(1 for x in d if x <= mpf(r) - slack * max(abs(c), 1))
+        near = sum(1 for x in d if x <= mpf(r) + slack * max(abs(c), 1))
+        if not inside <= size <= near:
+            bad.append("cluster disk at %s radius %r: size %d, %d to %d reference zeros"
+                       % (mpmath.nstr(c, 20), r, size, inside, near))
     return bad
 
 
@@ -399,7 +411,15 @@ def run_front_end(exe, polys):
             re, im, r, c = out[pos].split()
             zs.append((float.fromhex(re), float.fromhex(im), float.fromhex(r), int(c)))
             pos += 1
-        results.append((st, zs))
+        word, k = out[pos].split()
+        assert word == "clusters", out[pos]
+        pos += 1
+        cs = []
+        for _ in range(int(k)):
+            size, re, im, r = out[pos].split()
+            cs.append((int(size), float.fromhex(re), float.fromhex(im), float.fromhex(r)))
+            pos += 1
+        results.append((st, zs, cs))
     return results
 
 
@@ -445,10 +465,11 @@ def main():
                 print("  " + msg)
             print("  coefficients: " + " ".join("%s,%s" % (c.real.hex(), c.imag.hex())
                                                   for c in coeffs))
+    nclusters = sum(len(r[2]) for r in results)
     print("radii property: %d polynomials (degree 1 to %d, seed %d), %d zeros, "
-          "%d unverified results; reference zeros by %s; %d polyroots cross-checks "
-          "agreed, %d did not; %d polynomials failed"
-          % (len(polys), args.max_degree, args.seed, nzeros, unverified,
+          "%d unverified results, %d cluster disks; reference zeros by %s; %d polyroots "
+          "cross-checks agreed, %d did not; %d polynomials failed"
+          % (len(polys), args.max_degree, args.seed, nzeros, unverified, nclusters,
              ", ".join("%s %d" % kv for kv in sorted(how.items())),
              cross["ok"], cross["bad"], failed))
     return 1 if failed else 0

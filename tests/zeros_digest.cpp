@@ -98,6 +98,12 @@ int main(int argc, char **argv)
         front.add(r.radius.data(), sizeof(double) * r.radius.size());
         front.add(r.cluster.data(), sizeof(int) * r.cluster.size());
         front.add(r.real.data(), sizeof(vq::realness) * r.real.size());
+        front.add(r.cluster_of.data(), sizeof(int) * r.cluster_of.size());
+        for (const vq::cluster_disk &c : r.clusters) {
+            front.add(&c.size, sizeof c.size);
+            front.add(&c.centre, sizeof c.centre);
+            front.add(&c.radius, sizeof c.radius);
+        }
         // The same zeros in a region, sorted.
         vq::options opt;
         opt.where = vq::region::disk(std::complex<double>(0.25, 0.5), 1);

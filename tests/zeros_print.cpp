@@ -8,6 +8,8 @@
 // Output, for each polynomial:
 //   status count
 //   then count lines: re im radius cluster
+//   then "clusters" k, and k lines: size centre_re centre_im radius (the
+//   cluster disks)
 // Exits 1 on a line it cannot read.
 #include <velquorin/zeros.h>
 
@@ -50,6 +52,9 @@ int main()
         for (std::size_t k = 0; k < r.zeros.size(); k++)
             std::printf("%a %a %a %d\n", r.zeros[k].real(), r.zeros[k].imag(),
                         r.radius[k], r.cluster[k]);
+        std::printf("clusters %zu\n", r.clusters.size());
+        for (const vq::cluster_disk &c : r.clusters)
+            std::printf("%d %a %a %a\n", c.size, c.centre.real(), c.centre.imag(), c.radius);
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

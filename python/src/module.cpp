@@ -148,6 +148,12 @@ py::dict to_dict(const vq::result &r)
     d["region_undecided"] = r.region_undecided;
     d["sweeps"] = r.sweeps;
     d["solver_found"] = r.solver_found;
+    std::vector<long long> cluster_of(r.cluster_of.begin(), r.cluster_of.end());
+    d["cluster_of"] = to_array(cluster_of);
+    py::list clusters;
+    for (const vq::cluster_disk &c : r.clusters)
+        clusters.append(py::make_tuple(c.size, c.centre, c.radius));
+    d["clusters"] = clusters;
     return d;
 }
 

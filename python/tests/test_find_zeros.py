@@ -90,6 +90,37 @@ def test_cluster_of_a_double_zero():
     assert np.any(np.abs(r.zeros[near_one] - 1) <= r.radius[near_one])
 
 
+# Products of exact factors: (zero, multiplicity) pairs, real and complex.
+PRODUCTS = [
+    ("(z-1)^3 (z+1)^3", [(1, 3), (-1, 3)]),
+    ("(z+1)^7 (z-1)^6 (z-2)", [(-1, 7), (1, 6), (2, 1)]),
+    ("(z-i)^4 (z-1-i)^3 (z+2)^2", [(1j, 4), (1 + 1j, 3), (-2, 2)]),
+]
+
+
+@pytest.mark.parametrize("zeros", [z for _, z in PRODUCTS], ids=[n for n, _ in PRODUCTS])
+def test_multiple_zeros_counted_with_a_proven_disk(zeros):
+    # Each multiple zero: m approximations nearest it (as numpy.roots has
+    # them), one cluster of size m whose disk holds it and no other zero,
+    # and a centre close to it.
+    p = np.poly([z for z, m in zeros for _ in range(m)])
+    known = np.array([z for z, _ in zeros])
+    r = velquorin.find_zeros(p)
+    for name, found in (("velquorin", r.zeros), ("numpy", np.roots(p))):
+        nearest = np.argmin(np.abs(found[:, None] - known[None, :]), axis=1)
+        assert [int((nearest == j).sum()) for j in range(len(zeros))] == \
+            [m for _, m in zeros], name
+    assert len(r.clusters) == sum(m > 1 for _, m in zeros)
+    for z, m in zeros:
+        if m == 1:
+            continue
+        (c,) = [c for c in r.clusters if abs(c.centre - z) <= c.radius]
+        assert c.size == m and abs(c.centre - z) < 1e-12
+        assert all(abs(c.centre - w) > c.radius for w in known if w != z)
+        members = r.cluster_of == r.clusters.index(c)
+        assert members.sum() == m and np.all(r.cluster[members] == m)
+
+
 @pytest.mark.parametrize("p, status", [
     ([], Status.LEADING_ZERO),
     ([0, 1, 2], Status.LEADING_ZERO),
@@ -118,11 +149,12 @@ def test_result_pickles_and_reads():
     r = velquorin.find_zeros([1, 0, -3, 2], order="real_imag")
     back = pickle.loads(pickle.dumps(r))
     assert back.status is r.status
-    for name in ("zeros", "radius", "cluster", "real", "in_region"):
+    for name in ("zeros", "radius", "cluster", "real", "in_region", "cluster_of"):
         a, b = getattr(r, name), getattr(back, name)
         assert a.dtype == b.dtype and np.array_equal(a, b)
     assert (back.sweeps, back.solver_found, back.region_inside, back.region_undecided) == \
         (r.sweeps, r.solver_found, r.region_inside, r.region_undecided)
+    assert back.clusters == r.clusters and len(r.clusters) == 1
     text = repr(r).replace("\n", "")
     assert text.startswith("Result(status=UNVERIFIED, degree=3,")
     assert "radius=array([" in text and "cluster=array([1, 2, 2])" in text

@@ -32,13 +32,13 @@ from ._precise import exact_pairs as _exact_pairs
 from ._precise import is_exact_input as _is_exact_input
 from ._plot import plot
 from ._region import Region
-from ._result import Placement, Realness, Result, Status
+from ._result import Cluster, Placement, Realness, Result, Status
 
 #: The orders of order= as an enum (the names work too).
 Ordering = _core.Ordering
 
 __all__ = ["roots", "roots_batch", "find_zeros", "find_zeros_batch", "BatchResult",
-           "density", "plot", "Result", "Status", "Realness", "Placement", "Ordering",
+           "density", "plot", "Result", "Cluster", "Status", "Realness", "Placement", "Ordering",
            "Region", "PreciseResult",
            "PreciseZero", "PreciseStatus", "ZeroKind", "NonFiniteError",
            "DEFAULT_MAX_SWEEPS", "HAVE_PRECISE", "__version__"]

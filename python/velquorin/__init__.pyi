@@ -3,7 +3,8 @@
 import enum
 from decimal import Decimal
 from fractions import Fraction
-from typing import Any, List, Literal, Optional, Sequence, Tuple, Union, overload
+from typing import (Any, Iterable, List, Literal, NamedTuple, Optional, Sequence, Tuple, Union,
+                    overload)
 
 import numpy as np
 import numpy.typing as npt
@@ -103,6 +104,12 @@ class PreciseResult:
 _Exact = Union[int, float, complex, Fraction, Decimal, str]
 _Order = Optional[Literal["none", "real_imag", "modulus"]]
 
+class Cluster(NamedTuple):
+    """A cluster of zeros: abs(z - centre) <= radius holds exactly size zeros."""
+    size: int
+    centre: complex
+    radius: float
+
 class Result:
     """Zeros of one polynomial with an error radius for each."""
     status: Status
@@ -116,11 +123,15 @@ class Result:
     region_inside: int
     region_undecided: int
     region: Optional[Region]
+    clusters: List[Cluster]
+    cluster_of: npt.NDArray[np.int64]
     def __init__(self, status: int, zeros: npt.ArrayLike, radius: npt.ArrayLike,
                  cluster: npt.ArrayLike, sweeps: int = ..., solver_found: int = ...,
                  real: Optional[npt.ArrayLike] = ..., in_region: Optional[npt.ArrayLike] = ...,
                  region_inside: Optional[int] = ..., region_undecided: int = ...,
-                 region: Optional[Region] = ...) -> None: ...
+                 region: Optional[Region] = ...,
+                 clusters: Iterable[Tuple[int, complex, float]] = ...,
+                 cluster_of: Optional[npt.ArrayLike] = ...) -> None: ...
     @property
     def degree(self) -> int: ...
     @property

@@ -1,12 +1,13 @@
 """The result of velquorin.find_zeros and its status codes."""
 
 import enum
+import typing
 
 import numpy as np
 
 from . import _core
 
-__all__ = ["Result", "Status", "Realness", "Placement"]
+__all__ = ["Result", "Cluster", "Status", "Realness", "Placement"]
 
 
 def core_enum(core):
@@ -24,6 +25,15 @@ def core_enum(core):
 Status = core_enum(_core.Status)
 Realness = core_enum(_core.Realness)
 Placement = core_enum(_core.Placement)
+
+
+class Cluster(typing.NamedTuple):
+    """A cluster of zeros with a proven disk: ``abs(z - centre) <= radius``
+    holds exactly ``size`` zeros of the polynomial, counted with
+    multiplicity."""
+    size: int
+    centre: complex
+    radius: float
 
 
 class Result:
@@ -46,6 +56,15 @@ class Result:
     cluster : ndarray of int64, shape (degree,)
         The number of disks in the group of disk k; 1 means that disk k
         holds exactly one zero, a simple one.
+    clusters : list of Cluster
+        The clusters of zeros with a proven disk of their own: the m
+        approximations of an m-fold zero (or of m zeros close together),
+        with ``size`` m, their ``centre`` (the mean refined by Newton's
+        method on the (m-1)-th derivative) and a ``radius`` such that
+        ``abs(z - centre) <= radius`` holds exactly m zeros.
+    cluster_of : ndarray of int64, shape (degree,)
+        The index in ``clusters`` of the cluster of each zero, -1 for a
+        zero in none.
     real : ndarray of int8, shape (degree,)
         The :class:`Realness` of each zero, as its integer value (so that
         ``r.real == Realness.REAL`` is a boolean mask).  For real
@@ -75,15 +94,16 @@ class Result:
     """
 
     __slots__ = ("status", "zeros", "radius", "cluster", "sweeps", "solver_found",
-                 "real", "in_region", "region_inside", "region_undecided", "region")
+                 "real", "in_region", "region_inside", "region_undecided", "region",
+                 "clusters", "cluster_of")
 
-    _ARRAYS = ("zeros", "radius", "cluster", "real", "in_region")
+    _ARRAYS = ("zeros", "radius", "cluster", "real", "in_region", "cluster_of")
     _SCALARS = ("status", "sweeps", "solver_found", "region_inside", "region_undecided",
-                "region")
+                "region", "clusters")
 
     def __init__(self, status, zeros, radius, cluster, sweeps=0, solver_found=0,
                  real=None, in_region=None, region_inside=None, region_undecided=0,
-                 region=None):
+                 region=None, clusters=(), cluster_of=None):
         self.status = Status(int(status))
         self.zeros = np.asarray(zeros, dtype=np.complex128)
         self.radius = np.asarray(radius, dtype=np.float64)
@@ -99,6 +119,9 @@ class Result:
         self.region_inside = n if region_inside is None else int(region_inside)
         self.region_undecided = int(region_undecided)
         self.region = region
+        self.clusters = [Cluster(int(m), complex(c), float(r)) for m, c, r in clusters]
+        self.cluster_of = np.asarray(np.full(n, -1) if cluster_of is None else cluster_of,
+                                     dtype=np.int64)
 
     @property
     def degree(self):
@@ -121,7 +144,8 @@ class Result:
     def __reduce__(self):
         return (Result, (int(self.status), self.zeros, self.radius, self.cluster,
                          self.sweeps, self.solver_found, self.real, self.in_region,
-                         self.region_inside, self.region_undecided, self.region))
+                         self.region_inside, self.region_undecided, self.region,
+                         [tuple(c) for c in self.clusters], self.cluster_of))
 
     def _repr_svg_(self):
         """The drawing of ``vqroots --plot`` (the same writer), for notebooks."""
@@ -141,6 +165,7 @@ class Result:
                 + pad + field("radius", self.radius) + ","
                 + pad + field("cluster", self.cluster) + ","
                 + pad + field("real", self.real)
+                + ("," + pad + "clusters=" + repr(self.clusters) if self.clusters else "")
                 + (", region_inside=%d, region_undecided=%d"
                    % (self.region_inside, self.region_undecided)) + ")")
 

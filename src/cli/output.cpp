@@ -116,6 +116,31 @@ double shown_radius(const vq::result &r, std::size_t k, int digits)
     return printed_radius(r.zeros[k], r.radius[k], digits);
 }
 
+// The 1-based number of the cluster of zero k, or 0 for none.
+int cluster_number(const solved &s, std::size_t k)
+{
+    return k < s.result.cluster_of.size() ? s.result.cluster_of[k] + 1 : 0;
+}
+
+// The radius of cluster disk d about its centre as printed with digits.
+double shown_radius(const vq::cluster_disk &d, int digits)
+{
+    return printed_radius(d.centre, d.radius, digits);
+}
+
+// The five cluster columns of zero k's CSV row: empty for a zero in none.
+std::string cluster_fields(const solved &s, std::size_t k, int digits)
+{
+    int c = cluster_number(s, k);
+    if (c == 0)
+        return ",,,,";
+    const vq::cluster_disk &d = s.result.clusters[static_cast<std::size_t>(c - 1)];
+    return std::to_string(c) + "," + std::to_string(d.size) + "," +
+           format_double(d.centre.real(), digits) + "," +
+           format_double(d.centre.imag(), digits) + "," +
+           format_up(shown_radius(d, digits), digits);
+}
+
 std::string status_line(const solved &s)
 {
     const vq::result &r = s.result;
@@ -184,6 +209,27 @@ void table(std::string &out, const solved &s, std::size_t number, int digits)
                    realness_name(s.result.real[k]) + "\n";
         }
     }
+    // The clusters with a proven disk: centre, radius and their zeros.
+    std::vector<int> cl = shown_clusters(s);
+    if (!cl.empty()) {
+        // (The headers are wider than the narrowest parts.)
+        const std::size_t cw = std::max<std::size_t>(width, 13);
+        out += "clusters (each disk |z - centre| <= radius holds exactly size zeros):\n";
+        out += "     #  size  " + pad("centre real", cw) + pad("centre imag", cw) +
+               pad("radius", 11) + "zeros\n";
+        for (int c : cl) {
+            const vq::cluster_disk &d = s.result.clusters[static_cast<std::size_t>(c)];
+            char head[32];
+            std::snprintf(head, sizeof head, "%6d  %4d  ", c + 1, d.size);
+            std::string members;
+            for (std::size_t k : s.shown)
+                if (cluster_number(s, k) == c + 1)
+                    members += (members.empty() ? "" : " ") + std::to_string(k + 1);
+            out += head + pad(format_double(d.centre.real(), digits), cw) +
+                   pad(format_double(d.centre.imag(), digits), cw) +
+                   pad(format_up(shown_radius(d, digits), 3), 11) + members + "\n";
+        }
+    }
     out += status_line(s);
 }
 
@@ -197,7 +243,8 @@ void csv(std::string &out, const solved &s, std::size_t number, int digits)
                std::to_string(s.result.cluster[k]) + "," +
                (verified(s.result, k) ? "true" : "false") + "," + status_name(s.result.st) +
                "," + realness_name(s.result.real[k]) + "," +
-               placement_name(s.result.in_region[k]) + "\n";
+               placement_name(s.result.in_region[k]) + "," + cluster_fields(s, k, digits) +
+               "\n";
 }
 
 void json(std::string &out, const solved &s, std::size_t number, int digits)
@@ -225,7 +272,24 @@ void json(std::string &out, const solved &s, std::size_t number, int digits)
                ", \"cluster\": " + std::to_string(s.result.cluster[k]) +
                ", \"verified\": " + (verified(s.result, k) ? "true" : "false") +
                ", \"real\": \"" + realness_name(s.result.real[k]) + "\"" +
-               ", \"region\": \"" + placement_name(s.result.in_region[k]) + "\"}";
+               ", \"region\": \"" + placement_name(s.result.in_region[k]) + "\"" +
+               ", \"cluster_id\": " +
+               (cluster_number(s, k) ? std::to_string(cluster_number(s, k)) : "null") + "}";
+    }
+    out += "]";
+    // The clusters with a proven disk, numbered as cluster_id counts them.
+    out += ",\n  \"clusters\": [";
+    std::vector<int> cl = shown_clusters(s);
+    for (std::size_t j = 0; j < cl.size(); ++j) {
+        const vq::cluster_disk &d = s.result.clusters[static_cast<std::size_t>(cl[j])];
+        const double radius = shown_radius(d, digits);
+        out += j ? ",\n   " : "\n   ";
+        out += "{\"id\": " + std::to_string(cl[j] + 1) +
+               ", \"size\": " + std::to_string(d.size) +
+               ", \"re\": " + json_number(d.centre.real(), digits) +
+               ", \"im\": " + json_number(d.centre.imag(), digits) +
+               ", \"radius\": " + (std::isfinite(radius) ? format_up(radius, digits) : "null") +
+               "}";
     }
     out += "]}";
 }
@@ -244,7 +308,9 @@ void plain(std::string &out, const solved &s, std::size_t number, int digits)
 std::string output_begin(output_format format)
 {
     switch (format) {
-    case output_format::csv: return "polynomial,index,re,im,radius,cluster,verified,status,real,region\n";
+    case output_format::csv:
+        return "polynomial,index,re,im,radius,cluster,verified,status,real,region,"
+               "cluster_id,cluster_size,cluster_re,cluster_im,cluster_radius\n";
     case output_format::json: return "[";
     default: return "";
     }
@@ -279,8 +345,10 @@ std::size_t output_bound(const std::vector<polynomial> &polys, const std::vector
                          output_format, int)
 {
     // A polynomial's lines of text and a zero's row, in the widest format
-    // (JSON: a source name and keys; parts of at most 24 characters).
-    constexpr std::size_t per_polynomial = 400, per_zero = 260;
+    // (JSON: a source name and keys; parts of at most 24 characters), with
+    // its cluster's columns (CSV: five, 90 characters) and a share of its
+    // cluster's row (a cluster has two zeros or more: at most 120 each).
+    constexpr std::size_t per_polynomial = 400, per_zero = 260 + 90 + 120;
     std::size_t total = 16;
     for (std::size_t k = 0; k < polys.size(); ++k)
         total += per_polynomial + 4 * (polys[k].source.size() + labels[k].size()) +

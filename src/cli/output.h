@@ -25,6 +25,10 @@ struct solved {
     std::optional<std::string> region; // the --region text, when one was given
 };
 
+// shown_clusters (svg.cpp): the indices into result.clusters of the
+// clusters with a zero among those shown, increasing.
+std::vector<int> shown_clusters(const solved &s);
+
 // parse_region: a region as --region writes it (docs/vqroots.md):
 //   real-axis | unit-disk | upper | lower | left | right
 //   disk:CX,CY,R | rect:X0,X1,Y0,Y1

@@ -8,6 +8,21 @@
 
 namespace vqcli {
 
+std::vector<int> shown_clusters(const solved &s)
+{
+    std::vector<char> seen(s.result.clusters.size(), 0);
+    for (std::size_t k : s.shown) {
+        int c = k < s.result.cluster_of.size() ? s.result.cluster_of[k] : -1;
+        if (c >= 0)
+            seen[static_cast<std::size_t>(c)] = 1;
+    }
+    std::vector<int> out;
+    for (std::size_t c = 0; c < seen.size(); c++)
+        if (seen[c])
+            out.push_back(static_cast<int>(c));
+    return out;
+}
+
 namespace {
 
 // Page geometry, in SVG user units (pixels).
@@ -104,6 +119,17 @@ std::string write_svg(const std::vector<solved> &all)
             if (std::isfinite(r) && r <= widest) {
                 x0 = std::min(x0, z.real() - r); x1 = std::max(x1, z.real() + r);
                 y0 = std::min(y0, z.imag() - r); y1 = std::max(y1, z.imag() + r);
+            }
+        }
+    // The clusters' proven disks join the view as the zeros' disks do.
+    for (const solved &s : all)
+        for (int c : shown_clusters(s)) {
+            const vq::cluster_disk &d = s.result.clusters[static_cast<std::size_t>(c)];
+            if (std::isfinite(d.radius) && d.radius <= widest) {
+                x0 = std::min(x0, d.centre.real() - d.radius);
+                x1 = std::max(x1, d.centre.real() + d.radius);
+                y0 = std::min(y0, d.centre.imag() - d.radius);
+                y1 = std::max(y1, d.centre.imag() + d.radius);
             }
         }
     span = std::max(x1 - x0, y1 - y0);
@@ -218,6 +244,23 @@ std::string write_svg(const std::vector<solved> &all)
                          "stroke=\"" + colour + "\" stroke-width=\"2\"/>\n";
             }
         }
+    // Each cluster's proven disk, dashed, and its centre (a diamond); a disk
+    // under a pixel shows the diamond alone.
+    const char *green = "#1e8449";
+    std::size_t nclusters = 0;
+    for (const solved &s : all)
+        for (int c : shown_clusters(s)) {
+            const vq::cluster_disk &d = s.result.clusters[static_cast<std::size_t>(c)];
+            const double r = d.radius * scale;
+            const double x = px(d.centre.real()), y = py(d.centre.imag());
+            ++nclusters;
+            if (std::isfinite(r) && r >= smallest_disk && r <= largest_disk * plot_size)
+                marks += "<circle cx=\"" + num(x) + "\" cy=\"" + num(y) + "\" r=\"" + num(r) +
+                         "\" fill=\"none\" stroke=\"" + green +
+                         "\" stroke-width=\"1.5\" stroke-dasharray=\"5 3\"/>\n";
+            marks += "<path d=\"M" + num(x) + " " + num(y - 5) + "l5 5l-5 5l-5 -5z\" fill=\"none\" "
+                     "stroke=\"" + green + "\" stroke-width=\"1.5\"/>\n";
+        }
     o += "<g clip-path=\"url(#plot)\">\n" + disks + marks + "</g>\n";
 
     // Legend.
@@ -230,12 +273,23 @@ std::string write_svg(const std::vector<solved> &all)
     o += "<circle cx=\"" + num(lx + 306) + "\" cy=\"" + num(ly - 4) + "\" r=\"6\" fill=\"" + red +
          "\" fill-opacity=\"0.15\" stroke=\"" + red + "\"/>\n";
     o += "<text x=\"" + num(lx + 318) + "\" y=\"" + num(ly) + "\">in a cluster of disks</text>\n";
+    double noteat = ly + 22;
+    if (nclusters) {
+        o += "<path d=\"M" + num(lx + 6) + " " + num(ly + 11) + "l5 5l-5 5l-5 -5z\" fill=\"none\" "
+             "stroke=\"" + green + "\" stroke-width=\"1.5\"/>\n";
+        o += "<text x=\"" + num(lx + 18) + "\" y=\"" + num(ly + 20) +
+             "\">a cluster's centre, and its disk (dashed) proven to hold exactly its "
+             "zeros</text>\n";
+        noteat = ly + 40;
+    }
     std::string note = "Disks to scale; " + std::to_string(count) + " zeros";
+    if (nclusters)
+        note += ", " + std::to_string(nclusters) + " clusters with a disk each";
     if (tiny)
         note += ", " + std::to_string(tiny) + " with disks under a pixel (+)";
     if (huge)
         note += ", " + std::to_string(huge) + " with disks larger than the view (square)";
-    o += "<text x=\"" + num(lx) + "\" y=\"" + num(ly + 22) + "\" fill=\"#444\">" + xml(note) +
+    o += "<text x=\"" + num(lx) + "\" y=\"" + num(noteat) + "\" fill=\"#444\">" + xml(note) +
          "</text>\n";
     o += "</svg>\n";
     return o;

@@ -101,6 +101,7 @@ void sortzeros(result &res, ordering o)
     permute(res.zeros);
     permute(res.radius);
     permute(res.cluster);
+    permute(res.cluster_of);
     permute(res.real);
     permute(res.in_region);
 }

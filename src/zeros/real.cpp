@@ -26,20 +26,39 @@ struct realrun {
     bool fast;
 };
 
+// How fold makes its pairs.
+enum class pairing {
+    inorder, // the upper points in their order
+    matched, // each upper point with the lower point nearest its conjugate
+};
+
 // fold: n points closed under conjugation from n arbitrary ones.
 //   [in]  n       number of points, 1 or more
 //   [in]  pr, pi  the points (points the complex sweeps have polished)
 //   [in]  tau     a point goes on the real axis when |Im| <= tau l1(z)
+//   [in]  how     how the pairs are made (below)
 //   [out] zr, zi  r real points (zi = 0), then (n - r) / 2 pairs, the upper
 //                 member first and its conjugate after it
 //   [out] r       the number of real points
-// The real points are the real parts of the points near the axis.  If the
-// others are odd in number, the one nearest the axis (relative to its
-// modulus) joins the real points.  The upper members are the points above
-// the axis in their order, cut to (n - r) / 2; if too few, the conjugates of
-// the points below follow, those farthest from every upper point first.
-void fold(int n, const double *pr, const double *pi, double tau, double *zr,
-          double *zi, int &r)
+// The real points are the real parts of the points near the axis.
+// inorder: if the others are odd in number, the one nearest the axis
+// (relative to its modulus) joins the real points.  The upper members are
+// the points above the axis in their order, cut to (n - r) / 2; if too few,
+// the conjugates of the points below follow, those farthest from every
+// upper point first.
+// matched: of the pairs (u, l) of an upper point u and a lower point l with
+// |u - conj l| (l1) at most twice their distances to the axis, nearest
+// first, ties in index order, each is taken while both its points are free,
+// and goes out as the mean of u and conj l with its conjugate; the points
+// left unmatched join the real points.  Near a multiple real zero the
+// complex sweeps' points scatter on a small circle with unequal numbers
+// above and below the axis: inorder then moves a point of one cluster to
+// another, while matched keeps every cluster's count (an extra point above
+// one multiple zero and one below another go to the axis each, not into one
+// pair between them).  O(n^2 log n), so tried only where inorder leaves
+// disks that meet.
+void fold(int n, const double *pr, const double *pi, double tau, pairing how,
+          double *zr, double *zi, int &r)
 {
     wvec<int> reals, up, low;
     for (int i = 0; i < n; i++) {
@@ -51,49 +70,81 @@ void fold(int n, const double *pr, const double *pi, double tau, double *zr,
         else
             low.push_back(i);
     }
-    if ((n - static_cast<int>(reals.size())) % 2 != 0) {
-        // The non-real points are odd in number, hence at least one.
-        wvec<int> *from = nullptr;
-        std::size_t at = 0;
-        double best = HUGE_VAL;
-        for (wvec<int> *s : {&up, &low}) {
-            for (std::size_t t = 0; t < s->size(); t++) {
-                int i = (*s)[t];
-                double q = std::fabs(pi[i]) / (std::fabs(pr[i]) + std::fabs(pi[i]));
-                if (q < best) {
-                    best = q;
-                    from = s;
-                    at = t;
+    wvec<point> re, hi;
+    if (how == pairing::matched) {
+        struct match {
+            double d;
+            int u, l;
+        };
+        wvec<match> c;
+        for (int u : up)
+            for (int l : low) {
+                double d = std::fabs(pr[u] - pr[l]) + std::fabs(pi[u] + pi[l]);
+                if (d <= 2 * (pi[u] - pi[l]))
+                    c.push_back({d, u, l});
+            }
+        std::sort(c.begin(), c.end(), [](const match &a, const match &b) {
+            if (a.d != b.d)
+                return a.d < b.d;
+            return a.u != b.u ? a.u < b.u : a.l < b.l;
+        });
+        wvec<char> used(static_cast<std::size_t>(n), 0);
+        for (const match &x : c) {
+            if (used[x.u] || used[x.l])
+                continue;
+            used[x.u] = used[x.l] = 1;
+            hi.push_back({0.5 * (pr[x.u] + pr[x.l]), 0.5 * (pi[x.u] - pi[x.l])});
+        }
+        for (wvec<int> *s : {&up, &low})
+            for (int i : *s)
+                if (!used[i])
+                    reals.push_back(i);
+        for (int i : reals)
+            re.push_back({pr[i], 0.0});
+        r = static_cast<int>(re.size());
+    } else {
+        if ((n - static_cast<int>(reals.size())) % 2 != 0) {
+            // The non-real points are odd in number, hence at least one.
+            wvec<int> *from = nullptr;
+            std::size_t at = 0;
+            double best = HUGE_VAL;
+            for (wvec<int> *s : {&up, &low}) {
+                for (std::size_t t = 0; t < s->size(); t++) {
+                    int i = (*s)[t];
+                    double q = std::fabs(pi[i]) / (std::fabs(pr[i]) + std::fabs(pi[i]));
+                    if (q < best) {
+                        best = q;
+                        from = s;
+                        at = t;
+                    }
                 }
             }
+            reals.push_back((*from)[at]);
+            from->erase(from->begin() + static_cast<std::ptrdiff_t>(at));
         }
-        reals.push_back((*from)[at]);
-        from->erase(from->begin() + static_cast<std::ptrdiff_t>(at));
-    }
-    r = static_cast<int>(reals.size());
-    std::size_t q = static_cast<std::size_t>((n - r) / 2);
-
-    wvec<point> re(reals.size()), hi;
-    for (std::size_t t = 0; t < reals.size(); t++)
-        re[t] = {pr[reals[t]], 0.0};
-    for (std::size_t t = 0; t < up.size() && hi.size() < q; t++)
-        hi.push_back({pr[up[t]], pi[up[t]]});
-    if (hi.size() < q) {
-        // Conjugates of the lower points, farthest (l1) from the upper
-        // points first; ties in index order.
-        wvec<std::pair<double, int>> far;
-        for (int i : low) {
-            double best = HUGE_VAL;
-            for (const point &h : hi)
-                best = std::min(best, std::fabs(h.re - pr[i]) + std::fabs(h.im + pi[i]));
-            far.push_back({best, i});
+        r = static_cast<int>(reals.size());
+        std::size_t q = static_cast<std::size_t>((n - r) / 2);
+        for (int i : reals)
+            re.push_back({pr[i], 0.0});
+        for (std::size_t t = 0; t < up.size() && hi.size() < q; t++)
+            hi.push_back({pr[up[t]], pi[up[t]]});
+        if (hi.size() < q) {
+            // Conjugates of the lower points, farthest (l1) from the upper
+            // points first; ties in index order.
+            wvec<std::pair<double, int>> far;
+            for (int i : low) {
+                double best = HUGE_VAL;
+                for (const point &h : hi)
+                    best = std::min(best, std::fabs(h.re - pr[i]) + std::fabs(h.im + pi[i]));
+                far.push_back({best, i});
+            }
+            std::sort(far.begin(), far.end(), [](const std::pair<double, int> &a,
+                                                 const std::pair<double, int> &b) {
+                return a.first > b.first || (a.first == b.first && a.second < b.second);
+            });
+            for (std::size_t t = 0; t < far.size() && hi.size() < q; t++)
+                hi.push_back({pr[far[t].second], -pi[far[t].second]});
         }
-        std::sort(far.begin(), far.end(), [](const std::pair<double, int> &a,
-                                             const std::pair<double, int> &b) {
-            return a.first > b.first || (a.first == b.first && a.second < b.second);
-        });
-        for (std::size_t t = 0; t < far.size() && hi.size() < q; t++)
-            hi.push_back({pr[far[t].second], -pi[far[t].second]});
     }
     pullapart(re, false);
     pullapart(hi, true);
@@ -101,7 +152,7 @@ void fold(int n, const double *pr, const double *pi, double tau, double *zr,
         zr[k] = re[k].re;
         zi[k] = 0.0;
     }
-    for (std::size_t t = 0; t < q; t++) {
+    for (std::size_t t = 0; t < hi.size(); t++) {
         std::size_t k = static_cast<std::size_t>(r) + 2 * t;
         zr[k] = zr[k + 1] = hi[t].re;
         zi[k] = hi[t].im;
@@ -158,40 +209,55 @@ void symradii(int n, int r, const double *ar, const double *ai,
         rad[k] = rad[k + 1] = std::max(rad[k], rad[k + 1]);
 }
 
-// Zeros whose disk meets another disk.
-int meeting(int n, const double *zr, const double *zi, const double *rad)
+// The sum over the disks of the other disks in their component: 0 when
+// every zero is alone in its disk, and smaller the finer the components
+// (one component of 6 disks scores 30, two of 3 score 12), so that of two
+// sets with as many disks meeting, the one that keeps distinct multiple
+// zeros apart wins.
+long long meeting(int n, const double *zr, const double *zi, const double *rad)
 {
     wvec<int> size(static_cast<std::size_t>(n));
     componentsizes(components(n, zr, zi, rad), size.data());
-    int c = 0;
+    long long c = 0;
     for (int s : size)
-        c += s > 1;
+        c += s - 1;
     return c;
 }
 
-// Writes a folded set out, with its radii, and scores it: meeting disks
-// plus points left moving (0 when every zero is alone in its disk).  With
-// points left moving and lazy set the caller tries again: the radii are
-// then not formed (+inf, which bounds anything) and the score is n + left,
-// the worst.
-int finish(int n, const double *ar, const double *ai, const folded &f, int left,
-           bool lazy, double *zr, double *zi, double *rad, const realrun &run)
+// Writes a folded set out, with its radii, and scores it: meeting() of the
+// disks as the clusters' disks tighten them (clusterdisks), plus points left
+// moving (0 when every zero is alone in its disk).  With points left moving
+// and lazy set the caller tries again: the radii are then not formed (+inf,
+// which bounds anything) and the score is n^2 + left, the worst.  The radii
+// written are radii()'s: find_zeros forms the clusters' disks once, on the
+// set kept.
+long long finish(int n, const double *ar, const double *ai, const folded &f,
+                 int left, bool lazy, double *zr, double *zi, double *rad,
+                 const realrun &run)
 {
     std::copy(f.zr.begin(), f.zr.end(), zr);
     std::copy(f.zi.begin(), f.zi.end(), zi);
     if (lazy && left > 0) {
         std::fill(rad, rad + n, HUGE_VAL);
-        return n + left;
+        return static_cast<long long>(n) * n + left;
     }
     symradii(n, f.r, ar, ai, zr, zi, rad, run);
-    return meeting(n, zr, zi, rad) + left;
+    long long score = meeting(n, zr, zi, rad);
+    if (score > 0) {
+        wvec<double> tight(rad, rad + n);
+        wvec<clusterdisk> groups;
+        clusterdisks(n, ar, ai, zr, zi, tight.data(), f.r, groups);
+        if (!groups.empty())
+            score = meeting(n, zr, zi, tight.data());
+    }
+    return score + left;
 }
 
 // Takes the candidate (xr, xi, xrad) of score s into (zr, zi, rad) when it
 // scores lower than score.
-void keepbetter(int n, int s, const wvec<double> &xr,
+void keepbetter(int n, long long s, const wvec<double> &xr,
                 const wvec<double> &xi, const wvec<double> &xrad,
-                int &score, double *zr, double *zi, double *rad)
+                long long &score, double *zr, double *zi, double *rad)
 {
     if (s >= score)
         return;
@@ -216,7 +282,7 @@ void keepbetter(int n, int s, const wvec<double> &xr,
 // complex points, then folded again by where they went.
 // Returns the number of sweeps made.
 int realpolish(int n, const double *ar, const double *ai, double *zr,
-               double *zi, double *rad, int maxsweeps, int &score, const realrun &run)
+               double *zi, double *rad, int maxsweeps, long long &score, const realrun &run)
 {
     // Phase 1: pairs (and one real point when n is odd) from the Newton
     // polygon, swept folded; pairs that aim at the axis are set free.
@@ -267,7 +333,7 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
         }
         int m = static_cast<int>(fr.size()), r = 0;
         wvec<double> gr(fr.size()), gi(fr.size());
-        fold(m, fr.data(), fi.data(), REALPOLISHED, gr.data(), gi.data(), r);
+        fold(m, fr.data(), fi.data(), REALPOLISHED, pairing::inorder, gr.data(), gi.data(), r);
         for (int k = 0; k < r; k++) {
             re3.push_back({gr[k], 0.0});
             rea.push_back(1);
@@ -302,7 +368,7 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
 // Returns the number of sweeps made.
 int realretry(int n, const double *ar, const double *ai, const double *sr,
               const double *si, double *zr, double *zi, double *rad,
-              int maxsweeps, int &score, const realrun &run)
+              int maxsweeps, long long &score, const realrun &run)
 {
     // The complex sweeps from the finder's starting points decide which
     // zeros are near the axis, then the folded sweeps finish.
@@ -311,7 +377,7 @@ int realretry(int n, const double *ar, const double *ai, const double *sr,
     folded f;
     f.zr.resize(static_cast<std::size_t>(n));
     f.zi.resize(f.zr.size());
-    fold(n, tr.data(), ti.data(), REALPOLISHED, f.zr.data(), f.zi.data(), f.r);
+    fold(n, tr.data(), ti.data(), REALPOLISHED, pairing::inorder, f.zr.data(), f.zi.data(), f.r);
     for (int i = 0; i < n; i++) {
         bool upper = i >= f.r && (i - f.r) % 2 == 0;
         f.kind.push_back(i < f.r ? ONAXIS : upper ? UPPER : LOWER);
@@ -323,12 +389,12 @@ int realretry(int n, const double *ar, const double *ai, const double *sr,
     // folded sweeps, only the complex sweeps' fall-back stage (which keeps
     // exponents of its own) settles the zeros, and the folded sweeps would
     // move them off again.
-    int s1 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data(), run);
+    long long s1 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data(), run);
     keepbetter(n, s1, xr, xi, xrad, score, zr, zi, rad);
     int left = 0;
     sweeps += sweep(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
                    f.active.data(), foldedsweeps(false), maxsweeps, left);
-    int s2 = finish(n, ar, ai, f, left, false, xr.data(), xi.data(), xrad.data(), run);
+    long long s2 = finish(n, ar, ai, f, left, false, xr.data(), xi.data(), xrad.data(), run);
     keepbetter(n, s2, xr, xi, xrad, score, zr, zi, rad);
     return sweeps;
 }
@@ -358,7 +424,7 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
     // complex sweeps from where they ended, then folded again; the finder's
     // zeros as starting points only when that too leaves a zero unproven.
     // The best result is kept.
-    int score = 1;
+    long long score = 1;
     int sweeps = 0;
     {
         wvec<double> sr(static_cast<std::size_t>(n)), si(sr.size());
@@ -367,19 +433,25 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
         folded f;
         f.zr.resize(sr.size());
         f.zi.resize(sr.size());
-        fold(n, sr.data(), si.data(), REALPOLISHED, f.zr.data(), f.zi.data(), f.r);
+        fold(n, sr.data(), si.data(), REALPOLISHED, pairing::inorder, f.zr.data(), f.zi.data(), f.r);
         score = finish(n, ar, ai, f, 0, false, zr, zi, rad, run);
         if (score != 0) {
             // Real zeros the sweeps left further off the axis (REALNEAR).
             wvec<double> xr(sr.size()), xi(sr.size()), xrad(sr.size());
-            fold(n, sr.data(), si.data(), REALNEAR, f.zr.data(), f.zi.data(), f.r);
-            int s2 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data(), run);
+            fold(n, sr.data(), si.data(), REALNEAR, pairing::inorder, f.zr.data(),
+                 f.zi.data(), f.r);
+            long long s2 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data(), run);
             keepbetter(n, s2, xr, xi, xrad, score, zr, zi, rad);
+            // Multiple real zeros: their points matched to their conjugates.
+            fold(n, sr.data(), si.data(), REALPOLISHED, pairing::matched, f.zr.data(),
+                 f.zi.data(), f.r);
+            long long s3 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data(), run);
+            keepbetter(n, s3, xr, xi, xrad, score, zr, zi, rad);
         }
     }
     if (score != 0) {
         wvec<double> br(zr, zr + n), bi(zi, zi + n), brad(rad, rad + n);
-        int fast = score;
+        long long fast = score;
         sweeps += realpolish(n, ar, ai, zr, zi, rad, maxsweeps, score, run);
         if (fast <= score) {
             score = fast;

@@ -170,6 +170,7 @@ void classify(result &res, const wvec<int> &g, const options &opt,
         res.zeros[kept] = res.zeros[k];
         res.radius[kept] = res.radius[k];
         res.cluster[kept] = res.cluster[k];
+        res.cluster_of[kept] = res.cluster_of[k];
         res.real[kept] = res.real[k];
         res.in_region.push_back(side[k] > 0 ? placement::inside : placement::undecided);
         if (side[k] > 0)
@@ -181,7 +182,22 @@ void classify(result &res, const wvec<int> &g, const options &opt,
     res.zeros.resize(static_cast<std::size_t>(kept));
     res.radius.resize(res.zeros.size());
     res.cluster.resize(res.zeros.size());
+    res.cluster_of.resize(res.zeros.size());
     res.real.resize(res.zeros.size());
+    // The cluster disks of the zeros kept (a cluster lies in one component,
+    // which is kept or left out whole), renumbered in their order.
+    std::vector<int> renum(res.clusters.size(), -1);
+    std::vector<cluster_disk> keep;
+    for (int &c : res.cluster_of) {
+        if (c < 0)
+            continue;
+        if (renum[c] < 0) {
+            renum[c] = static_cast<int>(keep.size());
+            keep.push_back(res.clusters[c]);
+        }
+        c = renum[c];
+    }
+    res.clusters = std::move(keep);
     // As for the whole result: a disk of radius +inf proves nothing.
     res.st = status::verified;
     for (std::size_t k = 0; k < res.cluster.size(); k++)

@@ -5,6 +5,8 @@
 //   sweeps      polish.cpp    the sweep engine's presets (sweep.cpp)
 //   real path   real.cpp      starts, sweeps and radii for real coefficients
 //   radii       radii.cpp     proven radii
+//   cluster     clusterdisks.cpp  a proven disk per cluster of points, the
+//   disks                     radii formed anew around them
 //   clusters    cluster.cpp   components of the disks
 //   accuracy    accurate.cpp  the zeros the compensated value cannot finish
 //   realness,   region.cpp    what the components prove
@@ -28,6 +30,8 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
     res.zeros.clear();
     res.radius.clear();
     res.cluster.clear();
+    res.clusters.clear();
+    res.cluster_of.clear();
     res.real.clear();
     res.in_region.clear();
     res.region_inside = res.region_undecided = res.solver_found = res.sweeps = 0;
@@ -71,6 +75,16 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
         res.sweeps = polishcomplex(d, p.ar.data(), p.ai.data(), qr, qi,
                                    maxsweeps, nt, fast);
         allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt, fast);
+        // Two points can reach a multiple zero that is a double to the bit
+        // (p is exactly 0 there, and each stops on it); equal points leave
+        // their radii unbounded.  Then they are pulled apart and the radii
+        // formed again.
+        if (std::find(rq, rq + d, HUGE_VAL) != rq + d) {
+            wvec<double> br(qr, qr + d), bi(qi, qi + d);
+            pullapart(d, qr, qi, true);
+            if (!std::equal(br.begin(), br.end(), qr) || !std::equal(bi.begin(), bi.end(), qi))
+                allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt, fast);
+        }
     }
 
     // The clusters: the origin zeros are one component of m disks (joined
@@ -92,12 +106,69 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
             label = components(n, zr.data(), zi.data(), rad.data());
         }
     }
+    res.cluster.resize(label.size());
+    componentsizes(label, res.cluster.data());
+
+    // Where a component has two disks or more, clusters of them get disks
+    // of their own, proven by Pellet's test, and radii formed around them
+    // (then the components anew).  The real path writes its real zeros
+    // first, then its pairs; their disks keep the pairs' radii equal.
+    wvec<clusterdisk> groups;
+    if (d > 1 && std::any_of(res.cluster.begin() + m, res.cluster.end(),
+                             [](int c) { return c > 1; })) {
+        int pairsfrom = -1;
+        if (p.realcoeffs) {
+            pairsfrom = 0;
+            while (pairsfrom < d && qi[pairsfrom] == 0)
+                pairsfrom++;
+        }
+        clusterdisks(d, p.ar.data(), p.ai.data(), qr, qi, rq, pairsfrom, groups);
+        if (!groups.empty()) {
+            label = components(n, zr.data(), zi.data(), rad.data());
+            componentsizes(label, res.cluster.data());
+        }
+    }
     res.zeros.resize(zr.size());
     for (int i = 0; i < n; i++)
         res.zeros[i] = std::complex<double>(zr[i], zi[i]);
     res.radius.assign(rad.begin(), rad.end());
-    res.cluster.resize(label.size());
-    componentsizes(label, res.cluster.data());
+    // The clusters' centres and radii are those of the scaled polynomial,
+    // whose zeros are the same (the scale is a power of 2) but for the m at
+    // the origin: a disk that holds the origin holds those too, and they
+    // join its cluster; one whose circle may pass through the origin (the
+    // bounds on |centre| straddle the radius) proves no count, and is left
+    // out.
+    res.cluster_of.assign(zr.size(), -1);
+    for (const clusterdisk &g : groups) {
+        double lo = 0, hi = 0;
+        if (m > 0)
+            modbounds(g.cr, g.ci, lo, hi);
+        bool origin = m > 0 && hi <= g.r;
+        if (m > 0 && !origin && !(lo > g.r))
+            continue;
+        int id = static_cast<int>(res.clusters.size());
+        for (int k : g.members)
+            res.cluster_of[m + k] = id;
+        cluster_disk c;
+        c.size = static_cast<int>(g.members.size());
+        if (origin) {
+            for (int k = 0; k < m; k++)
+                res.cluster_of[k] = id;
+            c.size += m;
+        }
+        c.centre = std::complex<double>(g.cr, g.ci);
+        c.radius = g.r;
+        res.clusters.push_back(c);
+    }
+    // A multiple zero at the origin is exact: a cluster of its own, radius 0
+    // (q(0) != 0, so the disk |z| <= 0 holds exactly those m).
+    if (m > 1 && res.cluster_of[0] < 0) {
+        for (int k = 0; k < m; k++)
+            res.cluster_of[k] = static_cast<int>(res.clusters.size());
+        cluster_disk c;
+        c.size = m;
+        res.clusters.push_back(c);
+    }
 
     // Realness and the region (which may drop zeros and sets st), then the
     // order.

@@ -160,6 +160,21 @@ constexpr std::size_t BATCHCHUNK = 64;
 constexpr double STARTNEWTON = 0x1p-20;
 // Angle added to every circle of starting points, away from the axes.
 constexpr double STARTANGLE = 0.4;
+// Cluster disks (clusterdisks.cpp).  Candidates are linked when their
+// distance is within LINKFACTOR times the sum of their corrections' bounds:
+// the m points around an m-fold zero lie about m |W| from it, neighbours
+// about 2 pi |W| apart, below 4 (|W_i| + |W_j|) = 8 |W| for every m.
+constexpr double LINKFACTOR = 4.0;
+// Newton steps on the (m-1)-th derivative that refine a cluster's centre:
+// from the mean of the points (about u^(1/m) off) the step converges
+// quadratically, and three steps reach the rounding level of the
+// derivative; one more only confirms it.
+constexpr int CENTRESTEPS = 4;
+// The factors of (n + 1) u and (n + 1) u^2 in the error bounds of the
+// Taylor coefficients formed in double and in double words (derived at
+// taylor() in clusterdisks.cpp: 6 + 2^-19 and 9.7 + 2^-19 would do).
+constexpr double TAYLORERR = 7.0;
+constexpr double TAYLORERR2 = 11.0;
 // A zero whose radius, divided by the degree, passes this many units of its
 // modulus (l1) is not promised full accuracy by the compensated evaluation
 // and gets the accuracy stage (accurate.cpp): at most POLISHSTEPS Newton
@@ -330,6 +345,32 @@ wvec<int> components(int n, const double *zr, const double *zi,
 // componentsizes: size[i] = the number of disks with the label of disk i,
 // for the label.size() entries of size.
 void componentsizes(const wvec<int> &label, int *size);
+
+// A cluster of points with a disk proven to hold exactly as many zeros.
+struct clusterdisk {
+    wvec<int> members;        // indices of the points, increasing
+    double cr, ci;            // centre: the mean, refined on p^(m-1)
+    double r;                 // |z - c| <= r holds exactly members.size() zeros
+};
+
+// clusterdisks (clusterdisks.cpp): the disks of the clusters of points, and
+// radii formed anew around them (the argument is at the top of the file).
+//   [in]     n, ar, ai  degree and n + 1 finite coefficients
+//   [in]     zr, zi     n distinct points
+//   [in,out] rad        their radii as radii() gives them; replaced, when a
+//                       cluster gets its disk, by radii that keep radii()'s
+//                       promise, the members' within the cluster's disk
+//   [in]     pairsfrom  -1, or for real coefficients the number of real
+//                       points first, conjugate pairs after (then the radii
+//                       stay equal within each pair)
+//   [out]    out        the clusters proven; none when no component of the
+//                       disks has two or more points or no test passes, and
+//                       then rad is left as it was
+// Runs only where a component has two or more disks; the cost is a Taylor
+// expansion, O(n^2), per cluster.
+void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
+                  const double *zi, double *rad, int pairsfrom,
+                  wvec<clusterdisk> &out);
 
 // modbounds (cluster.cpp): lo <= |D| <= hi for the exact difference
 // D = (x1 - x2) + i (y1 - y2) of doubles, from dx = fl(x1 - x2) and

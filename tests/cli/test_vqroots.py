@@ -492,8 +492,44 @@ class Output(unittest.TestCase):
         self.assertIn("status: verified (each of the 3 zeros in a disk of its own)", table)
         code, csv, _ = run(args + ["-f", "csv"])
         self.assertEqual(csv.splitlines()[0],
-                         "polynomial,index,re,im,radius,cluster,verified,status,real,region")
+                         "polynomial,index,re,im,radius,cluster,verified,status,real,region,"
+                         "cluster_id,cluster_size,cluster_re,cluster_im,cluster_radius")
         self.assertEqual(len(csv.splitlines()), 1 + 4 + 3)
+
+    def test_clusters_in_every_format(self):
+        # (z - 1)^3 (z + 1)^3: three zeros at each, each three a cluster with a
+        # proven disk around its centre, in the table, CSV and JSON alike.
+        args = ["-p", "z^6 - 3z^4 + 3z^2 - 1"]
+        (p,) = zeros_of(args)
+        self.assertEqual(len(p["clusters"]), 2)
+        for c in p["clusters"]:
+            self.assertEqual(c["size"], 3)
+            self.assertIn(c["re"], (1, -1))
+            self.assertEqual(c["im"], 0)
+            self.assertLess(c["radius"], 1e-4)
+        ids = {}
+        for z in p["zeros"]:
+            ids.setdefault(z["cluster_id"], []).append(z["re"])
+            self.assertEqual(z["cluster"], 3)
+        self.assertEqual(sorted(len(v) for v in ids.values()), [3, 3])
+        for cid, res in ids.items():
+            centre = p["clusters"][cid - 1]["re"]
+            self.assertTrue(all(abs(x - centre) < 1e-6 for x in res), (cid, res))
+        code, csv, _ = run(args + ["-f", "csv"])
+        rows = [r.split(",") for r in csv.splitlines()[1:]]
+        self.assertEqual({int(r[1]): int(r[10]) for r in rows},
+                         {z["index"]: z["cluster_id"] for z in p["zeros"]})
+        code, table, _ = run(args)
+        block = table[table.index("clusters ("):].splitlines()[2:4]
+        self.assertEqual(sorted(l.split()[1] for l in block), ["3", "3"])
+        with tempfile.TemporaryDirectory() as d:
+            code, out, err = run(args + ["--plot", "p.svg"], cwd=d)
+            self.assertEqual(code, 0, err)
+            with open(os.path.join(d, "p.svg")) as f:
+                svg = f.read()
+        # Each cluster's centre is marked (a diamond), and the legend says so.
+        self.assertEqual(svg.count("l5 5l-5 5l-5 -5z"), 2 + 1)
+        self.assertIn("2 clusters with a disk each", svg)
 
     def test_sort_and_real(self):
         # (z - 3)(z + 1)(z^2 + 4): zeros 3, -1, 2i, -2i
@@ -524,7 +560,9 @@ class Output(unittest.TestCase):
         rows = [r.split(",") for r in csv.splitlines()[1:]]
         self.assertEqual({int(r[1]): r[8] for r in rows}, want)
         code, table, _ = run(args)
-        rows = [l.split() for l in table.splitlines()[2:-1]]
+        lines = table.splitlines()
+        end = next(i for i, l in enumerate(lines) if l.startswith(("clusters", "status")))
+        rows = [l.split() for l in lines[2:end]]
         self.assertEqual({int(r[0]): r[-1] for r in rows}, want)
 
     def test_regions(self):

@@ -125,6 +125,21 @@ struct options {
     ordering order = ordering::none;
 };
 
+// A cluster of zeros with a disk of its own (result::clusters): the m
+// approximations of an m-fold zero, or of m zeros close together, whose
+// disk around their centre is proven to hold exactly m zeros.
+struct cluster_disk {
+    int size = 0;                    // m, the zeros in the disk, counted with
+                                     // multiplicity (the multiplicity, for one
+                                     // multiple zero)
+    std::complex<double> centre{0, 0}; // the mean of the m approximations,
+                                     // refined by Newton's method on the
+                                     // (m-1)-th derivative: for an m-fold zero
+                                     // near full accuracy, well within radius
+    double radius = 0;               // |z - centre| <= radius holds exactly
+                                     // size zeros of the polynomial as given
+};
+
 struct result {
     status st = status::leading_zero;
     // The zeros, degree of them when st is verified or unverified, else none.
@@ -144,6 +159,13 @@ struct result {
     // (at degree 1 it is alone, yet says nothing of where the zero is), and
     // st is then unverified.
     std::vector<int> cluster;
+    // The clusters whose disks are proven (see cluster_disk), and for each
+    // zero the index of its cluster in clusters, or -1 for a zero in none.
+    // The m zeros of a cluster are then one component of m disks, each
+    // within the cluster's disk widened by its distance from the centre, so
+    // radius[k] is near the cluster's size rather than the degree times it.
+    std::vector<cluster_disk> clusters;
+    std::vector<int> cluster_of;
     // real[k]: what is proven about the imaginary part of zeros[k].  With real
     // coefficients (every imaginary part 0) the zeros come in exact conjugate
     // pairs, to the bit, with equal radii, and a zero proven real has
