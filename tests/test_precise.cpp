@@ -8,6 +8,7 @@
 #include <gmpxx.h>
 #include <mpfr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -311,9 +312,18 @@ const StatusCase STATUS_CASES[] = {
     {"z^2 (z - 1/2): zeros at the origin",
      {{"1", ""}, {"-1/2", ""}, {"0", ""}, {"0", ""}}, 0, status::multiple, 0,
      {{{0, 0}, 2, zero_kind::multiple}, {{0.5, 0}, 1, zero_kind::simple}}},
-    {"(z - i)^2 (z + 1), complex: a cluster of 2, not told apart",
-     {{"1", ""}, {"1", "-2"}, {"-1", "-2"}, {"-1", ""}}, 0, status::cluster, 0,
-     {{{-1, 0}, 1, zero_kind::simple}, {{0, 1}, 2, zero_kind::cluster}}},
+    {"(z - i)^2 (z + 1), complex: multiplicity 2 proven",
+     {{"1", ""}, {"1", "-2"}, {"-1", "-2"}, {"-1", ""}}, 0, status::multiple, 0,
+     {{{-1, 0}, 1, zero_kind::simple}, {{0, 1}, 2, zero_kind::multiple}}},
+    {"(z - (1 + 2i)/3)^3 (z + i)^2 (z - 2), complex with fractions: 3 and 2 proven",
+     {{"1", "0"}, {"-3", "0"}, {"4", "-2/3"}, {"-142/27", "38/27"}, {"91/27", "-2/3"},
+      {"-19/9", "26/27"}, {"22/27", "4/27"}},
+     0, status::multiple, 0,
+     {{{0, -1}, 2, zero_kind::multiple}, {{1.0 / 3, 2.0 / 3}, 3, zero_kind::multiple},
+      {{2, 0}, 1, zero_kind::simple}}},
+    {"(z - i)^2 - 10^-40, complex, squarefree: two simple zeros",
+     {{"1", ""}, {"", "-2"}, {"-1.0000000000000000000000000000000000000001", ""}}, 0,
+     status::verified, 0, {{{0, 1}, 1, zero_kind::simple}, {{0, 1}, 1, zero_kind::simple}}},
     {"(z - 1)^2 - 10^-40, zeros 1 +- 1e-20, cap 128 bits: a cluster",
      {{"1", ""}, {"-2", ""}, {"0.9999999999999999999999999999999999999999", ""}}, 128,
      status::cluster, 1e-20 * (1 - 1e-10), {{{1, 0}, 2, zero_kind::cluster}}},
@@ -463,3 +473,122 @@ TEST(Precise, ThreadsAgreeWithOneThread)
 }
 
 } // namespace
+
+// Zeros that only many bits tell apart, each separated by the restart of its
+// stalled cluster: (z - 1)(z - 1 - 10^-2000), whose second zero printed to
+// 2010 digits is exact; and Kameny's (c z^3 - 3)^2 + z^7, c = 10^40, whose
+// three pairs near the cube roots of 3/c are about 10^-160 of themselves
+// apart (each entry checked: simple, within the digits, the pairs distinct).
+TEST(Precise, CloseZerosSeparatedByRestart)
+{
+    std::string tiny = "1." + std::string(1999, '0') + "1";
+    std::string two_plus = "2." + std::string(1999, '0') + "1";
+    vq::precise_options o;
+    o.digits = 2010;
+    precise_result r = vq::find_zeros_exact({{"1", ""}, {"-" + two_plus, ""}, {tiny, ""}}, o);
+    ASSERT_EQ(r.st, status::verified);
+    ASSERT_EQ(r.zeros.size(), 2u);
+    // Both round to the double 1, so their order is the order found.
+    std::vector<std::string> re = {r.zeros[0].re, r.zeros[1].re};
+    std::sort(re.begin(), re.end());
+    EXPECT_EQ(re[0], "1");
+    EXPECT_EQ(re[1], tiny);
+    EXPECT_EQ(r.zeros[0].im, "0");
+    EXPECT_EQ(r.zeros[1].im, "0");
+
+    // z^7 + c^2 z^6 - 6 c z^3 + 9
+    std::vector<exact_coefficient> kameny = {{"1", ""}, {"1" + std::string(80, '0'), ""},
+                                             {"0", ""}, {"0", ""},
+                                             {"-6" + std::string(40, '0'), ""}, {"0", ""},
+                                             {"0", ""}, {"9", ""}};
+    vq::precise_options k;
+    k.digits = 30;
+    precise_result q = vq::find_zeros_exact(kameny, k);
+    EXPECT_EQ(q.st, status::verified);
+    ASSERT_EQ(q.zeros.size(), 7u);
+    for (const precise_zero &z : q.zeros) {
+        EXPECT_EQ(z.kind, zero_kind::simple);
+        EXPECT_TRUE(z.meets_digits);
+    }
+}
+
+// The progress record: the degree, every zero proven by the end, and the
+// precision the result reports.
+TEST(Precise, ProgressReportsTheCall)
+{
+    vq::precise_progress pg;
+    vq::precise_options o;
+    o.digits = 40;
+    o.progress = &pg;
+    // (z - 1)^2 (z^3 - 2): a multiple zero and three simple ones.
+    precise_result r = vq::find_zeros_exact(
+        {{"1", ""}, {"-2", ""}, {"1", ""}, {"-2", ""}, {"4", ""}, {"-2", ""}}, o);
+    EXPECT_EQ(r.st, status::multiple);
+    EXPECT_EQ(pg.degree.load(), 5);
+    EXPECT_EQ(pg.zeros_done.load(), 5);
+    EXPECT_EQ(pg.bits.load(), r.max_bits_used);
+}
+
+// Evaluation by the polynomial's shape.  z^100 - 2 (4z - 1)^2 has four
+// nonzero terms (evaluated term by term): its two real zeros near 1/4, about
+// 2.8e-31 apart, against mpmath.findroot at 90 digits.  Mandelbrot's p_7
+// (degree 63, by its recurrence) against the same zeros of i p_7, which has
+// no such shape and is evaluated densely: every zero of one lies in a disk
+// of the other's, entry for entry.
+TEST(Precise, ShapedEvaluationAgreesWithReferences)
+{
+    std::vector<exact_coefficient> mig(101, {"0", ""});
+    mig[0] = {"1", ""};
+    mig[98] = {"-32", ""};
+    mig[99] = {"16", ""};
+    mig[100] = {"-2", ""};
+    vq::precise_options o;
+    o.digits = 40;
+    precise_result res = vq::find_zeros_exact(mig, o);
+    EXPECT_EQ(res.st, status::verified);
+    ASSERT_EQ(res.zeros.size(), 100u);
+    const char *ref[] = {"0.2499999999999999999999999999998605477761263160499366813407889",
+                         "0.2500000000000000000000000000001394522238736839500633186592189"};
+    for (const char *r : ref) {
+        Mpc w(BITS);
+        mpfr_set_str(w.re, r, 10, MPFR_RNDN);
+        int hits = 0;
+        for (const precise_zero &z : res.zeros)
+            hits += matches(z, w, o.digits);
+        EXPECT_EQ(hits, 1) << r;
+    }
+
+    // p_1 = 1, p_(j+1) = z p_j^2 + 1, as integers, index 0 the constant term.
+    std::vector<mpz_class> p = {1};
+    for (int j = 1; j < 7; j++) {
+        std::vector<mpz_class> q(2 * p.size(), 0);
+        for (std::size_t a = 0; a < p.size(); a++)
+            for (std::size_t b = 0; b < p.size(); b++)
+                q[a + b + 1] += p[a] * p[b];
+        q[0] = 1;
+        while (q.size() > 1 && q.back() == 0)
+            q.pop_back();
+        p = q;
+    }
+    ASSERT_EQ(p.size(), 64u);
+    std::vector<exact_coefficient> real, times_i;
+    for (std::size_t k = p.size(); k-- > 0;) {
+        real.push_back({p[k].get_str(), ""});
+        times_i.push_back({"", p[k].get_str()});
+    }
+    o.digits = 30;
+    precise_result a = vq::find_zeros_exact(real, o), b = vq::find_zeros_exact(times_i, o);
+    EXPECT_EQ(a.st, status::verified);
+    EXPECT_EQ(b.st, status::verified);
+    ASSERT_EQ(a.zeros.size(), 63u);
+    ASSERT_EQ(b.zeros.size(), 63u);
+    for (const precise_zero &z : a.zeros) {
+        Mpc w(BITS);
+        mpfr_set_str(w.re, z.re.c_str(), 10, MPFR_RNDN);
+        mpfr_set_str(w.im, z.im.c_str(), 10, MPFR_RNDN);
+        int hits = 0;
+        for (const precise_zero &y : b.zeros)
+            hits += matches(y, w, o.digits);
+        EXPECT_EQ(hits, 1) << z.re << " " << z.im;
+    }
+}

@@ -241,6 +241,74 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now(), last_;
 };
 
+#if VQROOTS_HAVE_PRECISE
+// While the precise component solves polynomials first .. first + count - 1:
+// once that has taken progress_delay, then every progress_period, a line on
+// standard error (when on) with the polynomials solved, the zeros proven so
+// far in the group and the highest precision reached, which the component
+// reports as it goes (steps, one record per polynomial); so a single long
+// polynomial shows how far it has got.  The line ends when the group does.
+class precise_watch {
+public:
+    precise_watch(bool on, const std::vector<vq::precise_progress> &steps, std::size_t first,
+                  std::size_t count, std::size_t total)
+    {
+        if (!on)
+            return;
+        thread_ = std::thread([=, &steps]() {
+            const auto start = std::chrono::steady_clock::now();
+            std::unique_lock<std::mutex> lock(m_);
+            if (stop_.wait_until(lock, start + progress_delay, [&] { return done_; }))
+                return;
+            std::size_t shown = 0;
+            for (bool last = false; !last;) {
+                last = stop_.wait_for(lock, progress_period, [&] { return done_; });
+                long zeros = 0, degree = 0, bits = 0;
+                std::size_t solved = first;
+                for (std::size_t k = first; k < first + count; ++k) {
+                    const vq::precise_progress &g = steps[k];
+                    int dg = g.degree.load(std::memory_order_relaxed);
+                    int zd = g.zeros_done.load(std::memory_order_relaxed);
+                    zeros += zd;
+                    degree += dg;
+                    solved += dg > 0 && zd == dg;
+                    bits = std::max(bits, g.bits.load(std::memory_order_relaxed));
+                }
+                std::string line = std::string(program) + ": solved " + std::to_string(solved) +
+                                   " of " + std::to_string(total) + " polynomials, " +
+                                   std::to_string(zeros) + " of " + std::to_string(degree) +
+                                   " zeros proven, precision " + std::to_string(bits) + " bits";
+                // Blanks over what a longer line before left.
+                const std::size_t len = line.size();
+                line.resize(std::max(len, shown), ' ');
+                shown = len;
+                std::fprintf(stderr, "\r%s%s", line.c_str(), last ? "\n" : "");
+                std::fflush(stderr);
+            }
+        });
+    }
+    ~precise_watch()
+    {
+        if (!thread_.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            done_ = true;
+        }
+        stop_.notify_all();
+        thread_.join();
+    }
+    precise_watch(const precise_watch &) = delete;
+    precise_watch &operator=(const precise_watch &) = delete;
+
+private:
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable stop_;
+    bool done_ = false;
+};
+#endif
+
 // Where the output goes: the -o file or standard output, with the number of
 // bytes written held to a limit.
 class output_sink {
@@ -647,8 +715,12 @@ static int run(int argc, char **argv)
     const std::size_t group = std::size_t(threads) * vqcli::polynomials_per_thread;
     if (precise) {
 #if VQROOTS_HAVE_PRECISE
-        const vq::precise_options popt{precise_digits, 0};
+        // One progress record per polynomial: the line counts the zeros
+        // proven so far and the highest precision reached.
+        std::vector<vq::precise_progress> steps(polys.size());
         auto solve = [&](const vqcli::polynomial &p) {
+            vq::precise_options popt{precise_digits, 0};
+            popt.progress = &steps[static_cast<std::size_t>(&p - polys.data())];
             if (!exact)
                 return vq::find_zeros_precise(p.coefficients, popt);
             std::vector<vq::exact_coefficient> a;
@@ -664,8 +736,11 @@ static int run(int argc, char **argv)
         for (std::size_t first = 0; first < polys.size(); first += group) {
             const std::size_t count = std::min(group, polys.size() - first);
             std::vector<vq::precise_result> results(count);
-            parallel_for(count, threads,
-                         [&](std::size_t k) { results[k] = solve(polys[first + k]); });
+            {
+                precise_watch watch(progress, steps, first, count, polys.size());
+                parallel_for(count, threads,
+                             [&](std::size_t k) { results[k] = solve(polys[first + k]); });
+            }
             for (std::size_t j = 0; j < count; ++j) {
                 const std::size_t k = first + j;
                 // The readers have checked what these statuses report; one

@@ -3,9 +3,10 @@
 // points from a double approximation.
 #include "precise_internal.h"
 
+#include "circles.h"
+
 #include <velquorin/zeros.h>
 
-#include <flint/fmpz_poly_factor.h>
 
 #include <algorithm>
 #include <cctype>
@@ -147,20 +148,8 @@ void newton_polygon_points(const GaussPoly &f, slong n, acb_ptr z)
         l[k] = (fmpz_is_zero(r) && fmpz_is_zero(i)) ? -HUGE_VAL : log2abs(r, i);
     }
     fmpz_clear(zero);
-    std::vector<slong> hull;
-    for (slong k = 0; k <= n; k++) {
-        if (l[k] == -HUGE_VAL)
-            continue;
-        while (hull.size() >= 2) {
-            slong a = hull[hull.size() - 2], b = hull.back();
-            // b lies on or below the segment from a to k: drop it.
-            if ((l[b] - l[a]) * (k - a) <= (l[k] - l[a]) * (b - a))
-                hull.pop_back();
-            else
-                break;
-        }
-        hull.push_back(k);
-    }
+    detail::wvec<double> lg(l.begin(), l.end());
+    detail::wvec<int> hull = detail::upperhull(lg);
     slong used = 0;
     const double TWOPI = 6.283185307179586477;
     for (std::size_t e = 0; e + 1 < hull.size(); e++) {
@@ -230,26 +219,6 @@ void gauss_from_rationals(const std::vector<Fmpq> &re, const std::vector<Fmpq> &
     }
     fmpz_clear(t);
     fmpz_clear(c);
-}
-
-std::vector<Factor> squarefree(const GaussPoly &p)
-{
-    std::vector<Factor> out;
-    if (!p.real() || p.degree() <= 1) {
-        out.emplace_back();
-        out.back().f = p;
-        return out;
-    }
-    fmpz_poly_factor_t fac;
-    fmpz_poly_factor_init(fac);
-    fmpz_poly_factor_squarefree(fac, p.re.p);
-    for (slong k = 0; k < fac->num; k++) {
-        out.emplace_back();
-        fmpz_poly_set(out.back().f.re.p, fac->p + k);
-        out.back().mult = static_cast<int>(fac->exp[k]);
-    }
-    fmpz_poly_factor_clear(fac);
-    return out;
 }
 
 void ball_poly(acb_poly_t out, const GaussPoly &f, long prec)

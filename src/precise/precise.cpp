@@ -5,6 +5,7 @@
 
 #include <velquorin/zeros.h>
 
+#include <flint/flint.h>
 #include <mpfr.h>
 
 #include <algorithm>
@@ -100,6 +101,16 @@ precise_zero entry(const acb_t mid, const mag_t rad, int mult, zero_kind kind, i
 
 } // namespace
 
+// FLINT and Arb keep scratch memory per thread (powers, dot products at
+// high precision), freed only by flint_cleanup on that thread: a caller's
+// worker thread that ends after a call would otherwise take it with it
+// unfreed.  Each call gives it back before it returns (the next call on the
+// thread allocates it again, a small cost beside its multiprecision work).
+void release_thread_caches()
+{
+    flint_cleanup();
+}
+
 precise_result solve_exact(const GaussPoly &p, int origin_zeros,
                            const std::complex<double> *double_starts,
                            const precise_options &opt)
@@ -118,6 +129,9 @@ precise_result solve_exact(const GaussPoly &p, int origin_zeros,
     // Each squarefree factor on its own: its zeros are simple, so some
     // precision separates them, and a factor of multiplicity k gives zeros
     // of exactly that multiplicity.
+    if (opt.progress)
+        opt.progress->degree.store(res.degree, std::memory_order_relaxed);
+    int done = origin_zeros;
     std::vector<Factor> factors = squarefree(p);
     std::vector<Disk> all;
     for (const Factor &fac : factors) {
@@ -144,7 +158,11 @@ precise_result solve_exact(const GaussPoly &p, int origin_zeros,
             for (slong k = 0; k < n; k++)
                 acb_set(d[k].mid, z[k]);
         }
-        res.max_bits_used = std::max(res.max_bits_used, refine(fac.f, d, digits, cap));
+        res.max_bits_used = std::max(res.max_bits_used,
+                                     refine(fac.f, d, digits, cap, opt.progress, done, fac.mult));
+        done += fac.mult * static_cast<int>(n);
+        if (opt.progress)
+            opt.progress->zeros_done.store(done, std::memory_order_relaxed);
         for (Disk &x : d) {
             x.mult = fac.mult;
             all.push_back(x);
@@ -246,6 +264,33 @@ precise_result solve_exact(const GaussPoly &p, int origin_zeros,
         }
     }
 
+    // Conjugate pairs of a real p.  If the mirror image of the disk D_k of
+    // a one-zero entry in the upper half-plane meets one other entry's disk
+    // D_j only, the conjugate of D_k's zero, a zero of p in the mirror image,
+    // lies in D_j: so the mirror image itself is a disk for D_j's zero, clear
+    // of every other disk, and it replaces D_j.  The pair then prints as
+    // exact conjugates.
+    if (p.real()) {
+        Disk mirror;
+        for (std::size_t k = 0; k < out.size(); k++) {
+            if (kinds[k] == zero_kind::cluster || arb_is_zero(acb_imagref(out[k].mid)) ||
+                arf_sgn(arb_midref(acb_imagref(out[k].mid))) < 0)
+                continue;
+            mirror = out[k];
+            acb_conj(mirror.mid, mirror.mid);
+            std::size_t partner = out.size();
+            int met = 0;
+            for (std::size_t j = 0; j < out.size() && met < 2; j++)
+                if (!disjoint(mirror, out[j])) {
+                    partner = j;
+                    met++;
+                }
+            if (met == 1 && partner != k && kinds[partner] == kinds[k] &&
+                out[partner].mult == out[k].mult)
+                out[partner] = mirror;
+        }
+    }
+
     std::vector<precise_zero> rest;
     for (std::size_t k = 0; k < out.size(); k++)
         rest.push_back(entry(out[k].mid, out[k].rad, out[k].mult, kinds[k], digits));
@@ -320,7 +365,9 @@ precise_result find_zeros_precise(const std::complex<double> *a, std::size_t siz
     if ((dbl.st == status::verified || dbl.st == status::unverified) &&
         dbl.zeros.size() == size - 1)
         starts = dbl.zeros.data() + z0;
-    return solve_exact(p, static_cast<int>(z0), starts, opt);
+    precise_result out = solve_exact(p, static_cast<int>(z0), starts, opt);
+    release_thread_caches();
+    return out;
 }
 
 precise_result find_zeros_exact(const std::vector<exact_coefficient> &a,
@@ -347,7 +394,9 @@ precise_result find_zeros_exact(const std::vector<exact_coefficient> &a,
     im.erase(im.begin(), im.begin() + static_cast<std::ptrdiff_t>(z0));
     GaussPoly p;
     gauss_from_rationals(re, im, p);
-    return solve_exact(p, static_cast<int>(z0), nullptr, opt);
+    precise_result out = solve_exact(p, static_cast<int>(z0), nullptr, opt);
+    release_thread_caches();
+    return out;
 }
 
 } // namespace vq

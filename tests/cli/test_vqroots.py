@@ -1010,6 +1010,14 @@ class Precise(unittest.TestCase):
         self.assertEqual(code, 2)
         self.assertIn("--real is not available with --digits above 17", err)
 
+    def test_complex_multiple(self):
+        # (z - i)^2 with complex coefficients: one entry of multiplicity 2,
+        # proven (the squarefree factors over Q(i)), not a cluster.
+        (p,) = zeros_of(["--exact", "-p", "z^2 - 2i z - 1"])
+        self.assertEqual(p["status"], "multiple")
+        self.assertEqual([(z["re"], z["im"], z["multiplicity"], z["kind"]) for z in p["zeros"]],
+                         [("0", "1", 2, "multiple")])
+
     def test_sort(self):
         # (z - 3)(z + 1)(z^2 + 4): zeros 3, -1, 2i, -2i, in the order of
         # the double path's --sort; index keeps the found order.

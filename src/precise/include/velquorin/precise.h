@@ -2,10 +2,12 @@
 // polynomial to a requested number of decimal digits, each in a proven disk.
 //
 // The double-precision front end (vq::find_zeros) supplies the starting
-// points; the zeros that need it are then polished by Aberth-Ehrlich sweeps
-// at a precision doubled each round, and the Weierstrass corrections,
-// evaluated in ball arithmetic, give a disk around each zero.  The results are
-// plain strings and doubles: this header brings in no multiprecision header.
+// points; each zero that needs it is then refined at a precision of its
+// own (Aberth's step once it is isolated, a secular iteration in doubles on
+// the Weierstrass corrections before), and the Weierstrass corrections,
+// evaluated in ball arithmetic, give a disk around each zero.  The results
+// are plain strings and doubles: this header brings in no multiprecision
+// header.
 // Nothing is written to any stream and nothing is thrown for bad input (a
 // failed allocation still throws std::bad_alloc).
 #ifndef VQ_PRECISE_H
@@ -13,6 +15,7 @@
 
 #include <velquorin/status.h>
 
+#include <atomic>
 #include <complex>
 #include <cstddef>
 #include <string>
@@ -38,6 +41,15 @@ enum class zero_kind : int {
                   // simple zero whose disk did not shrink to the digits
 };
 
+// How far a call has got, for a progress display: written by the call as it
+// goes (relaxed atomic stores), read by any other thread.
+struct precise_progress {
+    std::atomic<int> degree{0};      // the polynomial's degree, once read
+    std::atomic<int> zeros_done{0};  // zeros, with multiplicity, in disks
+                                     // already within the digits
+    std::atomic<long> bits{0};       // highest working precision so far
+};
+
 struct precise_options {
     // Decimal digits: every radius at most 10^-digits times the modulus of
     // its zero; at least 1, at most 100000.
@@ -46,6 +58,9 @@ struct precise_options {
     // digits need, plus twice the bits of the largest coefficient (as an
     // integer, once the denominators are cleared), plus 1024.
     long max_bits = 0;
+    // Where to report progress; null for none.  The caller keeps it alive
+    // for the call.
+    precise_progress *progress = nullptr;
 };
 
 struct precise_zero {
