@@ -63,6 +63,25 @@ def test_plot_draws_disks_to_scale_and_the_region():
         plt.close(ax.figure)
 
 
+def test_plot_never_marks_an_unbounded_disk_verified():
+    pytest.importorskip("matplotlib")
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    # The zero -1e600 lies beyond the doubles: radius inf, alone in its
+    # cluster, and not verified.
+    r = velquorin.find_zeros([1e-300, 1e300])
+    assert r.cluster[0] == 1 and r.radius[0] == np.inf
+    ax = velquorin.plot(r)
+    try:
+        (line,) = ax.get_lines()
+        assert line.get_label() == "in a cluster of disks, or unbounded"
+        assert matplotlib.colors.to_hex(line.get_color()) == "#c0392b"
+    finally:
+        plt.close(ax.figure)
+
+
 def test_plot_refuses_what_is_not_a_result():
     with pytest.raises(TypeError, match="Result"):
         velquorin.plot([1, 2])

@@ -123,14 +123,16 @@ def plot(result, ax=None, *, region=None, title=None):
     view = _view(zeros, radius, region)
     if region is not None:
         _draw_region(ax, region, view)
+    # Verified means alone in its disk and the disk bounded (a zero beyond
+    # the doubles' range has radius inf and is never verified).
+    alone = (cluster == 1) & np.isfinite(radius)
     for k in range(len(zeros)):
-        colour = _VERIFIED if cluster[k] == 1 else _CLUSTER
+        colour = _VERIFIED if alone[k] else _CLUSTER
         if math.isfinite(radius[k]):
             ax.add_patch(patches.Circle((zeros[k].real, zeros[k].imag), radius[k],
                                         facecolor=colour, alpha=0.15, edgecolor=colour))
-    alone = cluster == 1
     for mask, colour, label in ((alone, _VERIFIED, "verified: a disk holding one zero"),
-                                (~alone, _CLUSTER, "in a cluster of disks")):
+                                (~alone, _CLUSTER, "in a cluster of disks, or unbounded")):
         if mask.any():
             ax.plot(zeros[mask].real, zeros[mask].imag, "o", color=colour, markersize=4,
                     label=label)
