@@ -73,7 +73,14 @@ public:
         skip();
         if (i_ == s_.size())
             fail("empty expression: expected a polynomial such as \"z^2 - 1\"");
-        sparse p = sum(true);
+        sparse p;
+        try {
+            p = sum(true);
+        } catch (const too_large &) {
+            // Every step that can pass the limits reports its own place;
+            // this is the net under any that does not.
+            fail("this expression is too large to work out exactly");
+        }
         if (i_ < s_.size())
             fail("expected + or - before the next term, found " + quote(s_.substr(i_, 1)));
         return assemble(p);
@@ -264,7 +271,11 @@ private:
             if (top)
                 for (const auto &x : t)
                     first_.emplace(x.first, start);
-            add_into(total, t, negative);
+            try {
+                add_into(total, t, negative);
+            } catch (const too_large &) {
+                fail_at(start, "this term is too large to add up exactly");
+            }
             skip();
             if (peek() != '+' && peek() != '-')
                 return total;

@@ -285,6 +285,8 @@ class Errors(unittest.TestCase):
          "-p:1: this product is too large to multiply out exactly"),
         ("expr leading coefficient underflows", ["-p", "3999/29919999999999999^999 z + 1"], "", 1,
          "-p:1: the coefficient of the highest power, z^1, rounds to zero (below the smallest double)"),
+        ("expr sum too large to add exactly", ["-p", "1e-99113 z + 1e-999 z + 1"], "", 1,
+         "-p:14: this term is too large to add up exactly"),
         ("expr power of a number too large", ["-p", "(z-1)^5*(.1)^888881/(1+i)"], "", 1,
          "-p:9: this power is too large to work out exactly"),
         ("expr empty parentheses", ["-p", "z*()"], "", 1, "-p:4: expected a polynomial inside"),
