@@ -426,6 +426,23 @@ TEST(Clusters, TinyDistancesKeepDisksApart)
     EXPECT_EQ(label[2], 2);
 }
 
+// Centres whose difference passes the largest double were joined whenever
+// the radii summed to 2^1023 or more, however far apart they lay (found by
+// the fuzzer: degree 2, zeros near 2^1022 i and -2^1024 i).
+TEST(Clusters, HugeDistancesKeepDisksApart)
+{
+    double zr[] = {0x1.91db2c8795fcp+1014, 0x1.9e176af9003ap+1017};
+    double zi[] = {0x1.394e3f5e87444p+1022, -0x1.c306c853a04bdp+1023};
+    double rad[] = {0x1.ae01fb290bb38p+1021, 0x1.bb2e16b185cb8p+1023};
+    auto label = vq::detail::components(2, zr, zi, rad);
+    EXPECT_EQ(label[0], 0);
+    EXPECT_EQ(label[1], 1);
+    // Radii that reach across the distance (about 2.4 2^1023) join them.
+    double wide[] = {0x1p+1023, 0x1.8p+1023};
+    label = vq::detail::components(2, zr, zi, wide);
+    EXPECT_EQ(label[1], 0);
+}
+
 TEST(FindZeros, SameBitsForAnyThreadCount)
 {
     poly p = randompoly(4100, false, 40);

@@ -68,6 +68,30 @@ void modbounds(double dx, double dy, double &lo, double &hi)
     lo = std::max(0.0, down(lo));
 }
 
+namespace {
+
+// maymeet: true when disks i and j may meet (the exact distance of their
+// centres is at most r_i + r_j, bounded below by modbounds), and only when
+// they nearly do.  A difference of centres beyond the doubles' range is
+// formed from the halves of the centres, against the halves of the radii:
+// halving is exact but for a part below 2^-1021, whose rounding (at most
+// 2^-1075) is nothing beside a difference of 2^1023 or more.  (Without the
+// halves the lower bound would be only 2^1023, and two disks of radius
+// near 2^1023 would be joined whatever their distance.)
+bool maymeet(const double *zr, const double *zi, const double *rad, int i, int j)
+{
+    double dx = zr[i] - zr[j], dy = zi[i] - zi[j];
+    double lo, hi;
+    if (std::isfinite(dx) && std::isfinite(dy)) {
+        modbounds(dx, dy, lo, hi);
+        return lo <= up(rad[i] + rad[j]);
+    }
+    modbounds(zr[i] * 0.5 - zr[j] * 0.5, zi[i] * 0.5 - zi[j] * 0.5, lo, hi);
+    return lo <= up(rad[i] * 0.5 + rad[j] * 0.5);
+}
+
+} // namespace
+
 wvec<int> components(int n, const double *zr, const double *zi,
                             const double *rad)
 {
@@ -78,9 +102,7 @@ wvec<int> components(int n, const double *zr, const double *zi,
     // (neighbours.h).  Radii are not NaN.
     if (n >= GRIDMIN) {
         std::vector<int> g = gridcomponents(n, zr, zi, rad, [&](int i, int j) {
-            double lo, hi;
-            modbounds(zr[i] - zr[j], zi[i] - zi[j], lo, hi);
-            return lo <= up(rad[i] + rad[j]);
+            return maymeet(zr, zi, rad, i, j);
         });
         return wvec<int>(g.begin(), g.end());
     }
@@ -102,9 +124,7 @@ wvec<int> components(int n, const double *zr, const double *zi,
             int j = ord[c];
             if (zr[j] - zr[i] > reach)
                 break;
-            double lo, hi;
-            modbounds(zr[i] - zr[j], zi[i] - zi[j], lo, hi);
-            if (lo <= up(rad[i] + rad[j])) {
+            if (maymeet(zr, zi, rad, i, j)) {
                 int ri = findroot(parent, i), rj = findroot(parent, j);
                 if (ri != rj)
                     parent[std::max(ri, rj)] = std::min(ri, rj);
