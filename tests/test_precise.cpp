@@ -74,6 +74,16 @@ bool matches(const precise_zero &z, const Mpc &w, int digits)
     return ok;
 }
 
+// How many entries of res stand for the zero w (exactly one, where the
+// result is right).
+int hits(const precise_result &res, const Mpc &w, int digits)
+{
+    int n = 0;
+    for (const precise_zero &z : res.zeros)
+        n += matches(z, w, digits);
+    return n;
+}
+
 // Every expected zero matched by exactly one entry, each entry a simple
 // zero within the digits, and the status verified.
 void expect_zeros(const precise_result &res, const std::vector<Mpc> &want, int digits)
@@ -85,11 +95,9 @@ void expect_zeros(const precise_result &res, const std::vector<Mpc> &want, int d
         EXPECT_TRUE(z.meets_digits) << z.re << " " << z.im << " r " << z.radius;
     }
     for (std::size_t k = 0; k < want.size(); k++) {
-        int hits = 0;
-        for (const precise_zero &z : res.zeros)
-            hits += matches(z, want[k], digits);
-        EXPECT_EQ(hits, 1) << "zero " << k << ": " << mpfr_get_d(want[k].re, MPFR_RNDN) << " "
-                           << mpfr_get_d(want[k].im, MPFR_RNDN);
+        EXPECT_EQ(hits(res, want[k], digits), 1)
+            << "zero " << k << ": " << mpfr_get_d(want[k].re, MPFR_RNDN) << " "
+            << mpfr_get_d(want[k].im, MPFR_RNDN);
     }
 }
 
@@ -254,10 +262,7 @@ TEST(Precise, MignottePairSeparatedAndVerified)
     for (const char *r : ref) {
         Mpc w(BITS);
         mpfr_set_str(w.re, r, 10, MPFR_RNDN);
-        int hits = 0;
-        for (const precise_zero &z : res.zeros)
-            hits += matches(z, w, o.digits);
-        EXPECT_EQ(hits, 1) << r;
+        EXPECT_EQ(hits(res, w, o.digits), 1) << r;
     }
 }
 
@@ -552,10 +557,7 @@ TEST(Precise, ShapedEvaluationAgreesWithReferences)
     for (const char *r : ref) {
         Mpc w(BITS);
         mpfr_set_str(w.re, r, 10, MPFR_RNDN);
-        int hits = 0;
-        for (const precise_zero &z : res.zeros)
-            hits += matches(z, w, o.digits);
-        EXPECT_EQ(hits, 1) << r;
+        EXPECT_EQ(hits(res, w, o.digits), 1) << r;
     }
 
     // p_1 = 1, p_(j+1) = z p_j^2 + 1, as integers, index 0 the constant term.
@@ -586,9 +588,6 @@ TEST(Precise, ShapedEvaluationAgreesWithReferences)
         Mpc w(BITS);
         mpfr_set_str(w.re, z.re.c_str(), 10, MPFR_RNDN);
         mpfr_set_str(w.im, z.im.c_str(), 10, MPFR_RNDN);
-        int hits = 0;
-        for (const precise_zero &y : b.zeros)
-            hits += matches(y, w, o.digits);
-        EXPECT_EQ(hits, 1) << z.re << " " << z.im;
+        EXPECT_EQ(hits(b, w, o.digits), 1) << z.re << " " << z.im;
     }
 }
