@@ -287,8 +287,12 @@ bool output_file::open(const std::string &path, std::string &error)
             break;
     }
 #else
-    // mkstemp fills the X's in place: the handlers see the final name.
-    used[slot_] = 0;
+    // mkstemp fills the X's in place, so the handlers see the final name.
+    // The slot is taken before the file exists: a signal between the
+    // creation and the marking would otherwise leave the file behind.  A
+    // signal while the name is still being filled unlinks a name that is
+    // not there yet, or one of this process's own (the pid is in it).
+    used[slot_] = 1;
     fd_ = mkstemp(name);
     used[slot_] = fd_ >= 0;
 #endif
