@@ -616,10 +616,12 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
             sweeprange(s, 0, m, work);
         } else {
             // Every correction depends on the points at the start of the
-            // sweep only, so the split does not change a bit.
-            parallelfor(use, m, [&](int lo, int hi) {
-                scratch own;
-                sweeprange(s, lo, hi, own);
+            // sweep only, so the split does not change a bit: the chunks go
+            // to whichever thread is free (SWEEPCHUNKS).
+            int chunk = std::max(4, m / static_cast<int>(use * SWEEPCHUNKS) / 4 * 4);
+            std::vector<scratch> own(use);
+            parallelchunks(use, m, chunk, [&](unsigned slot, int lo, int hi) {
+                sweeprange(s, lo, hi, own[slot]);
             });
         }
         int after = static_cast<int>(std::count(state, state + n, MOVING));

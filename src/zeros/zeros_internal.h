@@ -105,6 +105,15 @@ constexpr int THREADMIN = 1000;
 // the scheduling of a thread cost more than its share (measured at degree
 // 1,000 on a loaded machine: 20 ms on one thread, 48 ms on four).
 constexpr double THREADWORK = 0x1p22;
+// A threaded Jacobi sweep hands its points out in about SWEEPCHUNKS chunks
+// per thread, taken by each thread as it finishes its last: the points of
+// one sweep differ in cost by a factor of n (a value from the circles
+// against a compensated Horner), and those of the compensated phase lie
+// together in the list, so an even split left one or two threads working
+// alone for half of each sweep (perf timeline at degree 100,000).  The
+// chunks are kept at a multiple of 4 points, the groups of the compensated
+// evaluation.
+constexpr int SWEEPCHUNKS = 64;
 // From this degree on the first sweeps form their pair sums by multipoles
 // (pairsum::multipole), in a sweep where at least FASTSUMPOINTS points move.
 // Measured with the circles and the tree radii on (docs/speed.md, load 35 to
@@ -511,6 +520,17 @@ unsigned threadcount(unsigned asked);
 // leaves its range to this one).  Ranges of one call never overlap.  The
 // first exception thrown by fn is rethrown once every range has ended.
 void parallelfor(unsigned threads, int m, const std::function<void(int, int)> &fn);
+
+// parallelchunks: fn(slot, lo, hi) on the ranges [k chunk, (k + 1) chunk)
+// (the last one cut at m) that cover [0, m), each range taken by whichever
+// of up to `threads` threads is free first, so that ranges of unequal cost
+// even out over the threads.  slot (0 .. threads - 1) names the thread that
+// runs the range, for scratch space of its own: no two ranges of one slot
+// run at once.  Which slot runs a range is not fixed, so what fn computes
+// must not depend on it.  The first exception thrown by fn is rethrown once
+// every thread has ended (the ranges not yet taken are then left out).
+void parallelchunks(unsigned threads, int m, int chunk,
+                    const std::function<void(unsigned, int, int)> &fn);
 
 } // namespace detail
 } // namespace vq
