@@ -1,6 +1,7 @@
 // The fast pieces of the front end against the direct ones: the multipole
 // pair sums (Cauchy and log kernels) against sums in long double with their
-// bounds, and the grid clustering against the test of every pair.
+// bounds, the grid clustering against the test of every pair, and the
+// chunks that spread a sweep over threads.
 #include "circleeval.h"
 #include "multipole.h"
 #include "neighbours.h"
@@ -11,12 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <complex>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <numeric>
 #include <random>
+#include <thread>
 #include <vector>
 
 // M_PI is no part of standard C++: MinGW-w64's <cmath> leaves it out under
@@ -419,6 +424,48 @@ TEST(GridComponents, ManyEqualOrOverlappingDisksTakeFewTests)
             ASSERT_EQ(label[i], 0);
         EXPECT_LT(calls, 20LL * n);
     }
+}
+
+// ---------------------------------------------------------------------------
+// The chunks of a threaded sweep.
+// ---------------------------------------------------------------------------
+
+// Every index in exactly one range, each range one chunk long (the last cut
+// at m), never two ranges of one slot at once; and a failure in one range
+// comes back to the caller.  Chunks of unequal cost (every 7th one slow)
+// make the threads take them out of turn.
+TEST(ParallelChunks, EveryIndexOnceAndFailuresPassedOn)
+{
+    struct shape {
+        unsigned threads;
+        int m, chunk;
+    };
+    for (shape c : {shape{4, 1000, 16}, shape{8, 7, 3}, shape{3, 0, 5}, shape{1, 50, 64},
+                    shape{16, 5, 1}, shape{4, 10, 0}}) {
+        std::vector<std::atomic<int>> seen(static_cast<std::size_t>(c.m));
+        std::vector<std::atomic<int>> busy(c.threads);
+        std::atomic<int> bad{0};
+        const int step = std::max(c.chunk, 1);
+        vq::detail::parallelchunks(c.threads, c.m, c.chunk, [&](unsigned slot, int lo, int hi) {
+            if (slot >= c.threads || busy[slot].fetch_add(1) != 0 || lo % step != 0 ||
+                hi != std::min(lo + step, c.m) || lo >= hi)
+                bad++;
+            if ((lo / step) % 7 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            for (int i = lo; i < hi; i++)
+                seen[i]++;
+            busy[slot]--;
+        });
+        EXPECT_EQ(bad.load(), 0) << c.threads << " " << c.m << " " << c.chunk;
+        for (int i = 0; i < c.m; i++)
+            ASSERT_EQ(seen[i].load(), 1) << i;
+    }
+    EXPECT_THROW(vq::detail::parallelchunks(4, 100, 10,
+                                            [](unsigned, int lo, int) {
+                                                if (lo == 50)
+                                                    throw std::bad_alloc();
+                                            }),
+                 std::bad_alloc);
 }
 
 // ---------------------------------------------------------------------------
