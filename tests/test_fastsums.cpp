@@ -1,10 +1,12 @@
 // The fast pieces of the front end against the direct ones: the multipole
 // pair sums (Cauchy and log kernels) against sums in long double with their
-// bounds, the grid clustering against the test of every pair, and the
-// chunks that spread a sweep over threads.
+// bounds, the grid clustering against the test of every pair, the noise
+// test's table against the test itself, and the chunks that spread a sweep
+// over threads.
 #include "circleeval.h"
 #include "multipole.h"
 #include "neighbours.h"
+#include "noisetable.h"
 #include "zeros_internal.h"
 
 #include <velquorin/zeros.h>
@@ -423,6 +425,74 @@ TEST(GridComponents, ManyEqualOrOverlappingDisksTakeFewTests)
         for (int i = 0; i < n; i++)
             ASSERT_EQ(label[i], 0);
         EXPECT_LT(calls, 20LL * n);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The noise test from its table.
+// ---------------------------------------------------------------------------
+
+// The table answers as nearnoise does, for values swept finely through the
+// noise level (where the grid must hand the question on) and far from it
+// (where it decides), at points crowded near the unit circle, just inside
+// and outside it, at 0, far out (past the grid's reach) and at a huge
+// modulus; with coefficients whose moduli span many powers of 2.
+TEST(NoiseTable, SameAnswersAsNearnoise)
+{
+    const int n = 5000;
+    std::mt19937_64 g(7);
+    std::normal_distribution<double> gauss(0, 1);
+    std::uniform_real_distribution<double> uni(0, 1);
+    for (int spread : {0, 40}) {
+        std::vector<double> am(n + 1);
+        for (double &a : am)
+            a = std::ldexp(std::fabs(gauss(g)) + 1e-3, spread ? static_cast<int>(uni(g) * spread) : 0);
+        vq::detail::noisetable table(n, am.data());
+        std::vector<std::pair<double, double>> at = {{0, 0}, {1e300, 0}, {1.5, 0}, {0, -0.5}};
+        for (int k = 0; k < 100; k++) {
+            double r = 1 + (uni(g) - 0.5) * 20.0 / n, t = 2 * M_PI * uni(g);
+            at.push_back({r * std::cos(t), r * std::sin(t)});
+        }
+        int diff = 0;
+        for (auto z : at) {
+            for (double f : {4.0, 1.0 * n * n}) {
+                // Through the level in steps of 2^(3/64) within a factor 4 of
+                // it, coarser out to 2^12 of it; e moves the scale of the
+                // value.
+                for (int e : {0, -37, 900}) {
+                    for (int q = -12 * 64; q <= 12 * 64; q += std::abs(q) <= 128 ? 3 : 61) {
+                        double mp = std::ldexp(std::exp2(q / 64.0), -e) * f * 0x1p-106 * n;
+                        bool want = vq::detail::nearnoise(n, am.data(), z.first, z.second, mp, e, f);
+                        diff += table.test(z.first, z.second, mp, e, f) != want;
+                    }
+                }
+            }
+            diff += table.test(z.first, z.second, 0, 0, 4.0) !=
+                    vq::detail::nearnoise(n, am.data(), z.first, z.second, 0, 0, 4.0);
+            // The last value nearnoise takes as noise (by bisection on the
+            // bits of positive doubles, whose order is that of the values)
+            // and the few doubles on either side of it.
+            auto noise = [&](std::uint64_t b) {
+                double mp;
+                std::memcpy(&mp, &b, sizeof mp);
+                return vq::detail::nearnoise(n, am.data(), z.first, z.second, mp, 0, 4.0);
+            };
+            std::uint64_t yes = bits(0x1p-1000), no = bits(0x1p1000);
+            if (noise(yes) && !noise(no)) {
+                while (no - yes > 1) {
+                    std::uint64_t mid = yes + (no - yes) / 2;
+                    (noise(mid) ? yes : no) = mid;
+                }
+                for (std::uint64_t b = yes - 3; b <= yes + 4; b++) {
+                    double mp;
+                    std::memcpy(&mp, &b, sizeof mp);
+                    diff += table.test(z.first, z.second, mp, 0, 4.0) != noise(b);
+                }
+            }
+        }
+        EXPECT_EQ(diff, 0) << "spread " << spread;
+        EXPECT_GT(table.decided(), 10 * table.passed()) << "spread " << spread;
+        EXPECT_GT(table.passed(), 0) << "spread " << spread;
     }
 }
 

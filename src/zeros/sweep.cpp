@@ -4,11 +4,13 @@
 #include "eft.h"
 #include "multipole.h"
 #include "circleeval.h"
+#include "noisetable.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace vq {
@@ -96,7 +98,15 @@ struct sweepdata {
     // sweep has none
     const double *cpr, *cpi, *cdr, *cdi, *ce;
     const char *cok;
+    const noisetable *noise; // nearnoise's answers at high degree, or null
 };
+
+// nearnoise(n, am, xr, xi, mp, e, f), from the sweep's table where it has
+// one.
+bool noisy(const sweepdata &s, double xr, double xi, double mp, int e, double f)
+{
+    return s.noise ? s.noise->test(xr, xi, mp, e, f) : nearnoise(s.n, s.am, xr, xi, mp, e, f);
+}
 
 // Whether (yr, yi) equals, to the bit, one of the n points other than i.
 bool landsonother(const sweepdata &s, int i, double yr, double yi)
@@ -206,10 +216,9 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
         }
         if (mc >= s.prev[i] && (!r.stallsmall || mc <= STALLREL * mx) &&
             (!r.stallnear || mc * mc <= STALLNEAR * near) &&
-            nearnoise(n, s.am, xr, xi, mp, e,
-                      NOISESTALL * static_cast<double>(n) * n)) {
+            noisy(s, xr, xi, mp, e, NOISESTALL * static_cast<double>(n) * n)) {
             if (r.promote && s.phase[i] == COMPENSATED &&
-                !nearnoise(n, s.am, xr, xi, mp, e, NOISESTOP)) {
+                !noisy(s, xr, xi, mp, e, NOISESTOP)) {
                 // Within the reach of the compensated value's worst-case
                 // error but above its noise: the correction may stall for
                 // want of digits in the plain derivative (which converges
@@ -274,7 +283,7 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
                 (r.quickstop && mc <= QUICKULPS * UNIT * (std::fabs(yr) + std::fabs(yi)) &&
                  mc * mc <= STALLNEAR * near) ||
                 (mc <= NOISENEAR * mx &&
-                 nearnoise(n, s.am, xr, xi, mp, e, NOISESTOP)))) {
+                 noisy(s, xr, xi, mp, e, NOISESTOP)))) {
         // Converged, or as close as the evaluation can tell (nearnoise, n
         // terms, tried last).  With
         // quickstop also after a compensated step of at most QUICKULPS
@@ -336,7 +345,6 @@ void evalgroup(const sweepdata &s, const int *g, bool pair, double *vr,
 void compensatedgroup(const sweepdata &s, const wvec<int> &l,
                       std::size_t t, bool pair)
 {
-    const int n = s.n;
     double vr[4], vi[4], wr[4], wi[4];
     int ve[4], vbad[4], g[4];
     long long shift[4];
@@ -355,7 +363,7 @@ void compensatedgroup(const sweepdata &s, const wvec<int> &l,
         double dr = wr[v], di = isreal ? 0.0 : wi[v];
         double mp = std::fabs(pr) + std::fabs(pi);
         if (mp == 0 || (s.cfg->stop.noisefirst &&
-                        nearnoise(n, s.am, s.yr[i], s.yi[i], mp, ve[v], NOISESTOP))) {
+                        noisy(s, s.yr[i], s.yi[i], mp, ve[v], NOISESTOP))) {
             s.state[i] = STOPPED;
             continue;
         }
@@ -553,6 +561,10 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     std::vector<int> landorder;
     s.cpr = s.cpi = s.cdr = s.cdi = s.ce = nullptr;
     s.cok = nullptr;
+    std::unique_ptr<noisetable> noise;
+    if (n >= NOISETABLEMIN)
+        noise.reset(new noisetable(n, am));
+    s.noise = noise.get();
 
     const unsigned nt = cfg.jacobi ? std::max(cfg.threads, 1u) : 1u;
     scratch work;

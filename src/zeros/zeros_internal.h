@@ -81,6 +81,15 @@ constexpr double STALLREL = 0x1p-20;
 // end.  Chosen so that a zero of condition below 1e15 is then within one
 // unit (the correction is at most NOISESTOP u^2 cond |z|).
 constexpr double NOISESTOP = 4.0;
+// From this degree on the noise tests of a sweep (nearnoise, n terms each)
+// are answered from a table of ptilde on a grid of |z| (noisetable.h), the
+// same answers: at degree 10^6 the sums of the tests took a third of the
+// sweeps' time (perf), as much as the compensated evaluations.  The grid
+// has NOISEGRID points per factor 2 of x^n, so that ptilde changes by at
+// most 2^(1/8) from one to the next and the test is left to nearnoise only
+// for a value within that factor of the noise level.
+constexpr int NOISETABLEMIN = 4096;
+constexpr double NOISEGRID = 8;
 constexpr double NOISENEAR = 0x1p-10;
 // A correction that no longer shrinks ends the sweeps of a zero whose value
 // is within NOISESTALL n^2 u^2 ptilde(|z|) (in the first stage only below
