@@ -123,9 +123,11 @@ bool landsonother(const sweepdata &s, int i, double yr, double yi)
 
 // Moves point i by its Aberth correction from its Newton quotient (nr, ni)
 // and judges every stop rule of s.cfg; mp 2^e is |p| (l1 of the parts) of
-// the compensated evaluation, used by the noise rules only.
-void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
-             int e = 0)
+// the compensated evaluation, used by the noise rules only.  Inlined into
+// its three callers: it runs once per visit of a point, and at degree 10 the
+// call alone was about a tenth of its cost.
+VQ_INLINE void correct(const sweepdata &s, int i, double nr, double ni,
+                       double mp = 0, int e = 0)
 {
     const stoprules &r = s.cfg->stop;
     const int n = s.n;
@@ -287,10 +289,19 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
     }
 }
 
-// The lists of one range of a sweep: plain inside and outside the unit
-// disk, compensated, compensated pair.
+// The lists of one range of a sweep (plain inside and outside the unit
+// disk, compensated, compensated pair, plain from the circles), each of at
+// most the range's length, in one buffer that keeps its size from sweep to
+// sweep: filled by index, without push_back's test of the capacity.
 struct scratch {
-    wvec<int> plain[2], comp, pair, circ;
+    wvec<int> buf;
+};
+
+// One list of a range: its points in order.
+struct pointlist {
+    int *p = nullptr;
+    std::size_t size = 0;
+    void add(int i) { p[size++] = i; }
 };
 
 // The compensated evaluation of group g (4 points, the last repeated when
@@ -333,7 +344,7 @@ void evalgroup(const sweepdata &s, const int *g, bool pair, double *vr,
 
 // Evaluates the points l[t..t+3] (fewer at the end) compensated, with the
 // derivative compensated too when pair, and applies their corrections.
-void compensatedgroup(const sweepdata &s, const wvec<int> &l,
+void compensatedgroup(const sweepdata &s, const pointlist &l,
                       std::size_t t, bool pair)
 {
     const int n = s.n;
@@ -342,12 +353,12 @@ void compensatedgroup(const sweepdata &s, const wvec<int> &l,
     long long shift[4];
     // A short last group repeats its last point: the lanes do not
     // mix, and four cost little more than one.
-    std::size_t cnt = std::min<std::size_t>(4, l.size() - t);
+    std::size_t cnt = std::min<std::size_t>(4, l.size - t);
     for (std::size_t v = 0; v < 4; v++)
-        g[v] = l[t + std::min(v, cnt - 1)];
+        g[v] = l.p[t + std::min(v, cnt - 1)];
     evalgroup(s, g, pair, vr, vi, wr, wi, ve, shift, vbad);
     for (std::size_t v = 0; v < cnt; v++) {
-        int i = l[t + v];
+        int i = l.p[t + v];
         if (vbad[v] != 0)
             continue;
         const bool isreal = s.kind[i] == ONAXIS;
@@ -385,36 +396,38 @@ void compensatedgroup(const sweepdata &s, const wvec<int> &l,
 void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
 {
     const int n = s.n;
-    wvec<int>(&plain)[2] = w.plain;
-    wvec<int> &comp = w.comp, &circ = w.circ;
-    plain[0].clear();
-    plain[1].clear();
-    comp.clear();
-    w.pair.clear();
-    circ.clear();
+    const std::size_t len = static_cast<std::size_t>(hi - lo);
+    if (w.buf.size() < 5 * len)
+        w.buf.resize(5 * len);
+    pointlist plain[2], comp, pairs, circ;
+    plain[0].p = w.buf.data();
+    plain[1].p = plain[0].p + len;
+    comp.p = plain[1].p + len;
+    pairs.p = comp.p + len;
+    circ.p = pairs.p + len;
     for (int t = lo; t < hi; t++) {
         int i = s.list[t];
         if (s.phase[i] == PLAIN && s.cok && s.cok[i]) {
-            circ.push_back(i);
+            circ.add(i);
         } else if (s.phase[i] == PLAIN) {
             double m = s.yr[i] * s.yr[i] + s.yi[i] * s.yi[i];
-            plain[m > 1 ? 1 : 0].push_back(i);
+            plain[m > 1 ? 1 : 0].add(i);
         } else if (s.phase[i] == COMPENSATED) {
-            comp.push_back(i);
+            comp.add(i);
         } else {
-            w.pair.push_back(i);
+            pairs.add(i);
         }
     }
     // Plain: inside the unit disk Horner on p; outside it Horner on the
     // reversed polynomial q(w) = w^n p(1/w) at w = 1/z, and
     //   p / p' = z q(w) / (n q(w) - w q'(w)).
     for (int side = 0; side < 2; side++) {
-        const wvec<int> &l = plain[side];
-        for (std::size_t t = 0; t < l.size(); t += 4) {
+        const pointlist &l = plain[side];
+        for (std::size_t t = 0; t < l.size; t += 4) {
             double xr[4], xi[4], mx[4], pr[4], pi[4], dr[4], di[4], e[4];
-            std::size_t cnt = std::min<std::size_t>(4, l.size() - t);
+            std::size_t cnt = std::min<std::size_t>(4, l.size - t);
             for (std::size_t v = 0; v < 4; v++) {
-                int i = l[t + std::min(v, cnt - 1)];
+                int i = l.p[t + std::min(v, cnt - 1)];
                 double zr = s.yr[i], zi = s.yi[i];
                 if (side == 1)
                     smithdiv(1.0, 0.0, zr, zi, zr, zi);
@@ -427,7 +440,7 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
             else
                 plain4(n, s.rr, s.ri, s.rm, xr, xi, mx, pr, pi, dr, di, e);
             for (std::size_t v = 0; v < cnt; v++) {
-                int i = l[t + v];
+                int i = l.p[t + v];
                 double mp = std::fabs(pr[v]) + std::fabs(pi[v]);
                 double nr, ni;
                 if (side == 0) {
@@ -451,7 +464,7 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                     (dr[v] == 0 && di[v] == 0) || !std::isfinite(dr[v] + di[v])) {
                     s.phase[i] = COMPENSATED;
                     s.prev[i] = HUGE_VAL;
-                    comp.push_back(i);
+                    comp.add(i);
                     continue;
                 }
                 double qr, qi;
@@ -462,14 +475,15 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
     }
     // Plain values from the circles, under the rules of Horner's with the
     // circles' error scale.
-    for (int i : circ) {
+    for (std::size_t t = 0; t < circ.size; t++) {
+        int i = circ.p[t];
         double pr = s.cpr[i], pi = s.cpi[i], dr = s.cdr[i], di = s.cdi[i];
         double mp = std::fabs(pr) + std::fabs(pi);
         if (!(mp > PLAINNOISE * n * UNIT * s.ce[i]) || (dr == 0 && di == 0) ||
             !std::isfinite(dr + di) || !std::isfinite(mp)) {
             s.phase[i] = COMPENSATED;
             s.prev[i] = HUGE_VAL;
-            comp.push_back(i);
+            comp.add(i);
             continue;
         }
         double qr, qi;
@@ -477,8 +491,8 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
         correct(s, i, qr, qi);
     }
     for (int pair = 0; pair < 2; pair++) {
-        const wvec<int> &l = pair ? w.pair : comp;
-        for (std::size_t t = 0; t < l.size(); t += 4)
+        const pointlist &l = pair ? pairs : comp;
+        for (std::size_t t = 0; t < l.size; t += 4)
             compensatedgroup(s, l, t, pair != 0);
     }
 }
@@ -557,10 +571,6 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     const unsigned nt = cfg.jacobi ? std::max(cfg.threads, 1u) : 1u;
     scratch work;
     list.reserve(sz);
-    for (wvec<int> &v : work.plain)
-        v.reserve(sz);
-    work.comp.reserve(sz);
-    work.pair.reserve(sz);
     int sweeps = 0, still = 0;
     for (; sweeps < maxsweeps; sweeps++) {
         list.clear();
