@@ -125,14 +125,18 @@ bool landsonother(const sweepdata &s, int i, double yr, double yi)
 // and judges every stop rule of s.cfg; mp 2^e is |p| (l1 of the parts) of
 // the compensated evaluation, used by the noise rules only.  Inlined into
 // its three callers: it runs once per visit of a point, and at degree 10 the
-// call alone was about a tenth of its cost.
+// call alone was about a tenth of its cost.  Free: every point FREE, the
+// lanes' pair sum, no values from the circles and neither the landing nor
+// the stagnation rule (as sweep decides from its arguments), so that the
+// tests of those are left out.
+template <bool Free>
 VQ_INLINE void correct(const sweepdata &s, int i, double nr, double ni,
                        double mp = 0, int e = 0)
 {
     const stoprules &r = s.cfg->stop;
     const int n = s.n;
     double xr = s.yr[i], xi = s.yi[i];
-    if (r.stagnate && s.kind[i] == UPPER) {
+    if (!Free && r.stagnate && s.kind[i] == UPPER) {
         // A pair cannot converge to a real zero: over a simple one at x0,
         // where p(z) ~ c (z - x0), the pair x0 + a +- i b moves to
         // x0 + a' +- i b' with a' = a (a^2 - 3b^2) / (a^2 + b^2),
@@ -151,7 +155,7 @@ VQ_INLINE void correct(const sweepdata &s, int i, double nr, double ni,
     // The pair sum; the distance to the nearest other point is needed by
     // the stall rule of the compensated phase only.
     double sr, si, near = HUGE_VAL;
-    pairsum how = s.cfg->sum;
+    pairsum how = Free ? pairsum::lanes : s.cfg->sum;
     if (how == pairsum::multipole && !s.tree)
         how = pairsum::lanes;
     switch (how) {
@@ -173,7 +177,7 @@ VQ_INLINE void correct(const sweepdata &s, int i, double nr, double ni,
     }
     // Correction N / (1 - N S).
     double cr, ci;
-    if (s.kind[i] == ONAXIS) {
+    if (!Free && s.kind[i] == ONAXIS) {
         cr = nr / (1 - nr * sr);
         ci = 0;
     } else {
@@ -185,7 +189,7 @@ VQ_INLINE void correct(const sweepdata &s, int i, double nr, double ni,
         return;
     double mc = std::fabs(cr) + std::fabs(ci);
     double mx = std::fabs(xr) + std::fabs(xi);
-    const bool fromcircle = s.phase[i] == PLAIN && s.cok && s.cok[i];
+    const bool fromcircle = !Free && s.phase[i] == PLAIN && s.cok && s.cok[i];
     if (s.phase[i] == PLAIN) {
         // A plain correction that has stopped shrinking while it is small is
         // made of rounding: the compensated evaluation takes over.  For a
@@ -236,7 +240,7 @@ VQ_INLINE void correct(const sweepdata &s, int i, double nr, double ni,
     if (!std::isfinite(yr) || !std::isfinite(yi))
         return;
     s.prev[i] = mc;
-    if (s.kind[i] == UPPER) {
+    if (!Free && s.kind[i] == UPPER) {
         if (yi == 0)
             return;
         yi = std::fabs(yi);
@@ -245,7 +249,7 @@ VQ_INLINE void correct(const sweepdata &s, int i, double nr, double ni,
     // bit (on the axis, where the points meet in one dimension, it does: a
     // point exactly at a double zero draws its neighbour onto it).  Equal
     // points void the radii; the point stops where it is.
-    if (r.landstop && mc <= STALLREL * mx && landsonother(s, i, yr, yi)) {
+    if (!Free && r.landstop && mc <= STALLREL * mx && landsonother(s, i, yr, yi)) {
         s.state[i] = STALLED;
         return;
     }
@@ -255,7 +259,7 @@ VQ_INLINE void correct(const sweepdata &s, int i, double nr, double ni,
         s.yr[i] = yr;
         s.yi[i] = yi;
     }
-    if (s.kind[i] == UPPER) {
+    if (!Free && s.kind[i] == UPPER) {
         s.zr[i + 1] = yr;
         s.zi[i + 1] = -yi;
         if (s.seidel) {
@@ -344,6 +348,7 @@ void evalgroup(const sweepdata &s, const int *g, bool pair, double *vr,
 
 // Evaluates the points l[t..t+3] (fewer at the end) compensated, with the
 // derivative compensated too when pair, and applies their corrections.
+template <bool Free>
 void compensatedgroup(const sweepdata &s, const pointlist &l,
                       std::size_t t, bool pair)
 {
@@ -361,7 +366,7 @@ void compensatedgroup(const sweepdata &s, const pointlist &l,
         int i = l.p[t + v];
         if (vbad[v] != 0)
             continue;
-        const bool isreal = s.kind[i] == ONAXIS;
+        const bool isreal = !Free && s.kind[i] == ONAXIS;
         double pr = vr[v], pi = isreal ? 0.0 : vi[v];
         double dr = wr[v], di = isreal ? 0.0 : wi[v];
         double mp = std::fabs(pr) + std::fabs(pi);
@@ -385,7 +390,7 @@ void compensatedgroup(const sweepdata &s, const pointlist &l,
             qr = sc2(qr, shift[v]);
             qi = sc2(qi, shift[v]);
         }
-        correct(s, i, qr, qi, mp, ve[v]);
+        correct<Free>(s, i, qr, qi, mp, ve[v]);
     }
 }
 
@@ -393,6 +398,7 @@ void compensatedgroup(const sweepdata &s, const pointlist &l,
 // value is within the reach of rounding goes on to the compensated one),
 // then the compensated evaluations, four points at a time; each followed by
 // the point's correction.
+template <bool Free>
 void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
 {
     const int n = s.n;
@@ -407,7 +413,7 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
     circ.p = pairs.p + len;
     for (int t = lo; t < hi; t++) {
         int i = s.list[t];
-        if (s.phase[i] == PLAIN && s.cok && s.cok[i]) {
+        if (!Free && s.phase[i] == PLAIN && s.cok && s.cok[i]) {
             circ.add(i);
         } else if (s.phase[i] == PLAIN) {
             double m = s.yr[i] * s.yr[i] + s.yi[i] * s.yi[i];
@@ -469,7 +475,7 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                 }
                 double qr, qi;
                 smithdiv(nr, ni, dr[v], di[v], qr, qi);
-                correct(s, i, qr, qi);
+                correct<Free>(s, i, qr, qi);
             }
         }
     }
@@ -488,12 +494,12 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
         }
         double qr, qi;
         smithdiv(pr, pi, dr, di, qr, qi);
-        correct(s, i, qr, qi);
+        correct<Free>(s, i, qr, qi);
     }
     for (int pair = 0; pair < 2; pair++) {
         const pointlist &l = pair ? pairs : comp;
         for (std::size_t t = 0; t < l.size; t += 4)
-            compensatedgroup(s, l, t, pair != 0);
+            compensatedgroup<Free>(s, l, t, pair != 0);
     }
 }
 
@@ -530,6 +536,11 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     std::vector<double> cv(circles ? 5 * sz : 0);
     std::vector<char> cok(circles ? sz : 0);
     std::vector<int> cl;
+    // The points all FREE for good and none of the rules that look at kinds,
+    // circles or other points' places: the sweeps' plainest form (the first
+    // sweeps of the complex path below THREADMIN).
+    const bool free = !kind && cfg.sum == pairsum::lanes && !circles &&
+                      !cfg.stop.landstop && !cfg.stop.stagnate;
     wvec<char> ownkind, ownstate;
     if (!kind) {
         ownkind.assign(sz, FREE);
@@ -622,14 +633,19 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         }
         double pairs = static_cast<double>(m) * n / THREADWORK;
         unsigned use = pairs < nt ? static_cast<unsigned>(pairs) : nt;
-        if (use <= 1) {
-            sweeprange(s, 0, m, work);
+        if (use <= 1 && free) {
+            sweeprange<true>(s, 0, m, work);
+        } else if (use <= 1) {
+            sweeprange<false>(s, 0, m, work);
         } else {
             // Every correction depends on the points at the start of the
             // sweep only, so the split does not change a bit.
             parallelfor(use, m, [&](int lo, int hi) {
                 scratch own;
-                sweeprange(s, lo, hi, own);
+                if (free)
+                    sweeprange<true>(s, lo, hi, own);
+                else
+                    sweeprange<false>(s, lo, hi, own);
             });
         }
         int after = static_cast<int>(std::count(state, state + n, MOVING));
