@@ -25,7 +25,7 @@ VQ_INLINE void twosum(double a, double b, double &s, double &e)
     e = (a - (s - bb)) + (b - bb);
 }
 
-#if defined(__MINGW32__)
+#if defined(__MINGW32__) || defined(__EMSCRIPTEN__)
 // split: a = hi + lo with hi and lo of at most 26 significant bits
 // (Veltkamp's split), exact for |a| below 2^995.
 VQ_INLINE void split(double a, double &hi, double &lo)
@@ -44,10 +44,38 @@ VQ_INLINE void split(double a, double &hi, double &lo)
 // one product in twenty), which would void the radii; there e comes from
 // Dekker's product of the split halves, exact without fma and the same bits.
 // A factor of 2^995 or more is scaled by 2^-60 first, exactly, and e back.
+//
+// WebAssembly has no fused multiply-add, and the C library's fma there is
+// software, a call far dearer than Dekker's twenty inline operations; so e
+// is Dekker's product wherever that is provably e, and
+// std::fma (correctly rounded there) elsewhere, which gives the bits of
+// every other build everywhere:
+//  - e is a double: a b and p are multiples of 2^(ea + eb - 104), where
+//    2^ea <= |a| and 2^eb <= |b| (a, b normal), and |e| <= ulp(p) / 2, so e
+//    has at most 53 significant bits on that grid; the grid lies at or above
+//    2^-1074 when ea + eb >= -970, which |p| >= 2^-968 ensures (|a b| <
+//    2^(ea + eb + 2)).  So std::fma's e is exact.
+//  - Dekker's sum is e exactly (Dekker 1971, Theorem 5.7) when the halves'
+//    products neither overflow nor fall below that grid: |a|, |b| in
+//    [2^-969, 2^995) and |p| <= 2^1020 keep every term in range, and each
+//    product of halves is a multiple of 2^(ea + eb - 104) with at most 53
+//    bits, exact even where it is subnormal.
+// A NaN or infinite factor fails the tests and takes std::fma.
 VQ_INLINE void twoprod(double a, double b, double &p, double &e)
 {
     p = a * b;
-#if defined(__MINGW32__)
+#if defined(__EMSCRIPTEN__)
+    const double fa = std::fabs(a), fb = std::fabs(b), fp = std::fabs(p);
+    if (fp >= 0x1p-968 && fp <= 0x1p1020 && fa >= 0x1p-969 && fa < 0x1p995 &&
+        fb >= 0x1p-969 && fb < 0x1p995) {
+        double ah, al, bh, bl;
+        split(a, ah, al);
+        split(b, bh, bl);
+        e = (((ah * bh - p) + ah * bl) + al * bh) + al * bl;
+    } else {
+        e = std::fma(a, b, -p);
+    }
+#elif defined(__MINGW32__)
     double sa = std::fabs(a) >= 0x1p995 ? 0x1p-60 : 1.0;
     double sb = std::fabs(b) >= 0x1p995 ? 0x1p-60 : 1.0;
     double as = a * sa, bs = b * sb, ps = p * (sa * sb);
