@@ -36,6 +36,16 @@ VQ_INLINE void split(double a, double &hi, double &lo)
 }
 #endif
 
+#if defined(__EMSCRIPTEN__)
+// dekkerrange: whether x may be a factor of Dekker's product in twoprod
+// (0, or a modulus in [2^-480, 2^480]; the reasons are there).
+VQ_INLINE bool dekkerrange(double x)
+{
+    const double f = std::fabs(x);
+    return (f >= 0x1p-480 && f <= 0x1p480) || f == 0;
+}
+#endif
+
 // twoprod: (p, e) with p = fl(a b) and p + e = a b exactly, unless a b is so
 // small that e underflows (then |error| <= 2^-1075).  std::fma rounds once,
 // so e is the same bits on every build.
@@ -47,27 +57,26 @@ VQ_INLINE void split(double a, double &hi, double &lo)
 //
 // WebAssembly has no fused multiply-add, and the C library's fma there is
 // software, a call far dearer than Dekker's twenty inline operations; so e
-// is Dekker's product wherever that is provably e, and
-// std::fma (correctly rounded there) elsewhere, which gives the bits of
-// every other build everywhere:
-//  - e is a double: a b and p are multiples of 2^(ea + eb - 104), where
-//    2^ea <= |a| and 2^eb <= |b| (a, b normal), and |e| <= ulp(p) / 2, so e
-//    has at most 53 significant bits on that grid; the grid lies at or above
-//    2^-1074 when ea + eb >= -970, which |p| >= 2^-968 ensures (|a b| <
-//    2^(ea + eb + 2)).  So std::fma's e is exact.
-//  - Dekker's sum is e exactly (Dekker 1971, Theorem 5.7) when the halves'
-//    products neither overflow nor fall below that grid: |a|, |b| in
-//    [2^-969, 2^995) and |p| <= 2^1020 keep every term in range, and each
-//    product of halves is a multiple of 2^(ea + eb - 104) with at most 53
-//    bits, exact even where it is subnormal.
-// A NaN or infinite factor fails the tests and takes std::fma.
+// is Dekker's product where that is provably e, and std::fma (correctly
+// rounded there) elsewhere, which gives the bits of every other build:
+//  - both factors in [2^-480, 2^480] in modulus: they are normal, and
+//    2^-960 <= |p| <= 2^961, so a b, p and every product of halves are
+//    multiples of 2^(ea + eb - 104) >= 2^-1064 (2^ea <= |a|, 2^eb <= |b|)
+//    with at most 53 significant bits, nothing overflows, and e, at most
+//    ulp(p) / 2, is a double on that grid: std::fma gives it exactly, and
+//    so does Dekker's sum (Dekker 1971, Theorem 5.7).
+//  - a factor 0 and the other 0 or in that range: e = +0 both ways (the
+//    halves of 0 are 0 and the high half keeps the other factor's sign, so
+//    ah bh - p = +0, and adding zeros to +0 leaves +0; fma adds a b and -p,
+//    zeros of opposite signs, which is +0).
+// The Horner sums are rescaled at 2^500 and the coefficients lie near 1, so
+// nearly every product of the sweeps passes; a NaN or infinite factor
+// fails and takes std::fma.
 VQ_INLINE void twoprod(double a, double b, double &p, double &e)
 {
     p = a * b;
 #if defined(__EMSCRIPTEN__)
-    const double fa = std::fabs(a), fb = std::fabs(b), fp = std::fabs(p);
-    if (fp >= 0x1p-968 && fp <= 0x1p1020 && fa >= 0x1p-969 && fa < 0x1p995 &&
-        fb >= 0x1p-969 && fb < 0x1p995) {
+    if (dekkerrange(a) && dekkerrange(b)) {
         double ah, al, bh, bl;
         split(a, ah, al);
         split(b, bh, bl);
