@@ -721,6 +721,9 @@ static int run(int argc, char **argv)
         auto solve = [&](const vqcli::polynomial &p) {
             vq::precise_options popt{precise_digits, 0};
             popt.progress = &steps[static_cast<std::size_t>(&p - polys.data())];
+            // As for doubles: one polynomial has every thread, several share
+            // them one to a thread (no call starts threads of its own).
+            popt.threads = polys.size() == 1 ? threads : 1;
             if (!exact)
                 return vq::find_zeros_precise(p.coefficients, popt);
             std::vector<vq::exact_coefficient> a;

@@ -154,7 +154,7 @@ precise_result solve_exact(const GaussPoly &p, int origin_zeros,
         }
         if (!have) {
             AcbVec z(n);
-            start_points(fac.f, z.v);
+            start_points(fac.f, z.v, opt.threads);
             for (slong k = 0; k < n; k++)
                 acb_set(d[k].mid, z[k]);
         }
@@ -360,7 +360,9 @@ precise_result find_zeros_precise(const std::complex<double> *a, std::size_t siz
     GaussPoly p;
     gauss_from_rationals(re, im, p);
     // The front end's zeros of the same doubles are the starting points.
-    result dbl = find_zeros(a, size);
+    options dopt;
+    dopt.threads = opt.threads;
+    result dbl = find_zeros(a, size, dopt);
     const std::complex<double> *starts = nullptr;
     if ((dbl.st == status::verified || dbl.st == status::unverified) &&
         dbl.zeros.size() == size - 1)

@@ -3,6 +3,7 @@
 #include "zeros_internal.h"
 #include "eft.h"
 #include "multipole.h"
+#include "progress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,6 +187,7 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
 void allradii(int n, const double *ar, const double *ai, const double *zr,
               const double *zi, double *rad, unsigned threads, bool fast)
 {
+    stagebegins(STAGERADII);
     // One thread per THREADWORK pair terms (the evaluations are still n
     // terms each), up to threads.
     double work = static_cast<double>(n) * n / THREADWORK;

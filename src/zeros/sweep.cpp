@@ -4,6 +4,7 @@
 #include "eft.h"
 #include "multipole.h"
 #include "circleeval.h"
+#include "progress.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -29,6 +30,7 @@ sweepconfig firstsweeps(int n, unsigned threads)
     c.sum = c.jacobi && n >= FASTSUMMIN ? pairsum::multipole : pairsum::lanes;
     c.threads = c.jacobi ? std::max(threads, 1u) : 1u;
     c.stop.promote = true;
+    c.stage = STAGEFIRST;
     return c;
 }
 
@@ -46,6 +48,7 @@ sweepconfig fallback()
     c.stop.convafter = false;
     c.stop.stallsmall = false;
     c.stop.landstop = true;
+    c.stage = STAGEFALLBACK;
     return c;
 }
 
@@ -57,6 +60,7 @@ sweepconfig foldedsweeps(bool stagnate)
     c.stop.landstop = true;
     c.stop.stagnate = stagnate;
     c.stop.promote = true;
+    c.stage = STAGEFOLDED;
     return c;
 }
 
@@ -562,6 +566,18 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     work.comp.reserve(sz);
     work.pair.reserve(sz);
     int sweeps = 0, still = 0;
+    // Progress: before each sweep and at the end, the zeros still moving
+    // (an upper member of a pair moves its conjugate too).
+    const bool told = reporting();
+    auto movingzeros = [&]() {
+        int c = 0;
+        for (int i = 0; i < n; i++)
+            if (state[i] == MOVING)
+                c += kind[i] == UPPER ? 2 : 1;
+        return c;
+    };
+    if (told)
+        sweepsbegin(cfg.stage);
     for (; sweeps < maxsweeps; sweeps++) {
         list.clear();
         for (int i = 0; i < n; i++)
@@ -570,6 +586,8 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         int m = static_cast<int>(list.size());
         if (m == 0 || (cfg.stop.stagnate && still >= STAGNANT && 8 * m <= n))
             break;
+        if (told)
+            sweepsat(sweeps, movingzeros(), n);
         std::copy(zr, zr + n, yr);
         std::copy(zi, zi + n, yi);
         s.list = list.data();
@@ -626,6 +644,8 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         still = after < m ? 0 : still + 1;
     }
     left = static_cast<int>(std::count(state, state + n, MOVING));
+    if (told)
+        sweepsend(sweeps, movingzeros(), n);
     return sweeps;
 }
 

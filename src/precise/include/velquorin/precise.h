@@ -61,6 +61,12 @@ struct precise_options {
     // Where to report progress; null for none.  The caller keeps it alive
     // for the call.
     precise_progress *progress = nullptr;
+    // Most threads for the double-precision starting points (as
+    // vq::options::threads: 0 means one per core); the multiprecision
+    // refinement runs on the calling thread.  A caller that runs several
+    // calls at once on threads of its own passes 1, so that the threads are
+    // split at one level only.  The result does not depend on it.
+    unsigned threads = 0;
 };
 
 struct precise_zero {
