@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numeric>
 
 namespace vq {
@@ -53,6 +54,14 @@ constexpr int P = 51;
 constexpr int LEAF = 32;
 // Levels of the tree below the root; cells of 2^-20 of the bounding square.
 constexpr int DEPTH = 20;
+// A point's index takes the low INDEXBITS bits of its sort key below the
+// cell's Morton index (2 DEPTH bits), so that the points are sorted as plain
+// 64-bit numbers, without an indirection (for n up to 2^24; beyond, by
+// index and key).
+constexpr int INDEXBITS = 24;
+// A sorting run of at least SORTRUN keys per thread (below that one thread
+// sorts them all).
+constexpr int SORTRUN = 16384;
 // 1 / ln 2 rounded to nearest (relative error below u).
 constexpr double INVLN2 = 1.4426950408889634;
 // Every bound formed in floating point is finally raised by this factor,
@@ -147,15 +156,55 @@ inline void recip(double dx, double dy, double &tr, double &ti)
     }
 }
 
+// The bits of v (below 2^32) spread to the even places of the result.
+unsigned long long spread(unsigned v)
+{
+    unsigned long long k = v;
+    k = (k | (k << 16)) & 0x0000FFFF0000FFFFull;
+    k = (k | (k << 8)) & 0x00FF00FF00FF00FFull;
+    k = (k | (k << 4)) & 0x0F0F0F0F0F0F0F0Full;
+    k = (k | (k << 2)) & 0x3333333333333333ull;
+    k = (k | (k << 1)) & 0x5555555555555555ull;
+    return k;
+}
+
 // Interleaves the bits of x (even places) and y (odd places), DEPTH each.
 unsigned long long morton(unsigned x, unsigned y)
 {
-    unsigned long long k = 0;
-    for (int b = 0; b < DEPTH; b++) {
-        k |= static_cast<unsigned long long>((x >> b) & 1u) << (2 * b);
-        k |= static_cast<unsigned long long>((y >> b) & 1u) << (2 * b + 1);
+    static_assert(2 * DEPTH <= 64 - INDEXBITS, "a key and an index share 64 bits");
+    return spread(x) | (spread(y) << 1);
+}
+
+// Sorts v (distinct values) in increasing order on up to `threads` threads:
+// runs sorted at once, then merged in pairs, a round at a time.  The values
+// being distinct, the result is the one sorted order whatever the split.
+void sortdistinct(std::vector<unsigned long long> &v, unsigned threads)
+{
+    const int n = static_cast<int>(v.size());
+    unsigned runs = std::min<unsigned>(std::max(threads, 1u), static_cast<unsigned>(n / SORTRUN + 1));
+    if (runs <= 1) {
+        std::sort(v.begin(), v.end());
+        return;
     }
-    return k;
+    std::vector<int> edge(runs + 1);
+    for (unsigned r = 0; r <= runs; r++)
+        edge[r] = static_cast<int>(static_cast<long long>(n) * r / runs);
+    parallelfor(runs, static_cast<int>(runs), [&](int lo, int hi) {
+        for (int r = lo; r < hi; r++)
+            std::sort(v.begin() + edge[r], v.begin() + edge[r + 1]);
+    });
+    for (unsigned width = 1; width < runs; width *= 2) {
+        // Runs r and r + width merged into one, for r a multiple of 2 width.
+        int pairs = static_cast<int>((runs + 2 * width - 1) / (2 * width));
+        parallelfor(runs, pairs, [&](int lo, int hi) {
+            for (int q = lo; q < hi; q++) {
+                unsigned a = 2 * width * static_cast<unsigned>(q);
+                unsigned mid = std::min(a + width, runs), end = std::min(a + 2 * width, runs);
+                std::inplace_merge(v.begin() + edge[a], v.begin() + edge[mid],
+                                   v.begin() + edge[end]);
+            }
+        });
+    }
 }
 
 } // namespace
@@ -192,26 +241,57 @@ bool multipole::build(int n, const double *yr, const double *yi, unsigned thread
     const double scale = cells / (2 * h);
     const unsigned top = (1u << DEPTH) - 1;
     std::vector<unsigned long long> key(static_cast<std::size_t>(n));
-    std::vector<int> idx(static_cast<std::size_t>(n));
     auto cell = [&](double v, double lo) {
         double c = std::floor((v - lo) * scale);
         return c <= 0 ? 0u : c >= top ? top : static_cast<unsigned>(c);
     };
-    for (int j = 0; j < n; j++) {
-        key[j] = morton(cell(yr[j], cx - h), cell(yi[j], cy - h));
-        idx[j] = j;
-    }
-    std::sort(idx.begin(), idx.end(), [&](int a, int b) {
-        return key[a] < key[b] || (key[a] == key[b] && a < b);
-    });
+    // The points in the order of (Morton index of their cell, index); the
+    // keys and the copies on the threads, each point on its own.
+    const unsigned use = std::min<unsigned>(std::max(threads, 1u), static_cast<unsigned>(n / SORTRUN + 1));
+    auto each = [&](const std::function<void(int, int)> &fn) {
+        if (use <= 1)
+            fn(0, n);
+        else
+            parallelfor(use, n, fn);
+    };
     std::vector<unsigned long long> sorted(key.size());
+    std::vector<int> idx(static_cast<std::size_t>(n));
     px_.resize(key.size());
     py_.resize(key.size());
-    for (int t = 0; t < n; t++) {
-        sorted[t] = key[idx[t]];
-        px_[t] = yr[idx[t]];
-        py_[t] = yi[idx[t]];
+    if (n <= (1 << INDEXBITS)) {
+        each([&](int lo, int hi) {
+            for (int j = lo; j < hi; j++)
+                key[j] = morton(cell(yr[j], cx - h), cell(yi[j], cy - h)) << INDEXBITS |
+                         static_cast<unsigned long long>(j);
+        });
+        sortdistinct(key, use);
+        each([&](int lo, int hi) {
+            for (int t = lo; t < hi; t++) {
+                idx[t] = static_cast<int>(key[t] & ((1ull << INDEXBITS) - 1));
+                sorted[t] = key[t] >> INDEXBITS;
+            }
+        });
+    } else {
+        each([&](int lo, int hi) {
+            for (int j = lo; j < hi; j++) {
+                key[j] = morton(cell(yr[j], cx - h), cell(yi[j], cy - h));
+                idx[j] = j;
+            }
+        });
+        std::sort(idx.begin(), idx.end(), [&](int a, int b) {
+            return key[a] < key[b] || (key[a] == key[b] && a < b);
+        });
+        each([&](int lo, int hi) {
+            for (int t = lo; t < hi; t++)
+                sorted[t] = key[idx[t]];
+        });
     }
+    each([&](int lo, int hi) {
+        for (int t = lo; t < hi; t++) {
+            px_[t] = yr[idx[t]];
+            py_[t] = yi[idx[t]];
+        }
+    });
     n_ = n;
     boxes_.reserve(static_cast<std::size_t>(n / 8 + 16));
     grow(0, n, 0, cx, cy, h, sorted);
