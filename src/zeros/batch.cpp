@@ -116,8 +116,11 @@ std::vector<result> find_zeros_batch(
     const options &opt)
 {
     std::vector<result> out(polys.size());
+    // One polynomial to a thread, each on one thread, and no progress
+    // reports (they would come from several threads at once).
     options one = opt;
     one.threads = 1;
+    one.progress = nullptr;
     pool(polys.size(), detail::threadcount(opt.threads),
          [&](std::size_t lo, std::size_t hi, unsigned) {
              for (std::size_t k = lo; k < hi; k++)
@@ -132,6 +135,7 @@ void find_zeros_batch(const std::complex<double> *coeffs, std::size_t count,
     const std::size_t degree = size > 0 ? size - 1 : 0;
     options one = opt;
     one.threads = 1;
+    one.progress = nullptr;
     // One result per thread, reused for every row it solves: its vectors
     // keep their capacity from row to row.
     unsigned nt = detail::threadcount(opt.threads);

@@ -38,6 +38,7 @@
 // when S < M / n.
 #include "zeros_internal.h"
 #include "eft.h"
+#include "progress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -370,6 +371,7 @@ void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
                   const double *zi, double *rad, int pairsfrom,
                   wvec<clusterdisk> &out, pelletmemo *memo)
 {
+    stagebegins(STAGECLUSTERDISKS);
     out.clear();
     if (n < 2)
         return;

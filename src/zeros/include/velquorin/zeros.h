@@ -108,6 +108,33 @@ enum class ordering : unsigned char {
 // know each one's place as found.
 std::vector<std::size_t> order_of(const std::vector<std::complex<double>> &zeros, ordering o);
 
+// What find_zeros reports as it goes (options::progress), for a caller that
+// shows how far a long call has got.  Within one call step and sweeps never
+// decrease, and within one step converged never decreases.
+struct progress_report {
+    // The stage under way, one of these fixed strings: "starting points",
+    // "first sweeps", "fall-back sweeps", "folded sweeps" (the sweeps of real
+    // coefficients), "radii", "clusters", "accuracy", "cluster disks",
+    // "realness and region", "order".
+    const char *stage = "";
+    // The stages begun so far in this call, this one included: 1, 2, ....  A
+    // stage run again (the real path tries more than one start; the radii
+    // are formed again after the accuracy stage) is a new step.
+    int step = 0;
+    // Aberth-Ehrlich sweeps made so far in this call, every stage: at the
+    // last report result::sweeps.
+    int sweeps = 0;
+    // Zeros whose points this step's sweeps have stopped, with the zeros at
+    // the origin, 0 to degree (a run of sweeps starts on the points still
+    // moving and may take up again points an earlier run had stopped); in a
+    // stage other than sweeps, as the last sweeps left it.
+    int converged = 0;
+    // The polynomial's degree.
+    int degree = 0;
+};
+// A progress function: called with a report and options::progress_context.
+using progress_function = void (*)(const progress_report &report, void *context);
+
 struct options {
     // Most Aberth-Ehrlich sweeps over the unconverged zeros: max_sweeps in
     // the first stage and max_sweeps + n / 4 in the second (with a more
@@ -123,6 +150,16 @@ struct options {
     // inside and those undecided; the ones proven outside are left out.
     region where = region::plane();
     ordering order = ordering::none;
+    // When set, find_zeros calls progress(report, progress_context) as it
+    // goes: once as each stage begins and, in the stages of sweeps, before
+    // every sweep and after the last; always on the thread that called
+    // find_zeros, one call at a time, never from the threads the stages
+    // split their work over.  The result is the same bits with or without
+    // it.  An exception the function throws leaves find_zeros (and nothing
+    // is returned), so a caller may end a long call that way.
+    // find_zeros_batch never calls it.
+    progress_function progress = nullptr;
+    void *progress_context = nullptr;
 };
 
 // A cluster of zeros with a disk of its own (result::clusters): the m
