@@ -356,7 +356,9 @@ private:
             ++i_;
             return {{1, complex_value{real{-1, false, rational::one()}, real{}}}};
         }
-        if (peek() == 'i') {
+        // (inf, in any case, is the number the number reader reads, refused
+        // there as infinite, not the unit i before "nf".)
+        if (peek() == 'i' && !spells_inf()) {
             ++i_;
             return {{0, complex_value{real{}, real{-1, false, rational::one()}}}};
         }
@@ -383,6 +385,16 @@ private:
                  quote(s_.substr(i_, 1)));
         }
         return {{0, complex_value{real{k, false, rational()}, real{}}}};
+    }
+
+    // Whether the text at i_ starts with "inf" in any case (as "infinity"
+    // does).
+    bool spells_inf() const
+    {
+        auto is = [&](std::size_t k, char c) {
+            return i_ + k < s_.size() && (s_[i_ + k] | 0x20) == c;
+        };
+        return is(0, 'i') && is(1, 'n') && is(2, 'f');
     }
 
     // A number without sign at i_: its index among the leaves, or -1 when

@@ -290,6 +290,9 @@ class Errors(unittest.TestCase):
         ("expr power of a number too large", ["-p", "(z-1)^5*(.1)^888881/(1+i)"], "", 1,
          "-p:9: this power is too large to work out exactly"),
         ("expr empty parentheses", ["-p", "z*()"], "", 1, "-p:4: expected a polynomial inside"),
+        # inf is a number (refused as such), not i times "nf"
+        ("expr inf", ["-p", "inf z + 1"], "", 1, "-p:1: coefficient 'inf' is infinite or NaN"),
+        ("expr infinity", ["-p", "z - infinity"], "", 1, "-p:5: coefficient 'infinity' is infinite or NaN"),
         ("expr cancelled top power", ["-p", "(z-1)(z+1) - z^2"], "", 1,
          "the coefficient of the highest power, z^2, is zero"),
         ("pol user-defined", ["--layout", "pol"], "uri 0 2\n", 1,
