@@ -10,6 +10,7 @@ import json
 import math
 import os
 import random
+import re
 import signal
 import stat
 import subprocess
@@ -481,6 +482,72 @@ class Output(unittest.TestCase):
         self.assertIn(" inf ", out)
         self.assertIn("  no  ", out)
         self.assertIn("beyond the range of doubles", out)
+
+    @unittest.skipIf(WINDOWS, "needs a POSIX terminal")
+    def test_progress_of_one_polynomial_on_a_terminal_only(self):
+        # One polynomial long enough to show progress (about 2 s on one
+        # thread): on a terminal a line rewritten in place, with sweeps that
+        # grow and counts of the degree, erased at the end; in a pipe, and
+        # with --no-progress, nothing at all; the zeros the same every way.
+        import pty
+        n = 12000
+        rng = random.Random(12)
+        text = "%d\n" % n + "".join("%r %r\n" % (rng.gauss(0, 1), rng.gauss(0, 1))
+                                     for _ in range(n + 1))
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "p.txt"), "w") as f:
+                f.write(text)
+            args = EMULATOR + [EXE, "-l", "pairs", "p.txt", "-f", "plain", "-j", "1"]
+
+            def on_terminal(extra):
+                leader, follower = pty.openpty()
+                with open(os.path.join(d, "out"), "wb") as out:
+                    start = time.monotonic()
+                    p = subprocess.Popen(args + extra, cwd=d, stdin=subprocess.DEVNULL,
+                                         stdout=out, stderr=follower)
+                    os.close(follower)
+                    err = b""
+                    while True:
+                        try:
+                            chunk = os.read(leader, 4096)
+                        except OSError:  # the program has closed the terminal
+                            break
+                        if not chunk:
+                            break
+                        err += chunk
+                    os.close(leader)
+                    p.wait(timeout=120)
+                    took = time.monotonic() - start
+                with open(os.path.join(d, "out"), "rb") as f:
+                    return p.returncode, f.read(), err, took
+
+            code, out, err, took = on_terminal([])
+            self.assertEqual(code, 0, err)
+            lines = err.split(b"\r")
+            shown = [l for l in lines if l.strip()]
+            if not shown and took < 1.0:
+                self.skipTest("ran too fast for progress to show (%.2f s)" % took)
+            self.assertTrue(shown, err)
+            sweeps = []
+            for l in shown:
+                m = re.fullmatch(rb"vqroots: ([a-z -]+), (\d+) sweeps, (\d+) of %d zeros "
+                                 rb"converged *" % n, l)
+                self.assertTrue(m, l)
+                self.assertLessEqual(int(m.group(3)), n)
+                sweeps.append(int(m.group(2)))
+            self.assertEqual(sweeps, sorted(sweeps))
+            # Erased: blanks over the text of the last line, back to its
+            # start, and nothing else (no newline left behind).
+            self.assertEqual(lines[-1], b"")
+            self.assertEqual(lines[-2].strip(b" "), b"")
+            self.assertGreaterEqual(len(lines[-2]), len(lines[-3].rstrip(b" ")))
+            self.assertNotIn(b"\n", err)
+            code, quiet_out, quiet_err, _ = on_terminal(["--no-progress"])
+            self.assertEqual((code, quiet_err), (0, b""))
+            p = subprocess.run(args, cwd=d, capture_output=True, timeout=120)
+            self.assertEqual((p.returncode, p.stderr), (0, b""))
+            self.assertEqual(p.stdout, out)
+            self.assertEqual(quiet_out, out)
 
     def test_digits(self):
         code, out, _ = run(["-p", "3z - 1", "-f", "plain", "--digits", "3"])
