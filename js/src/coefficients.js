@@ -7,16 +7,16 @@ function notCoefficients(name, what) {
 }
 
 // One coefficient: a number, a [re, im] pair or an {re, im} object (im may
-// be left out: 0).  Returns [re, im] and whether it was a plain number, or
-// throws a TypeError that says which entry is wrong.
+// be left out: 0).  Returns [re, im], or throws a TypeError that says which
+// entry is wrong.
 function part(c, k, name) {
-  if (typeof c === 'number') return [c, 0, true];
+  if (typeof c === 'number') return [c, 0];
   if (Array.isArray(c)) {
     if (c.length === 2 && typeof c[0] === 'number' && typeof c[1] === 'number')
-      return [c[0], c[1], false];
+      return [c[0], c[1]];
   } else if (c !== null && typeof c === 'object' && typeof c.re === 'number' &&
              (c.im === undefined || typeof c.im === 'number')) {
-    return [c.re, c.im === undefined ? 0 : c.im, false];
+    return [c.re, c.im === undefined ? 0 : c.im];
   }
   throw notCoefficients(name, `coefficient ${k} is not a number, a [re, im] pair of ` +
     'numbers or an {re, im} object');
@@ -37,10 +37,16 @@ export function toPairs(coefficients, name) {
   const pairs = new Float64Array(2 * coefficients.length);
   let real = true;
   for (let k = 0; k < coefficients.length; k++) {
-    const [re, im, plain] = part(coefficients[k], k, name);
+    const c = coefficients[k];
+    // (A number is written in place: the imaginary parts start at 0.)
+    if (typeof c === 'number') {
+      pairs[2 * k] = c;
+      continue;
+    }
+    const [re, im] = part(c, k, name);
     pairs[2 * k] = re;
     pairs[2 * k + 1] = im;
-    real = real && plain;
+    real = false;
   }
   return { pairs, real };
 }

@@ -22,6 +22,18 @@ function scratch(bytes) {
   return at;
 }
 
+// zerosOf: vq::find_zeros on the pairs in pairs (as solve takes them) with
+// the default options, for roots: the status code and, for a status with
+// zeros, the zeros as pairs copied out of the module; nothing else is read.
+export function zerosOf(pairs, maxSweeps) {
+  const at = scratch(pairs.length * 8);
+  f64().set(pairs, at >> 3);
+  const st = wasm._vqjs_find_zeros(pairs.length / 2, maxSweeps, 0, 0, 0, 0, 0, 0);
+  if (st < 0) throw new RangeError('velquorin: out of memory');
+  const z = wasm._vqjs_zeros() >> 3;
+  return { status: st, zeros: f64().slice(z, z + 2 * wasm._vqjs_count()) };
+}
+
 // solve: vq::find_zeros on the pairs in pairs (a Float64Array of 2 (n + 1)
 // parts, real part first, highest power first) with the options as numbers
 // (see binding.cpp).  Returns the status code and, for a status with zeros,

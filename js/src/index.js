@@ -2,7 +2,7 @@
 // coefficients, each in a proven disk, from the C++ front end vq::find_zeros
 // compiled to WebAssembly; and vqroots' readers for polynomials as text.
 // Coefficients are highest power first everywhere: [1, 0, -1] is z^2 - 1.
-import { read, solve, STATUS, REALNESS } from './core.js';
+import { read, solve, zerosOf, STATUS, REALNESS } from './core.js';
 import { fromPairs, toPairs } from './coefficients.js';
 import { readJson } from './json.js';
 
@@ -134,7 +134,7 @@ export function roots(coefficients) {
   for (let k = first; k < pairs.length; k++)
     if (!Number.isFinite(pairs[k])) throw statusError('not_finite');
   if (first === pairs.length) return [];
-  const r = solve(pairs.subarray(first), DEFAULT_MAX_SWEEPS, 0, 0, [0, 0, 0, 0]);
+  const r = zerosOf(pairs.subarray(first), DEFAULT_MAX_SWEEPS);
   const status = STATUS[r.status];
   if (status !== 'verified' && status !== 'unverified') throw statusError(status);
   return fromPairs(r.zeros, real);

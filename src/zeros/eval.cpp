@@ -271,6 +271,127 @@ VQ_INLINE void horner4(int n, const double *ar, const double *ai, lane *l)
         k0 = hornervec<Bound>(n, ar, ai, l) + 1;
     hornerlanes<4, Bound>(n, ar, ai, l, k0);
 }
+#elif defined(__EMSCRIPTEN__) && defined(__wasm_simd128__)
+// The four lanes of hornerlanes<4, Bound> in four-element vectors (two
+// f64x2 registers of WebAssembly's SIMD), each product's error formed as
+// twoprod forms it there, by Dekker's product of the split halves in the
+// same order: each element sees the operations of lanestep while no partial
+// sum has needed rescaling and every factor of an error term passes
+// dekkerrange.  Runs the steps k0 = 1, 2, ...: stops before a step with a
+// factor out of that range (the scalar steps make it, by std::fma) and
+// after one whose partial sums call for a rescale (done then by
+// lanerescale, in scalar).  Returns the first step not made, n + 1 when
+// every one was.
+typedef double v4w __attribute__((vector_size(32)));
+typedef long long v4wi __attribute__((vector_size(32)));
+// (Macros, not functions, as for the AVX version: no helper passes these
+// types.)
+#define VQ_WABS(x) ((v4w)((v4wi)(x) & ~sign))
+#define VQ_WANY(m) (((m)[0] | (m)[1] | (m)[2] | (m)[3]) != 0)
+// dekkerrange, elementwise: 0, or a modulus in [2^-480, 2^480].
+#define VQ_WRANGE(x) \
+    (((VQ_WABS(x) >= lo) & (VQ_WABS(x) <= hi)) | (VQ_WABS(x) == zero))
+#define VQ_WSPLIT(a, h, l)                                                     \
+    do {                                                                       \
+        v4w t_ = veltkamp * (a);                                               \
+        h = t_ - (t_ - (a));                                                   \
+        l = (a) - h;                                                           \
+    } while (0)
+// twoprod's e for p = fl(a b), from the halves of a and b.
+#define VQ_WDEKKER(ah, al, bh, bl, p) \
+    ((((ah) * (bh) - (p)) + (ah) * (bl)) + (al) * (bh)) + (al) * (bl)
+#define VQ_WTWOSUM(a, b, s, e)                                                 \
+    do {                                                                       \
+        s = (a) + (b);                                                         \
+        v4w bb_ = s - (a);                                                     \
+        e = ((a) - (s - bb_)) + ((b) - bb_);                                   \
+    } while (0)
+template <bool Bound>
+VQ_INLINE int hornervec(int n, const double *ar, const double *ai, lane *l)
+{
+    const v4w zero = {0, 0, 0, 0};
+    const v4wi sign = (v4wi)(v4w){-0.0, -0.0, -0.0, -0.0};
+    const v4w at = {RESCALEAT, RESCALEAT, RESCALEAT, RESCALEAT};
+    const v4w fl = {BOUNDFLOOR, BOUNDFLOOR, BOUNDFLOOR, BOUNDFLOOR};
+    const v4w lo = {0x1p-480, 0x1p-480, 0x1p-480, 0x1p-480};
+    const v4w hi = {0x1p480, 0x1p480, 0x1p480, 0x1p480};
+    const v4w veltkamp = {134217729.0, 134217729.0, 134217729.0, 134217729.0};
+    const v4w zr = {l[0].zr, l[1].zr, l[2].zr, l[3].zr};
+    const v4w zi = {l[0].zi, l[1].zi, l[2].zi, l[3].zi};
+    const v4w mz = {l[0].mz, l[1].mz, l[2].mz, l[3].mz};
+    const v4w lz = {l[0].lz, l[1].lz, l[2].lz, l[3].lz};
+    v4w sr = {l[0].sr, l[1].sr, l[2].sr, l[3].sr};
+    v4w si = {l[0].si, l[1].si, l[2].si, l[3].si};
+    v4w cr = zero, ci = zero, qr = zero, qi = zero, b = zero;
+    if (VQ_WANY(~(VQ_WRANGE(zr) & VQ_WRANGE(zi))))
+        return 1;
+    v4w zrh, zrl, zih, zil;
+    VQ_WSPLIT(zr, zrh, zrl);
+    VQ_WSPLIT(zi, zih, zil);
+    int k = 1;
+    bool big = false;
+    for (; k <= n; k++) {
+        if (VQ_WANY(~(VQ_WRANGE(sr) & VQ_WRANGE(si))))
+            break;
+        v4w nqr = (qr * zr - qi * zi) + sr;
+        qi = (qr * zi + qi * zr) + si;
+        qr = nqr;
+        v4w srh, srl, sih, sil;
+        VQ_WSPLIT(sr, srh, srl);
+        VQ_WSPLIT(si, sih, sil);
+        v4w p1 = sr * zr, e1 = VQ_WDEKKER(srh, srl, zrh, zrl, p1);
+        v4w p2 = si * zi, e2 = VQ_WDEKKER(sih, sil, zih, zil, p2);
+        v4w p3 = sr * zi, e3 = VQ_WDEKKER(srh, srl, zih, zil, p3);
+        v4w p4 = si * zr, e4 = VQ_WDEKKER(sih, sil, zrh, zrl, p4);
+        v4w t1, e5, t2, e6, e7, e8;
+        v4w np2 = -p2;
+        const v4w akr = {ar[k], ar[k], ar[k], ar[k]};
+        const v4w aki = {ai[k], ai[k], ai[k], ai[k]};
+        VQ_WTWOSUM(p1, np2, t1, e5);
+        VQ_WTWOSUM(p3, p4, t2, e6);
+        VQ_WTWOSUM(t1, akr, sr, e7);
+        VQ_WTWOSUM(t2, aki, si, e8);
+        if (Bound) {
+            v4w lc = VQ_WABS(cr) + VQ_WABS(ci);
+            v4w sig = ((VQ_WABS(e1) + VQ_WABS(e2)) + (VQ_WABS(e3) + VQ_WABS(e4))) +
+                      (VQ_WABS(e5) + VQ_WABS(e6));
+            sig = sig + (VQ_WABS(e7) + VQ_WABS(e8));
+            b = b * mz + ((lc * lz + sig) + fl);
+        }
+        v4w ncr = (cr * zr - ci * zi) + ((e1 - e2) + (e5 + e7));
+        ci = (cr * zi + ci * zr) + ((e3 + e4) + (e6 + e8));
+        cr = ncr;
+        if (VQ_WANY(((VQ_WABS(sr) + VQ_WABS(si)) > at) | ((VQ_WABS(qr) + VQ_WABS(qi)) > at))) {
+            big = true;
+            break;
+        }
+    }
+    for (int w = 0; w < 4; w++) {
+        l[w].sr = sr[w];
+        l[w].si = si[w];
+        l[w].cr = cr[w];
+        l[w].ci = ci[w];
+        l[w].qr = qr[w];
+        l[w].qi = qi[w];
+        if (Bound)
+            l[w].b = b[w];
+        if (big)
+            lanerescale<Bound>(l[w]);
+    }
+    return big ? k + 1 : k;
+}
+#undef VQ_WABS
+#undef VQ_WANY
+#undef VQ_WRANGE
+#undef VQ_WSPLIT
+#undef VQ_WDEKKER
+#undef VQ_WTWOSUM
+
+template <bool Bound>
+VQ_INLINE void horner4(int n, const double *ar, const double *ai, lane *l)
+{
+    hornerlanes<4, Bound>(n, ar, ai, l, hornervec<Bound>(n, ar, ai, l));
+}
 #else
 template <bool Bound>
 VQ_INLINE void horner4(int n, const double *ar, const double *ai, lane *l)

@@ -69,6 +69,38 @@ double exp2low(double f)
     return s * (1 - 48 * UNIT);
 }
 
+// pairmod: |z_i - z_j| as m 2^ex (cmodx); a difference that overflows is
+// taken as 2 (z_i / 2 - z_j / 2), the halves exact for parts that large, and
+// the 2 goes into ex.  |z_j - z_i| gives the same m and ex to the bit: a
+// difference, and a difference of halves, rounds the same either way round.
+double pairmod(double ar, double ai, double br, double bi, int &ex)
+{
+    double dr = ar - br, di = ai - bi;
+    int half = 0;
+    if (!std::isfinite(dr) || !std::isfinite(di)) {
+        dr = ar * 0.5 - br * 0.5;
+        di = ai * 0.5 - bi * 0.5;
+        half = 1;
+    }
+    double m = cmodx(dr, di, ex);
+    ex += half;
+    return m;
+}
+
+// times: den 2^ed times m 2^ex, den kept in [2^-400, 2^400] by exact
+// renormalisation (m lies in [2^-481, 2^481], so no product leaves the
+// normal range).
+inline void times(double &den, long long &ed, double m, int ex)
+{
+    den *= m;
+    ed += ex;
+    if (den > 0x1p400 || den < 0x1p-400) {
+        int fe;
+        den = fraction2(den, fe);
+        ed += fe;
+    }
+}
+
 } // namespace
 
 // With a tree the denominator comes from the log sum L of the distances,
@@ -86,6 +118,27 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
     double ma = cmodx(ar[0], ai[0], ea);
     wvec<double> vr(static_cast<std::size_t>(n)), vi(vr.size()), vb(vr.size());
     wvec<int> ve(vr.size()), vbad(vr.size());
+    // With the whole set in one range and no tree, the products of all
+    // points are formed together, each distance once for both of its ends
+    // (pairmod): point k still takes its factors in the order j = 0, 1, ...
+    // (those with j < k from the earlier rows, then its own row), so every
+    // product is the one formed point by point, to the bit, at half the
+    // distances.
+    const bool together = !tree && lo == 0 && hi == n;
+    wvec<double> pden(together ? static_cast<std::size_t>(n) : 0, ma);
+    wvec<long long> ped(pden.size(), ea);
+    wvec<char> pzero(pden.size(), 0);
+    for (int i = 0; together && i < n; i++)
+        for (int j = i + 1; j < n; j++) {
+            int ex;
+            double m = pairmod(zr[i], zi[i], zr[j], zi[j], ex);
+            if (m == 0) {
+                pzero[i] = pzero[j] = 1;
+                continue;
+            }
+            times(pden[i], ped[i], m, ex);
+            times(pden[j], ped[j], m, ex);
+        }
     int i4 = hi - (hi - lo) % 4;
     for (int i = lo; i < i4; i += 4)
         cevalbound4(n, ar, ai, zr + i, zi + i, &vr[i], &vi[i], &vb[i], &ve[i], &vbad[i]);
@@ -147,28 +200,21 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
             den = ma * exp2low(low - k);
             ed += static_cast<long long>(k);
         }
-        for (int j = 0; j < n && !tree; j++) {
+        if (together) {
+            den = pden[i];
+            ed = ped[i];
+            bad = pzero[i] != 0;
+        }
+        for (int j = 0; j < n && !tree && !together; j++) {
             if (j == i)
                 continue;
-            double dr = zr[i] - zr[j], di = zi[i] - zi[j];
-            int ex, half = 0;
-            if (!std::isfinite(dr) || !std::isfinite(di)) {
-                dr = zr[i] * 0.5 - zr[j] * 0.5;
-                di = zi[i] * 0.5 - zi[j] * 0.5;
-                half = 1;
-            }
-            double m = cmodx(dr, di, ex);
+            int ex;
+            double m = pairmod(zr[i], zi[i], zr[j], zi[j], ex);
             if (m == 0) {
                 bad = true;
                 break;
             }
-            den *= m;
-            ed += ex + half;
-            if (den > 0x1p400 || den < 0x1p-400) {
-                int fe;
-                den = fraction2(den, fe);
-                ed += fe;
-            }
+            times(den, ed, m, ex);
         }
         if (bad)
             continue;

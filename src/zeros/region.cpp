@@ -164,6 +164,7 @@ void classify(result &res, const wvec<int> &g, const options &opt,
     int kept = 0;
     res.region_inside = res.region_undecided = 0;
     res.in_region.clear();
+    res.in_region.reserve(static_cast<std::size_t>(n)); // one allocation, not log n
     for (int k = 0; k < n; k++) {
         if (side[k] < 0)
             continue;

@@ -127,14 +127,20 @@ bool landsonother(const sweepdata &s, int i, double yr, double yi)
 
 // Moves point i by its Aberth correction from its Newton quotient (nr, ni)
 // and judges every stop rule of s.cfg; mp 2^e is |p| (l1 of the parts) of
-// the compensated evaluation, used by the noise rules only.
-void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
-             int e = 0)
+// the compensated evaluation, used by the noise rules only.  Inlined into
+// its three callers: it runs once per visit of a point, and at degree 10 the
+// call alone was about a tenth of its cost.  Free: every point FREE, the
+// lanes' pair sum, no values from the circles and neither the landing nor
+// the stagnation rule (as sweep decides from its arguments), so that the
+// tests of those are left out.
+template <bool Free>
+VQ_INLINE void correct(const sweepdata &s, int i, double nr, double ni,
+                       double mp = 0, int e = 0)
 {
     const stoprules &r = s.cfg->stop;
     const int n = s.n;
     double xr = s.yr[i], xi = s.yi[i];
-    if (r.stagnate && s.kind[i] == UPPER) {
+    if (!Free && r.stagnate && s.kind[i] == UPPER) {
         // A pair cannot converge to a real zero: over a simple one at x0,
         // where p(z) ~ c (z - x0), the pair x0 + a +- i b moves to
         // x0 + a' +- i b' with a' = a (a^2 - 3b^2) / (a^2 + b^2),
@@ -153,7 +159,7 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
     // The pair sum; the distance to the nearest other point is needed by
     // the stall rule of the compensated phase only.
     double sr, si, near = HUGE_VAL;
-    pairsum how = s.cfg->sum;
+    pairsum how = Free ? pairsum::lanes : s.cfg->sum;
     if (how == pairsum::multipole && !s.tree)
         how = pairsum::lanes;
     switch (how) {
@@ -175,7 +181,7 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
     }
     // Correction N / (1 - N S).
     double cr, ci;
-    if (s.kind[i] == ONAXIS) {
+    if (!Free && s.kind[i] == ONAXIS) {
         cr = nr / (1 - nr * sr);
         ci = 0;
     } else {
@@ -187,7 +193,7 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
         return;
     double mc = std::fabs(cr) + std::fabs(ci);
     double mx = std::fabs(xr) + std::fabs(xi);
-    const bool fromcircle = s.phase[i] == PLAIN && s.cok && s.cok[i];
+    const bool fromcircle = !Free && s.phase[i] == PLAIN && s.cok && s.cok[i];
     if (s.phase[i] == PLAIN) {
         // A plain correction that has stopped shrinking while it is small is
         // made of rounding: the compensated evaluation takes over.  For a
@@ -238,7 +244,7 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
     if (!std::isfinite(yr) || !std::isfinite(yi))
         return;
     s.prev[i] = mc;
-    if (s.kind[i] == UPPER) {
+    if (!Free && s.kind[i] == UPPER) {
         if (yi == 0)
             return;
         yi = std::fabs(yi);
@@ -247,7 +253,7 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
     // bit (on the axis, where the points meet in one dimension, it does: a
     // point exactly at a double zero draws its neighbour onto it).  Equal
     // points void the radii; the point stops where it is.
-    if (r.landstop && mc <= STALLREL * mx && landsonother(s, i, yr, yi)) {
+    if (!Free && r.landstop && mc <= STALLREL * mx && landsonother(s, i, yr, yi)) {
         s.state[i] = STALLED;
         return;
     }
@@ -257,7 +263,7 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
         s.yr[i] = yr;
         s.yi[i] = yi;
     }
-    if (s.kind[i] == UPPER) {
+    if (!Free && s.kind[i] == UPPER) {
         s.zr[i + 1] = yr;
         s.zi[i + 1] = -yi;
         if (s.seidel) {
@@ -291,10 +297,19 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
     }
 }
 
-// The lists of one range of a sweep: plain inside and outside the unit
-// disk, compensated, compensated pair.
+// The lists of one range of a sweep (plain inside and outside the unit
+// disk, compensated, compensated pair, plain from the circles), each of at
+// most the range's length, in one buffer that keeps its size from sweep to
+// sweep: filled by index, without push_back's test of the capacity.
 struct scratch {
-    wvec<int> plain[2], comp, pair, circ;
+    wvec<int> buf;
+};
+
+// One list of a range: its points in order.
+struct pointlist {
+    int *p = nullptr;
+    std::size_t size = 0;
+    void add(int i) { p[size++] = i; }
 };
 
 // The compensated evaluation of group g (4 points, the last repeated when
@@ -337,7 +352,8 @@ void evalgroup(const sweepdata &s, const int *g, bool pair, double *vr,
 
 // Evaluates the points l[t..t+3] (fewer at the end) compensated, with the
 // derivative compensated too when pair, and applies their corrections.
-void compensatedgroup(const sweepdata &s, const wvec<int> &l,
+template <bool Free>
+void compensatedgroup(const sweepdata &s, const pointlist &l,
                       std::size_t t, bool pair)
 {
     const int n = s.n;
@@ -346,15 +362,15 @@ void compensatedgroup(const sweepdata &s, const wvec<int> &l,
     long long shift[4];
     // A short last group repeats its last point: the lanes do not
     // mix, and four cost little more than one.
-    std::size_t cnt = std::min<std::size_t>(4, l.size() - t);
+    std::size_t cnt = std::min<std::size_t>(4, l.size - t);
     for (std::size_t v = 0; v < 4; v++)
-        g[v] = l[t + std::min(v, cnt - 1)];
+        g[v] = l.p[t + std::min(v, cnt - 1)];
     evalgroup(s, g, pair, vr, vi, wr, wi, ve, shift, vbad);
     for (std::size_t v = 0; v < cnt; v++) {
-        int i = l[t + v];
+        int i = l.p[t + v];
         if (vbad[v] != 0)
             continue;
-        const bool isreal = s.kind[i] == ONAXIS;
+        const bool isreal = !Free && s.kind[i] == ONAXIS;
         double pr = vr[v], pi = isreal ? 0.0 : vi[v];
         double dr = wr[v], di = isreal ? 0.0 : wi[v];
         double mp = std::fabs(pr) + std::fabs(pi);
@@ -378,7 +394,7 @@ void compensatedgroup(const sweepdata &s, const wvec<int> &l,
             qr = sc2(qr, shift[v]);
             qi = sc2(qi, shift[v]);
         }
-        correct(s, i, qr, qi, mp, ve[v]);
+        correct<Free>(s, i, qr, qi, mp, ve[v]);
     }
 }
 
@@ -386,39 +402,42 @@ void compensatedgroup(const sweepdata &s, const wvec<int> &l,
 // value is within the reach of rounding goes on to the compensated one),
 // then the compensated evaluations, four points at a time; each followed by
 // the point's correction.
+template <bool Free>
 void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
 {
     const int n = s.n;
-    wvec<int>(&plain)[2] = w.plain;
-    wvec<int> &comp = w.comp, &circ = w.circ;
-    plain[0].clear();
-    plain[1].clear();
-    comp.clear();
-    w.pair.clear();
-    circ.clear();
+    const std::size_t len = static_cast<std::size_t>(hi - lo);
+    if (w.buf.size() < 5 * len)
+        w.buf.resize(5 * len);
+    pointlist plain[2], comp, pairs, circ;
+    plain[0].p = w.buf.data();
+    plain[1].p = plain[0].p + len;
+    comp.p = plain[1].p + len;
+    pairs.p = comp.p + len;
+    circ.p = pairs.p + len;
     for (int t = lo; t < hi; t++) {
         int i = s.list[t];
-        if (s.phase[i] == PLAIN && s.cok && s.cok[i]) {
-            circ.push_back(i);
+        if (!Free && s.phase[i] == PLAIN && s.cok && s.cok[i]) {
+            circ.add(i);
         } else if (s.phase[i] == PLAIN) {
             double m = s.yr[i] * s.yr[i] + s.yi[i] * s.yi[i];
-            plain[m > 1 ? 1 : 0].push_back(i);
+            plain[m > 1 ? 1 : 0].add(i);
         } else if (s.phase[i] == COMPENSATED) {
-            comp.push_back(i);
+            comp.add(i);
         } else {
-            w.pair.push_back(i);
+            pairs.add(i);
         }
     }
     // Plain: inside the unit disk Horner on p; outside it Horner on the
     // reversed polynomial q(w) = w^n p(1/w) at w = 1/z, and
     //   p / p' = z q(w) / (n q(w) - w q'(w)).
     for (int side = 0; side < 2; side++) {
-        const wvec<int> &l = plain[side];
-        for (std::size_t t = 0; t < l.size(); t += 4) {
+        const pointlist &l = plain[side];
+        for (std::size_t t = 0; t < l.size; t += 4) {
             double xr[4], xi[4], mx[4], pr[4], pi[4], dr[4], di[4], e[4];
-            std::size_t cnt = std::min<std::size_t>(4, l.size() - t);
+            std::size_t cnt = std::min<std::size_t>(4, l.size - t);
             for (std::size_t v = 0; v < 4; v++) {
-                int i = l[t + std::min(v, cnt - 1)];
+                int i = l.p[t + std::min(v, cnt - 1)];
                 double zr = s.yr[i], zi = s.yi[i];
                 if (side == 1)
                     smithdiv(1.0, 0.0, zr, zi, zr, zi);
@@ -431,7 +450,7 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
             else
                 plain4(n, s.rr, s.ri, s.rm, xr, xi, mx, pr, pi, dr, di, e);
             for (std::size_t v = 0; v < cnt; v++) {
-                int i = l[t + v];
+                int i = l.p[t + v];
                 double mp = std::fabs(pr[v]) + std::fabs(pi[v]);
                 double nr, ni;
                 if (side == 0) {
@@ -455,35 +474,36 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                     (dr[v] == 0 && di[v] == 0) || !std::isfinite(dr[v] + di[v])) {
                     s.phase[i] = COMPENSATED;
                     s.prev[i] = HUGE_VAL;
-                    comp.push_back(i);
+                    comp.add(i);
                     continue;
                 }
                 double qr, qi;
                 smithdiv(nr, ni, dr[v], di[v], qr, qi);
-                correct(s, i, qr, qi);
+                correct<Free>(s, i, qr, qi);
             }
         }
     }
     // Plain values from the circles, under the rules of Horner's with the
     // circles' error scale.
-    for (int i : circ) {
+    for (std::size_t t = 0; t < circ.size; t++) {
+        int i = circ.p[t];
         double pr = s.cpr[i], pi = s.cpi[i], dr = s.cdr[i], di = s.cdi[i];
         double mp = std::fabs(pr) + std::fabs(pi);
         if (!(mp > PLAINNOISE * n * UNIT * s.ce[i]) || (dr == 0 && di == 0) ||
             !std::isfinite(dr + di) || !std::isfinite(mp)) {
             s.phase[i] = COMPENSATED;
             s.prev[i] = HUGE_VAL;
-            comp.push_back(i);
+            comp.add(i);
             continue;
         }
         double qr, qi;
         smithdiv(pr, pi, dr, di, qr, qi);
-        correct(s, i, qr, qi);
+        correct<Free>(s, i, qr, qi);
     }
     for (int pair = 0; pair < 2; pair++) {
-        const wvec<int> &l = pair ? w.pair : comp;
-        for (std::size_t t = 0; t < l.size(); t += 4)
-            compensatedgroup(s, l, t, pair != 0);
+        const pointlist &l = pair ? pairs : comp;
+        for (std::size_t t = 0; t < l.size; t += 4)
+            compensatedgroup<Free>(s, l, t, pair != 0);
     }
 }
 
@@ -520,6 +540,11 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     std::vector<double> cv(circles ? 5 * sz : 0);
     std::vector<char> cok(circles ? sz : 0);
     std::vector<int> cl;
+    // The points all FREE for good and none of the rules that look at kinds,
+    // circles or other points' places: the sweeps' plainest form (the first
+    // sweeps of the complex path below THREADMIN).
+    const bool free = !kind && cfg.sum == pairsum::lanes && !circles &&
+                      !cfg.stop.landstop && !cfg.stop.stagnate;
     wvec<char> ownkind, ownstate;
     if (!kind) {
         ownkind.assign(sz, FREE);
@@ -561,10 +586,6 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     const unsigned nt = cfg.jacobi ? std::max(cfg.threads, 1u) : 1u;
     scratch work;
     list.reserve(sz);
-    for (wvec<int> &v : work.plain)
-        v.reserve(sz);
-    work.comp.reserve(sz);
-    work.pair.reserve(sz);
     int sweeps = 0, still = 0;
     // Progress: before each sweep and at the end, the zeros still moving
     // (an upper member of a pair moves its conjugate too).
@@ -630,14 +651,19 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         }
         double pairs = static_cast<double>(m) * n / THREADWORK;
         unsigned use = pairs < nt ? static_cast<unsigned>(pairs) : nt;
-        if (use <= 1) {
-            sweeprange(s, 0, m, work);
+        if (use <= 1 && free) {
+            sweeprange<true>(s, 0, m, work);
+        } else if (use <= 1) {
+            sweeprange<false>(s, 0, m, work);
         } else {
             // Every correction depends on the points at the start of the
             // sweep only, so the split does not change a bit.
             parallelfor(use, m, [&](int lo, int hi) {
                 scratch own;
-                sweeprange(s, lo, hi, own);
+                if (free)
+                    sweeprange<true>(s, lo, hi, own);
+                else
+                    sweeprange<false>(s, lo, hi, own);
             });
         }
         int after = static_cast<int>(std::count(state, state + n, MOVING));
