@@ -11,6 +11,8 @@
 //                 or '(': "2z", "3 i", "2(z+1)", "(z-1)(z+1)")
 //   power      := primary [ ('^' | '**') digits ]
 //   primary    := number | 'i' | variable | '(' sum ')'
+//                 (a number first: "inf" is refused as infinite, not read
+//                 as i times "nf")
 //   variable   := 'x' | 'z'            (one of them throughout)
 //   number     := as parse_number, without sign (decimal, or hexadecimal
 //                 read as the double it rounds to); with exact reading
@@ -356,9 +358,10 @@ private:
             ++i_;
             return {{1, complex_value{real{-1, false, rational::one()}, real{}}}};
         }
-        // (inf, in any case, is the number the number reader reads, refused
-        // there as infinite, not the unit i before "nf".)
-        if (peek() == 'i' && !spells_inf()) {
+        // "inf" and "infinity" are numbers (refused as infinite), not i
+        // times something: i is the imaginary unit only where no number
+        // starts.
+        if (peek() == 'i' && parse_number(s_.substr(i_)).outcome == number_result::none) {
             ++i_;
             return {{0, complex_value{real{}, real{-1, false, rational::one()}}}};
         }
@@ -387,16 +390,6 @@ private:
         return {{0, complex_value{real{k, false, rational()}, real{}}}};
     }
 
-    // Whether the text at i_ starts with "inf" in any case (as "infinity"
-    // does).
-    bool spells_inf() const
-    {
-        auto is = [&](std::size_t k, char c) {
-            return i_ + k < s_.size() && (s_[i_ + k] | 0x20) == c;
-        };
-        return is(0, 'i') && is(1, 'n') && is(2, 'f');
-    }
-
     // A number without sign at i_: its index among the leaves, or -1 when
     // none starts here.
     int number()
@@ -409,7 +402,7 @@ private:
             return -1;
         const std::string_view text = s_.substr(i_, r.length);
         if (r.outcome == number_result::ok && !std::isfinite(r.value))
-            fail("coefficient " + quote(text) + " is infinite or NaN");
+            fail(infinite_message(text));
         leaf l{i_, r.length, "", r.value, r.outcome == number_result::overflow, false, "", 0, {}};
         if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
             if (exact_)
