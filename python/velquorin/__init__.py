@@ -392,7 +392,7 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
         fraction, ints of any size), and a complex one is a ``complex`` or
         a pair ``(re, im)`` of those.  `order` orders the entries by
         their values and `threads` bounds the threads of the double start;
-        not with a batch, `region` or `max_sweeps`.
+        not with a batch, `region`, `max_sweeps` or `progress`.
     max_bits : int, optional
         With `digits`: the highest working precision in bits; 0 (the
         default) lets it grow with the digits and the coefficients.
