@@ -4,6 +4,7 @@
 #include "eft.h"
 #include "multipole.h"
 #include "circleeval.h"
+#include "lanes.h"
 #include "noisetable.h"
 #include "progress.h"
 
@@ -184,9 +185,9 @@ VQ_INLINE void correct(const sweepdata &s, int i, double nr, double ni,
     case pairsum::lanes:
     default:
         if (s.phase[i] == PLAIN || !r.stallnear)
-            aberthsum(n, s.np, s.yr, s.yi, xr, xi, sr, si);
+            lanes::aberthsumt<false>(n, s.np, s.yr, s.yi, xr, xi, sr, si, near);
         else
-            aberthsumnear(n, s.np, s.yr, s.yi, xr, xi, sr, si, near);
+            lanes::aberthsumt<true>(n, s.np, s.yr, s.yi, xr, xi, sr, si, near);
         break;
     }
     // Correction N / (1 - N S).
@@ -362,7 +363,7 @@ void evalgroup(const sweepdata &s, const int *g, bool pair, double *vr,
 // Evaluates the points l[t..t+3] (fewer at the end) compensated, with the
 // derivative compensated too when pair, and applies their corrections.
 template <bool Free>
-void compensatedgroup(const sweepdata &s, const pointlist &l,
+VQ_INLINE void compensatedgroup(const sweepdata &s, const pointlist &l,
                       std::size_t t, bool pair)
 {
     double vr[4], vi[4], wr[4], wi[4];
@@ -411,7 +412,7 @@ void compensatedgroup(const sweepdata &s, const pointlist &l,
 // then the compensated evaluations, four points at a time; each followed by
 // the point's correction.
 template <bool Free>
-void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
+VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
 {
     const int n = s.n;
     const std::size_t len = static_cast<std::size_t>(hi - lo);
@@ -454,9 +455,9 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                 mx[v] = std::sqrt(zr * zr + zi * zi);
             }
             if (side == 0)
-                plain4(n, s.ar, s.ai, s.am, xr, xi, mx, pr, pi, dr, di, e);
+                lanes::plain4at(n, s.ar, s.ai, s.am, xr, xi, mx, pr, pi, dr, di, e);
             else
-                plain4(n, s.rr, s.ri, s.rm, xr, xi, mx, pr, pi, dr, di, e);
+                lanes::plain4at(n, s.rr, s.ri, s.rm, xr, xi, mx, pr, pi, dr, di, e);
             for (std::size_t v = 0; v < cnt; v++) {
                 int i = l.p[t + v];
                 double mp = std::fabs(pr[v]) + std::fabs(pi[v]);
@@ -513,6 +514,19 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
         for (std::size_t t = 0; t < l.size; t += 4)
             compensatedgroup<Free>(s, l, t, pair != 0);
     }
+}
+
+// sweeprange for free points and for any, each in one clone set of its own
+// (clang++ makes no clones of a template), with the four-lane kernels
+// inlined (lanes.h).
+VQ_CLONES void sweepfree(const sweepdata &s, int lo, int hi, scratch &w)
+{
+    sweeprange<true>(s, lo, hi, w);
+}
+
+VQ_CLONES void sweepany(const sweepdata &s, int lo, int hi, scratch &w)
+{
+    sweeprange<false>(s, lo, hi, w);
 }
 
 } // namespace
@@ -664,9 +678,9 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         double pairs = static_cast<double>(m) * n / THREADWORK;
         unsigned use = pairs < nt ? static_cast<unsigned>(pairs) : nt;
         if (use <= 1 && free) {
-            sweeprange<true>(s, 0, m, work);
+            sweepfree(s, 0, m, work);
         } else if (use <= 1) {
-            sweeprange<false>(s, 0, m, work);
+            sweepany(s, 0, m, work);
         } else {
             // Every correction depends on the points at the start of the
             // sweep only, so the split does not change a bit: the chunks go
@@ -675,9 +689,9 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
             std::vector<scratch> own(use);
             parallelchunks(use, m, chunk, [&](unsigned slot, int lo, int hi) {
                 if (free)
-                    sweeprange<true>(s, lo, hi, own[slot]);
+                    sweepfree(s, lo, hi, own[slot]);
                 else
-                    sweeprange<false>(s, lo, hi, own[slot]);
+                    sweepany(s, lo, hi, own[slot]);
             });
         }
         int after = static_cast<int>(std::count(state, state + n, MOVING));

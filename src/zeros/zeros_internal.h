@@ -23,6 +23,7 @@ namespace vq {
 namespace detail {
 
 class multipole;
+class pelletmemo;
 
 // ---------------------------------------------------------------------------
 // Constants.
@@ -304,9 +305,11 @@ int polishcomplex(int n, const double *ar, const double *ai, double *zr,
 //                    THREADMIN on; the result does not depend on them)
 //   [in]  fast       the fast pieces of high degree where they pay (as for
 //                    polishcomplex and allradii)
+//   [in,out] disks   null, or where the cluster disks its candidates form
+//                    are kept, for clusterdisks on the set it returns
 int realzeros(int n, const double *ar, const double *ai, double *zr,
               double *zi, double *rad, int maxsweeps, int &found,
-              unsigned threads = 1, bool fast = true);
+              unsigned threads = 1, bool fast = true, pelletmemo *disks = nullptr);
 
 // radii (radii.cpp): proven radii from the Weierstrass corrections.
 //   [in]  n       degree, 1 or more; ar[0] + i ai[0] nonzero
@@ -384,11 +387,43 @@ struct clusterdisk {
 //   [out]    out        the clusters proven; none when no component of the
 //                       disks has two or more points or no test passes, and
 //                       then rad is left as it was
+//   [in,out] memo       null, or the disks formed before on other points of
+//                       the same polynomial (below)
 // Runs only where a component has two or more disks; the cost is a Taylor
 // expansion, O(n^2), per cluster.
 void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
                   const double *zi, double *rad, int pairsfrom,
-                  wvec<clusterdisk> &out);
+                  wvec<clusterdisk> &out, pelletmemo *memo = nullptr);
+
+// The Pellet disks clusterdisks has formed for one polynomial, for a caller
+// that calls it on several sets of points (the real path scores each of
+// its candidates by them).  A cluster's disk is a function of the
+// polynomial, the cluster's points, whether it is real and the limit of its
+// search (half the distance to the nearest other point) alone: a cluster
+// whose points, realness and limit are, to the bit, those of one formed
+// before takes that one's disk, without its Taylor expansion, and the bits
+// are the same.  Lives for one call of the front end (it holds wvecs).
+class pelletmemo {
+public:
+    struct disk {
+        double cr, ci, r, big; // centre, Pellet's inner and outer radii
+    };
+    // The disk of the cluster of m points key[0..2m) (real and imaginary
+    // parts in turn, in the cluster's order), or null if none was formed.
+    const disk *find(const double *key, int m, bool real, double limit) const;
+    void add(const double *key, int m, bool real, double limit, const disk &d);
+
+private:
+    struct entry {
+        std::size_t at; // start of its key in keys
+        int m;
+        bool real;
+        double limit;
+        disk d;
+    };
+    wvec<double> keys;
+    wvec<entry> entries;
+};
 
 // modbounds (cluster.cpp): lo <= |D| <= hi for the exact difference
 // D = (x1 - x2) + i (y1 - y2) of doubles, from dx = fl(x1 - x2) and
