@@ -177,12 +177,26 @@ std::vector<std::vector<cplx>> to_vectors(const std::vector<coeffs> &polys)
     return out;
 }
 
-// vq::find_zeros on one polynomial, the GIL released.
-vq::result solve(const coeffs &a, const vq::options &opt)
+// vq::find_zeros on one polynomial, the GIL released.  With progress (a
+// Python callable, else None) called as progress(stage, step, sweeps,
+// converged, degree) for each of find_zeros' reports, on this thread with
+// the GIL taken for the call; an exception it raises leaves find_zeros
+// through the engine (which holds nothing that leaks) and reaches the
+// caller as itself.
+vq::result solve(const coeffs &a, const vq::options &opt, const py::object &progress = py::none())
 {
     std::vector<cplx> p = to_vector(a);
+    vq::options o = opt;
+    if (!progress.is_none()) {
+        o.progress = [](const vq::progress_report &r, void *fn) {
+            py::gil_scoped_acquire held;
+            (*static_cast<const py::object *>(fn))(r.stage, r.step, r.sweeps, r.converged,
+                                                   r.degree);
+        };
+        o.progress_context = const_cast<py::object *>(&progress);
+    }
     py::gil_scoped_release unlocked;
-    return vq::find_zeros(p, opt);
+    return vq::find_zeros(p, o);
 }
 
 // vq::find_zeros_batch, the GIL released; results in the order of polys.
@@ -403,10 +417,13 @@ PYBIND11_MODULE(_core, m)
         .def_readonly("order", &vq::options::order);
 
     m.def("find_zeros",
-          [](const coeffs &a, const vq::options &opt) { return to_dict(solve(a, opt)); },
-          py::arg("a"), py::arg("options"),
+          [](const coeffs &a, const vq::options &opt, const py::object &progress) {
+              return to_dict(solve(a, opt, progress));
+          },
+          py::arg("a"), py::arg("options"), py::arg("progress") = py::none(),
           "The fields of a velquorin.Result, by name, for one complex128 coefficient array,\n"
-          "highest power first.");
+          "highest power first; progress, if not None, is called as\n"
+          "progress(stage, step, sweeps, converged, degree) as the solve goes.");
     m.def("find_zeros_batch",
           [](const std::vector<coeffs> &polys, const vq::options &opt) {
               py::list out;

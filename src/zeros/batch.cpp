@@ -137,11 +137,16 @@ void find_zeros_batch(const std::complex<double> *coeffs, std::size_t count,
     one.threads = 1;
     one.progress = nullptr;
     // One result per thread, reused for every row it solves: its vectors
-    // keep their capacity from row to row.
+    // keep their capacity from row to row.  Each on cache lines of its own:
+    // every call writes the result's fields and its vectors' ends, and
+    // neighbours in one array would pass those lines between cores.
+    struct alignas(64) ownresult {
+        result r;
+    };
     unsigned nt = detail::threadcount(opt.threads);
-    std::vector<result> slots(std::min<std::size_t>(nt, std::max<std::size_t>(count, 1)));
+    std::vector<ownresult> slots(std::min<std::size_t>(nt, std::max<std::size_t>(count, 1)));
     pool(count, nt, [&](std::size_t lo, std::size_t hi, unsigned slot) {
-        result &r = slots[slot];
+        result &r = slots[slot].r;
         for (std::size_t k = lo; k < hi; k++) {
             detail::find_zeros_into(r, coeffs + k * size, size, one);
             putrow(out, k, degree, r);

@@ -6,6 +6,7 @@
 // follow the coefficients), and the noise level of a value (nearnoise).
 #include "zeros_internal.h"
 #include "eft.h"
+#include "lanes.h"
 
 #if defined(VQ_VECTOR)
 #include <immintrin.h>
@@ -424,41 +425,13 @@ typedef double v4 __attribute__((vector_size(32)));
 // (No helpers take or return these: a call that is not inlined would pass
 // them differently in the two builds.)
 
-// plain4: plain Horner at four points of modulus at most about 1.
-//   [in]  n, cr, ci  degree and n + 1 coefficients, highest power first
-//   [in]  cm         n + 1 moduli |c_k| (any consistent measure)
-//   [in]  xr, xi     four points; mx their moduli
-//   [out] p, d       p(x) and p'(x); e the sum of |c_k| |x|^k, the scale of
-//                    the rounding error of p(x)
-// Each of the four lanes sees the operations of a scalar Horner loop.
+// plain4: lanes::plain4at (lanes.h), out of line, one clone set.
 VQ_CLONES void plain4(int n, const double *cr, const double *ci,
                       const double *cm, const double *xr, const double *xi,
                       const double *mx, double *pr, double *pi, double *dr,
                       double *di, double *e)
 {
-    v4 zr, zi, mz;
-    std::memcpy(&zr, xr, sizeof zr);
-    std::memcpy(&zi, xi, sizeof zi);
-    std::memcpy(&mz, mx, sizeof mz);
-    v4 sr = {cr[0], cr[0], cr[0], cr[0]}, si = {ci[0], ci[0], ci[0], ci[0]};
-    v4 b = {cm[0], cm[0], cm[0], cm[0]};
-    v4 qr = {0, 0, 0, 0}, qi = qr;
-    for (int k = 1; k <= n; k++) {
-        v4 nqr = (qr * zr - qi * zi) + sr;
-        qi = (qr * zi + qi * zr) + si;
-        qr = nqr;
-        v4 akr = {cr[k], cr[k], cr[k], cr[k]}, aki = {ci[k], ci[k], ci[k], ci[k]};
-        v4 akm = {cm[k], cm[k], cm[k], cm[k]};
-        v4 nsr = (sr * zr - si * zi) + akr;
-        si = (sr * zi + si * zr) + aki;
-        sr = nsr;
-        b = b * mz + akm;
-    }
-    std::memcpy(pr, &sr, sizeof sr);
-    std::memcpy(pi, &si, sizeof si);
-    std::memcpy(dr, &qr, sizeof qr);
-    std::memcpy(di, &qi, sizeof qi);
-    std::memcpy(e, &b, sizeof b);
+    lanes::plain4at(n, cr, ci, cm, xr, xi, mx, pr, pi, dr, di, e);
 }
 
 bool nearnoise(int n, const double *am, double zr, double zi, double mp, int e,

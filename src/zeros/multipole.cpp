@@ -1,6 +1,7 @@
 // The multipole pair sums: a quadtree over the points, the moments of every
 // box, and a walk per point x that takes a box whole when it is far enough
-// from x and its points one by one otherwise.
+// from x and its points one by one otherwise; one walk (multipole::walk)
+// for both kernels, each giving what it does with a box and with a point.
 //
 // Expansions.  For a box with centre c and radius r (every point w_j of it
 // within r of c) the moments are m_k = sum_j t_j^k, t_j = (w_j - c) / r,
@@ -361,78 +362,97 @@ void multipole::moments(int bi)
     }
 }
 
-void multipole::cauchy(double xr, double xi, double &sr, double &si, double &err,
-                       double &near) const
+// walk: for the point x, far(b, dx, dy, dist) on every box b taken whole
+// (its radius at most THETA of its distance dist from x, (dx, dy) = x - its
+// centre) and near(j) on every point j of a leaf that is not, in one fixed
+// order: depth first from the root, the children in index order.  Each
+// point of the tree is in exactly one box taken whole or one leaf visited.
+template <class Far, class Near>
+void multipole::walk(double xr, double xi, Far &&far, Near &&near) const
 {
-    sr = si = 0;
-    err = 0;
-    near = HUGE_VAL;
     if (boxes_.empty())
         return;
-    double acc = 0, terms = 0, count = 0;
+    // Depth first, at most 3 boxes left waiting per level.
     int stack[4 * DEPTH + 8];
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
-        const box &b = boxes_[stack[--top]];
+        const int bi = stack[--top];
+        const box &b = boxes_[bi];
         double dx = xr - b.cx, dy = xi - b.cy;
         double dist = std::sqrt(dx * dx + dy * dy);
         if (b.r <= THETA * dist * (1 - 0x1p-40)) {
-            // Far: (1/u) sum_k m_k t^k, t = r / u, by Horner in t.
-            const std::size_t base = static_cast<std::size_t>(&b - boxes_.data()) * (P + 1);
-            const double *mr = mr_.data() + base, *mi = mi_.data() + base;
-            double wr, wi;
-            smithdiv(1.0, 0.0, dx, dy, wr, wi);
-            double tr = b.r * wr, ti = b.r * wi;
-            double hr = mr[P], hi = mi[P];
-            for (int k = P - 1; k >= 0; k--) {
-                double nr = (hr * tr - hi * ti) + mr[k];
-                hi = (hr * ti + hi * tr) + mi[k];
-                hr = nr;
-            }
-            double vr = hr * wr - hi * wi, vi = hr * wi + hi * wr;
-            sr += vr;
-            si += vi;
-            // Error: the tail, the moments' eps count, Horner's rounding
-            // ((4P + 4) u of sum |m_k| tb^k <= count / (1 - tb)), the
-            // relative error 11u of t (moving the sum by at most
-            // 11u count tb / (1 - tb)^2), and 1/u and the last product
-            // (about 16u): over |u| >= dist (1 - 3u).
-            double tb = b.r / dist, cnt = static_cast<double>(b.hi - b.lo);
-            double tail = tailpower(tb);
-            acc += cnt / dist *
-                   ((tail + b.eps + (4.0 * P + 20) * UNIT) / (1 - tb) +
-                    11 * UNIT * tb / ((1 - tb) * (1 - tb)));
-            terms += std::fabs(vr) + std::fabs(vi);
-            count += 1;
-            double gap = dist * (1 - tb) * (1 - 0x1p-40);
-            near = std::min(near, gap * gap * (1 - 0x1p-40));
+            far(bi, dx, dy, dist);
             continue;
         }
         if (b.child[0] < 0 && b.child[1] < 0 && b.child[2] < 0 && b.child[3] < 0) {
-            for (int j = b.lo; j < b.hi; j++) {
-                double ux = xr - px_[j], uy = xi - py_[j];
-                if (ux == 0 && uy == 0)
-                    continue;
-                double tr, ti;
-                recip(ux, uy, tr, ti);
-                sr += tr;
-                si += ti;
-                double m = std::fabs(tr) + std::fabs(ti);
-                // Each term within 12u of its exact value, and the pair
-                // within u of the exact difference (another 2u).
-                acc += 14 * UNIT * m;
-                terms += m;
-                count += 1;
-                double q = ux * ux + uy * uy;
-                near = std::min(near, q * (1 - 0x1p-40));
-            }
+            for (int j = b.lo; j < b.hi; j++)
+                near(j);
             continue;
         }
         for (int q = 3; q >= 0; q--)
             if (b.child[q] >= 0)
                 stack[top++] = b.child[q];
     }
+}
+
+void multipole::cauchy(double xr, double xi, double &sr, double &si, double &err,
+                       double &near) const
+{
+    sr = si = 0;
+    err = 0;
+    near = HUGE_VAL;
+    double acc = 0, terms = 0, count = 0;
+    auto far = [&](int bi, double dx, double dy, double dist) {
+        // Far: (1/u) sum_k m_k t^k, t = r / u, by Horner in t.
+        const box &b = boxes_[bi];
+        const std::size_t base = static_cast<std::size_t>(bi) * (P + 1);
+        const double *mr = mr_.data() + base, *mi = mi_.data() + base;
+        double wr, wi;
+        smithdiv(1.0, 0.0, dx, dy, wr, wi);
+        double tr = b.r * wr, ti = b.r * wi;
+        double hr = mr[P], hi = mi[P];
+        for (int k = P - 1; k >= 0; k--) {
+            double nr = (hr * tr - hi * ti) + mr[k];
+            hi = (hr * ti + hi * tr) + mi[k];
+            hr = nr;
+        }
+        double vr = hr * wr - hi * wi, vi = hr * wi + hi * wr;
+        sr += vr;
+        si += vi;
+        // Error: the tail, the moments' eps count, Horner's rounding
+        // ((4P + 4) u of sum |m_k| tb^k <= count / (1 - tb)), the
+        // relative error 11u of t (moving the sum by at most
+        // 11u count tb / (1 - tb)^2), and 1/u and the last product
+        // (about 16u): over |u| >= dist (1 - 3u).
+        double tb = b.r / dist, cnt = static_cast<double>(b.hi - b.lo);
+        double tail = tailpower(tb);
+        acc += cnt / dist *
+               ((tail + b.eps + (4.0 * P + 20) * UNIT) / (1 - tb) +
+                11 * UNIT * tb / ((1 - tb) * (1 - tb)));
+        terms += std::fabs(vr) + std::fabs(vi);
+        count += 1;
+        double gap = dist * (1 - tb) * (1 - 0x1p-40);
+        near = std::min(near, gap * gap * (1 - 0x1p-40));
+    };
+    auto point = [&](int j) {
+        double ux = xr - px_[j], uy = xi - py_[j];
+        if (ux == 0 && uy == 0)
+            return;
+        double tr, ti;
+        recip(ux, uy, tr, ti);
+        sr += tr;
+        si += ti;
+        double m = std::fabs(tr) + std::fabs(ti);
+        // Each term within 12u of its exact value, and the pair
+        // within u of the exact difference (another 2u).
+        acc += 14 * UNIT * m;
+        terms += m;
+        count += 1;
+        double q = ux * ux + uy * uy;
+        near = std::min(near, q * (1 - 0x1p-40));
+    };
+    walk(xr, xi, far, point);
     // The sums of the parts: each adds at most count u of the moduli of
     // its terms (gamma_count, below 1.01 count u for count u < 0.01).
     err = (acc + 1.01 * count * UNIT * terms) * BOUNDUP;
@@ -443,72 +463,57 @@ void multipole::logsum(double xr, double xi, double &l, double &err, int &same) 
     l = 0;
     err = 0;
     same = 0;
-    if (boxes_.empty())
-        return;
     const tables &T = tab();
     double acc = 0, terms = 0, count = 0;
-    int stack[4 * DEPTH + 8];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0) {
-        const box &b = boxes_[stack[--top]];
-        double dx = xr - b.cx, dy = xi - b.cy;
-        double dist = std::sqrt(dx * dx + dy * dy);
-        if (b.r <= THETA * dist * (1 - 0x1p-40)) {
-            // Far: count log2|u| - (1/ln 2) Re sum_{k>=1} m_k t^k / k.
-            const std::size_t base = static_cast<std::size_t>(&b - boxes_.data()) * (P + 1);
-            const double *mr = mr_.data() + base, *mi = mi_.data() + base;
-            double wr, wi;
-            smithdiv(1.0, 0.0, dx, dy, wr, wi);
-            double tr = b.r * wr, ti = b.r * wi;
-            double hr = mr[P] * T.inv[P], hi = mi[P] * T.inv[P];
-            for (int k = P - 1; k >= 1; k--) {
-                double nr = (hr * tr - hi * ti) + mr[k] * T.inv[k];
-                hi = (hr * ti + hi * tr) + mi[k] * T.inv[k];
-                hr = nr;
-            }
-            double series = hr * tr - hi * ti;
-            double cnt = static_cast<double>(b.hi - b.lo);
-            double lg = log2mod(dx, dy);
-            double head = cnt * lg;
-            double v = head - series * INVLN2;
-            l += v;
-            // Error: log2|u| within 20u + u |lg| (and 2u from the rounding
-            // of u itself), times count, rounded once more; the series'
-            // tail, its moments' eps, Horner's rounding with the 1/k
-            // (4P + 8) u and t's 11u, each of count tb / (1 - tb) at most,
-            // times 1/ln 2; the last difference, u of its result.
-            double tb = b.r / dist;
-            double tail = tailpower(tb) / ((P + 1) * (1 - tb));
-            acc += cnt * (22 * UNIT + 2 * UNIT * std::fabs(lg)) +
-                   cnt * INVLN2 * 1.01 *
-                       (tail + (b.eps + (4.0 * P + 24) * UNIT) * tb / (1 - tb)) +
-                   UNIT * std::fabs(v);
-            terms += std::fabs(v);
-            count += 1;
-            continue;
+    auto far = [&](int bi, double dx, double dy, double dist) {
+        // Far: count log2|u| - (1/ln 2) Re sum_{k>=1} m_k t^k / k.
+        const box &b = boxes_[bi];
+        const std::size_t base = static_cast<std::size_t>(bi) * (P + 1);
+        const double *mr = mr_.data() + base, *mi = mi_.data() + base;
+        double wr, wi;
+        smithdiv(1.0, 0.0, dx, dy, wr, wi);
+        double tr = b.r * wr, ti = b.r * wi;
+        double hr = mr[P] * T.inv[P], hi = mi[P] * T.inv[P];
+        for (int k = P - 1; k >= 1; k--) {
+            double nr = (hr * tr - hi * ti) + mr[k] * T.inv[k];
+            hi = (hr * ti + hi * tr) + mi[k] * T.inv[k];
+            hr = nr;
         }
-        if (b.child[0] < 0 && b.child[1] < 0 && b.child[2] < 0 && b.child[3] < 0) {
-            for (int j = b.lo; j < b.hi; j++) {
-                double ux = xr - px_[j], uy = xi - py_[j];
-                if (ux == 0 && uy == 0) {
-                    same++;
-                    continue;
-                }
-                double v = log2mod(ux, uy);
-                l += v;
-                // log2mod's 20u and u of the result, and the rounding of
-                // the difference (relative u, under 2u in log2).
-                acc += 22 * UNIT + UNIT * std::fabs(v);
-                terms += std::fabs(v);
-                count += 1;
-            }
-            continue;
+        double series = hr * tr - hi * ti;
+        double cnt = static_cast<double>(b.hi - b.lo);
+        double lg = log2mod(dx, dy);
+        double head = cnt * lg;
+        double v = head - series * INVLN2;
+        l += v;
+        // Error: log2|u| within 20u + u |lg| (and 2u from the rounding
+        // of u itself), times count, rounded once more; the series'
+        // tail, its moments' eps, Horner's rounding with the 1/k
+        // (4P + 8) u and t's 11u, each of count tb / (1 - tb) at most,
+        // times 1/ln 2; the last difference, u of its result.
+        double tb = b.r / dist;
+        double tail = tailpower(tb) / ((P + 1) * (1 - tb));
+        acc += cnt * (22 * UNIT + 2 * UNIT * std::fabs(lg)) +
+               cnt * INVLN2 * 1.01 *
+                   (tail + (b.eps + (4.0 * P + 24) * UNIT) * tb / (1 - tb)) +
+               UNIT * std::fabs(v);
+        terms += std::fabs(v);
+        count += 1;
+    };
+    auto point = [&](int j) {
+        double ux = xr - px_[j], uy = xi - py_[j];
+        if (ux == 0 && uy == 0) {
+            same++;
+            return;
         }
-        for (int q = 3; q >= 0; q--)
-            if (b.child[q] >= 0)
-                stack[top++] = b.child[q];
-    }
+        double v = log2mod(ux, uy);
+        l += v;
+        // log2mod's 20u and u of the result, and the rounding of
+        // the difference (relative u, under 2u in log2).
+        acc += 22 * UNIT + UNIT * std::fabs(v);
+        terms += std::fabs(v);
+        count += 1;
+    };
+    walk(xr, xi, far, point);
     err = (acc + 1.01 * count * UNIT * terms) * BOUNDUP;
 }
 

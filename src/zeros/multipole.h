@@ -63,6 +63,8 @@ private:
     int grow(int lo, int hi, int depth, double cx, double cy, double h,
              const std::vector<unsigned long long> &key);
     void moments(int b);
+    template <class Far, class Near>
+    void walk(double xr, double xi, Far &&far, Near &&near) const;
 };
 
 } // namespace detail

@@ -116,7 +116,9 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
     const double F = 1 + (2 * K + 4) * UNIT;
     int ea;
     double ma = cmodx(ar[0], ai[0], ea);
-    wvec<double> vr(static_cast<std::size_t>(n)), vi(vr.size()), vb(vr.size());
+    // The values of the range's points, at [i - lo]: the range's size, so
+    // that threads with many ranges hold O(n) memory together.
+    wvec<double> vr(static_cast<std::size_t>(hi - lo)), vi(vr.size()), vb(vr.size());
     wvec<int> ve(vr.size()), vbad(vr.size());
     // With the whole set in one range and no tree, the products of all
     // points are formed together, each distance once for both of its ends
@@ -141,7 +143,8 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
         }
     int i4 = hi - (hi - lo) % 4;
     for (int i = lo; i < i4; i += 4)
-        cevalbound4(n, ar, ai, zr + i, zi + i, &vr[i], &vi[i], &vb[i], &ve[i], &vbad[i]);
+        cevalbound4(n, ar, ai, zr + i, zi + i, &vr[i - lo], &vi[i - lo], &vb[i - lo],
+                    &ve[i - lo], &vbad[i - lo]);
     if (i4 < hi) {
         // The last one to three points as a group of four, the last point
         // repeated: the lanes do not mix, and four cost about what one
@@ -154,27 +157,28 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
         }
         cevalbound4(n, ar, ai, gr, gi, pr, pi, pb, pe, pbad);
         for (int i = i4; i < hi; i++) {
-            vr[i] = pr[i - i4];
-            vi[i] = pi[i - i4];
-            vb[i] = pb[i - i4];
-            ve[i] = pe[i - i4];
-            vbad[i] = pbad[i - i4];
+            vr[i - lo] = pr[i - i4];
+            vi[i - lo] = pi[i - i4];
+            vb[i - lo] = pb[i - i4];
+            ve[i - lo] = pe[i - i4];
+            vbad[i - lo] = pbad[i - i4];
         }
     }
     for (int i = lo; i < hi; i++) {
-        double b = vb[i];
+        const int v = i - lo;
+        double b = vb[v];
         rad[i] = HUGE_VAL;
         // A Horner step with |z| past 2^400 can leave the range of doubles
         // before its rescaling (the points of the sweeps may lie anywhere
         // below 2^1024, and so may the zeros of coefficients too far apart to
         // be scaled): an overflow there turns p or b into inf or NaN, and
         // then no bound is formed.
-        if (vbad[i] != 0 || !(b > 0 && b < HUGE_VAL) || !std::isfinite(vr[i]) ||
-            !std::isfinite(vi[i]))
+        if (vbad[v] != 0 || !(b > 0 && b < HUGE_VAL) || !std::isfinite(vr[v]) ||
+            !std::isfinite(vi[v]))
             continue;
         // num 2^E = m_pv 2^ep + 4u b, 4u = 2^-51.
         int ep, eb;
-        double mp = cmodx(vr[i], vi[i], ep);
+        double mp = cmodx(vr[v], vi[v], ep);
         double fb = fraction2(b, eb);
         eb -= 51;
         int em = eb;
@@ -222,7 +226,7 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
         den = fraction2(den, fe);
         ed += fe;
         double x = ((num / den) * n) * F;
-        long long net = static_cast<long long>(E) + ve[i] - ed;
+        long long net = static_cast<long long>(E) + ve[v] - ed;
         long long lx = std::ilogb(x) + net;
         if (lx > 1023)
             continue;
@@ -242,10 +246,14 @@ void allradii(int n, const double *ar, const double *ai, const double *zr,
     const multipole *t = nullptr;
     if (fast && n >= FASTRADIIMIN && tree.build(n, zr, zi, std::max(nt, 1u)))
         t = &tree;
+    // Every radius depends on its own point alone: the ranges go to
+    // whichever thread is free (SWEEPCHUNKS, as in the sweeps), which
+    // evens out a thread that the machine's other work holds back.
     if (nt > 1)
-        parallelfor(nt, n, [&](int lo, int hi) {
-            radii(n, ar, ai, zr, zi, rad, lo, hi, t);
-        });
+        parallelchunks(nt, n, std::max(4, n / static_cast<int>(nt * SWEEPCHUNKS) / 4 * 4),
+                       [&](unsigned, int lo, int hi) {
+                           radii(n, ar, ai, zr, zi, rad, lo, hi, t);
+                       });
     else
         radii(n, ar, ai, zr, zi, rad, 0, n, t);
 }

@@ -4,12 +4,15 @@
 #include "eft.h"
 #include "multipole.h"
 #include "circleeval.h"
+#include "lanes.h"
+#include "noisetable.h"
 #include "progress.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace vq {
@@ -100,7 +103,15 @@ struct sweepdata {
     // sweep has none
     const double *cpr, *cpi, *cdr, *cdi, *ce;
     const char *cok;
+    const noisetable *noise; // nearnoise's answers at high degree, or null
 };
+
+// nearnoise(n, am, xr, xi, mp, e, f), from the sweep's table where it has
+// one.
+bool noisy(const sweepdata &s, double xr, double xi, double mp, int e, double f)
+{
+    return s.noise ? s.noise->test(xr, xi, mp, e, f) : nearnoise(s.n, s.am, xr, xi, mp, e, f);
+}
 
 // Whether (yr, yi) equals, to the bit, one of the n points other than i.
 bool landsonother(const sweepdata &s, int i, double yr, double yi)
@@ -174,9 +185,9 @@ VQ_INLINE void correct(const sweepdata &s, int i, double nr, double ni,
     case pairsum::lanes:
     default:
         if (s.phase[i] == PLAIN || !r.stallnear)
-            aberthsum(n, s.np, s.yr, s.yi, xr, xi, sr, si);
+            lanes::aberthsumt<false>(n, s.np, s.yr, s.yi, xr, xi, sr, si, near);
         else
-            aberthsumnear(n, s.np, s.yr, s.yi, xr, xi, sr, si, near);
+            lanes::aberthsumt<true>(n, s.np, s.yr, s.yi, xr, xi, sr, si, near);
         break;
     }
     // Correction N / (1 - N S).
@@ -216,10 +227,9 @@ VQ_INLINE void correct(const sweepdata &s, int i, double nr, double ni,
         }
         if (mc >= s.prev[i] && (!r.stallsmall || mc <= STALLREL * mx) &&
             (!r.stallnear || mc * mc <= STALLNEAR * near) &&
-            nearnoise(n, s.am, xr, xi, mp, e,
-                      NOISESTALL * static_cast<double>(n) * n)) {
+            noisy(s, xr, xi, mp, e, NOISESTALL * static_cast<double>(n) * n)) {
             if (r.promote && s.phase[i] == COMPENSATED &&
-                !nearnoise(n, s.am, xr, xi, mp, e, NOISESTOP)) {
+                !noisy(s, xr, xi, mp, e, NOISESTOP)) {
                 // Within the reach of the compensated value's worst-case
                 // error but above its noise: the correction may stall for
                 // want of digits in the plain derivative (which converges
@@ -284,7 +294,7 @@ VQ_INLINE void correct(const sweepdata &s, int i, double nr, double ni,
                 (r.quickstop && mc <= QUICKULPS * UNIT * (std::fabs(yr) + std::fabs(yi)) &&
                  mc * mc <= STALLNEAR * near) ||
                 (mc <= NOISENEAR * mx &&
-                 nearnoise(n, s.am, xr, xi, mp, e, NOISESTOP)))) {
+                 noisy(s, xr, xi, mp, e, NOISESTOP)))) {
         // Converged, or as close as the evaluation can tell (nearnoise, n
         // terms, tried last).  With
         // quickstop also after a compensated step of at most QUICKULPS
@@ -353,10 +363,9 @@ void evalgroup(const sweepdata &s, const int *g, bool pair, double *vr,
 // Evaluates the points l[t..t+3] (fewer at the end) compensated, with the
 // derivative compensated too when pair, and applies their corrections.
 template <bool Free>
-void compensatedgroup(const sweepdata &s, const pointlist &l,
+VQ_INLINE void compensatedgroup(const sweepdata &s, const pointlist &l,
                       std::size_t t, bool pair)
 {
-    const int n = s.n;
     double vr[4], vi[4], wr[4], wi[4];
     int ve[4], vbad[4], g[4];
     long long shift[4];
@@ -375,7 +384,7 @@ void compensatedgroup(const sweepdata &s, const pointlist &l,
         double dr = wr[v], di = isreal ? 0.0 : wi[v];
         double mp = std::fabs(pr) + std::fabs(pi);
         if (mp == 0 || (s.cfg->stop.noisefirst &&
-                        nearnoise(n, s.am, s.yr[i], s.yi[i], mp, ve[v], NOISESTOP))) {
+                        noisy(s, s.yr[i], s.yi[i], mp, ve[v], NOISESTOP))) {
             s.state[i] = STOPPED;
             continue;
         }
@@ -403,7 +412,7 @@ void compensatedgroup(const sweepdata &s, const pointlist &l,
 // then the compensated evaluations, four points at a time; each followed by
 // the point's correction.
 template <bool Free>
-void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
+VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
 {
     const int n = s.n;
     const std::size_t len = static_cast<std::size_t>(hi - lo);
@@ -446,9 +455,9 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                 mx[v] = std::sqrt(zr * zr + zi * zi);
             }
             if (side == 0)
-                plain4(n, s.ar, s.ai, s.am, xr, xi, mx, pr, pi, dr, di, e);
+                lanes::plain4at(n, s.ar, s.ai, s.am, xr, xi, mx, pr, pi, dr, di, e);
             else
-                plain4(n, s.rr, s.ri, s.rm, xr, xi, mx, pr, pi, dr, di, e);
+                lanes::plain4at(n, s.rr, s.ri, s.rm, xr, xi, mx, pr, pi, dr, di, e);
             for (std::size_t v = 0; v < cnt; v++) {
                 int i = l.p[t + v];
                 double mp = std::fabs(pr[v]) + std::fabs(pi[v]);
@@ -505,6 +514,19 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
         for (std::size_t t = 0; t < l.size; t += 4)
             compensatedgroup<Free>(s, l, t, pair != 0);
     }
+}
+
+// sweeprange for free points and for any, each in one clone set of its own
+// (clang++ makes no clones of a template), with the four-lane kernels
+// inlined (lanes.h).
+VQ_CLONES void sweepfree(const sweepdata &s, int lo, int hi, scratch &w)
+{
+    sweeprange<true>(s, lo, hi, w);
+}
+
+VQ_CLONES void sweepany(const sweepdata &s, int lo, int hi, scratch &w)
+{
+    sweeprange<false>(s, lo, hi, w);
 }
 
 } // namespace
@@ -582,6 +604,10 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     std::vector<int> landorder;
     s.cpr = s.cpi = s.cdr = s.cdi = s.ce = nullptr;
     s.cok = nullptr;
+    std::unique_ptr<noisetable> noise;
+    if (n >= NOISETABLEMIN)
+        noise.reset(new noisetable(n, am));
+    s.noise = noise.get();
 
     const unsigned nt = cfg.jacobi ? std::max(cfg.threads, 1u) : 1u;
     scratch work;
@@ -652,18 +678,20 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         double pairs = static_cast<double>(m) * n / THREADWORK;
         unsigned use = pairs < nt ? static_cast<unsigned>(pairs) : nt;
         if (use <= 1 && free) {
-            sweeprange<true>(s, 0, m, work);
+            sweepfree(s, 0, m, work);
         } else if (use <= 1) {
-            sweeprange<false>(s, 0, m, work);
+            sweepany(s, 0, m, work);
         } else {
             // Every correction depends on the points at the start of the
-            // sweep only, so the split does not change a bit.
-            parallelfor(use, m, [&](int lo, int hi) {
-                scratch own;
+            // sweep only, so the split does not change a bit: the chunks go
+            // to whichever thread is free (SWEEPCHUNKS).
+            int chunk = std::max(4, m / static_cast<int>(use * SWEEPCHUNKS) / 4 * 4);
+            std::vector<scratch> own(use);
+            parallelchunks(use, m, chunk, [&](unsigned slot, int lo, int hi) {
                 if (free)
-                    sweeprange<true>(s, lo, hi, own);
+                    sweepfree(s, lo, hi, own[slot]);
                 else
-                    sweeprange<false>(s, lo, hi, own);
+                    sweepany(s, lo, hi, own[slot]);
             });
         }
         int after = static_cast<int>(std::count(state, state + n, MOVING));

@@ -53,11 +53,13 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
     wvec<double> zr(static_cast<std::size_t>(n)), zi(zr.size());
     wvec<double> rad(zr.size(), 0.0);
     double *qr = zr.data() + m, *qi = zi.data() + m, *rq = rad.data() + m;
+    // The real path's cluster disks, for the clusters of the set it keeps.
+    pelletmemo disks;
     if (d > 0 && p.realcoeffs) {
         // (Asking for the number of cores reads a file: only where used.)
         unsigned nt = d >= THREADMIN ? threadcount(opt.threads) : 1;
         res.sweeps = realzeros(d, p.ar.data(), p.ai.data(), qr, qi, rq,
-                               maxsweeps, res.solver_found, nt, how != route::quadratic);
+                               maxsweeps, res.solver_found, nt, how != route::quadratic, &disks);
     } else if (d > 0) {
         // The starting points.  Measured side by side (docs/speed.md), the
         // circles of the Newton polygon alone beat the finder's zeros at
@@ -129,7 +131,8 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
             while (pairsfrom < d && qi[pairsfrom] == 0)
                 pairsfrom++;
         }
-        clusterdisks(d, p.ar.data(), p.ai.data(), qr, qi, rq, pairsfrom, groups);
+        clusterdisks(d, p.ar.data(), p.ai.data(), qr, qi, rq, pairsfrom, groups,
+                     p.realcoeffs ? &disks : nullptr);
         if (!groups.empty()) {
             label = components(n, zr.data(), zi.data(), rad.data());
             componentsizes(label, res.cluster.data());
