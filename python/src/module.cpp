@@ -278,17 +278,24 @@ std::string svg(const coeffs &zeros, const std::vector<double> &radius,
 }
 
 #ifdef VQPY_HAVE_PRECISE
-// The options of a precise call: digits in [1, 100000] (else ValueError) and
-// the precision cap in bits, 0 for the default, never negative.
-vq::precise_options make_precise_options(int digits, long max_bits)
+// The options of a precise call: digits in [1, 100000] (else ValueError),
+// the precision cap in bits, 0 for the default, never negative, the order
+// (make_order) and the threads of the double start (as make_options's).
+vq::precise_options make_precise_options(int digits, long max_bits, const py::object &order,
+                                         long long threads)
 {
     if (digits < 1 || digits > 100000)
         throw py::value_error("digits must be from 1 to 100000");
     if (max_bits < 0)
         throw py::value_error("max_bits must be 0 (the default) or more");
+    if (threads < 0 || threads > UINT_MAX)
+        throw py::value_error("threads must be 0 (one per core) or a positive count, not " +
+                              std::to_string(threads));
     vq::precise_options opt;
     opt.digits = digits;
     opt.max_bits = max_bits;
+    opt.order = make_order(order);
+    opt.threads = static_cast<unsigned>(threads);
     return opt;
 }
 
@@ -319,10 +326,11 @@ py::dict to_precise_dict(const vq::precise_result &r)
 
 // _core.find_zeros_precise: the doubles of a taken as exact, solved to
 // `digits` digits with the GIL released.
-py::dict find_zeros_precise(const coeffs &a, int digits, long max_bits)
+py::dict find_zeros_precise(const coeffs &a, int digits, long max_bits, const py::object &order,
+                            long long threads)
 {
     std::vector<cplx> p = to_vector(a);
-    vq::precise_options opt = make_precise_options(digits, max_bits);
+    vq::precise_options opt = make_precise_options(digits, max_bits, order, threads);
     vq::precise_result r;
     {
         py::gil_scoped_release unlocked;
@@ -334,13 +342,13 @@ py::dict find_zeros_precise(const coeffs &a, int digits, long max_bits)
 // _core.find_zeros_exact: exact coefficients given as (re, im) text pairs,
 // highest power first, solved to `digits` digits with the GIL released.
 py::dict find_zeros_exact(const std::vector<std::pair<std::string, std::string>> &a,
-                          int digits, long max_bits)
+                          int digits, long max_bits, const py::object &order, long long threads)
 {
     std::vector<vq::exact_coefficient> p;
     p.reserve(a.size());
     for (const auto &c : a)
         p.push_back(vq::exact_coefficient{c.first, c.second});
-    vq::precise_options opt = make_precise_options(digits, max_bits);
+    vq::precise_options opt = make_precise_options(digits, max_bits, order, threads);
     vq::precise_result r;
     {
         py::gil_scoped_release unlocked;
@@ -463,11 +471,11 @@ PYBIND11_MODULE(_core, m)
                "`multiplicity` zeros not told apart, or a simple zero whose disk did not "
                "shrink to the digits.");
     m.def("find_zeros_precise", &find_zeros_precise, py::arg("a"), py::arg("digits"),
-          py::arg("max_bits"),
+          py::arg("max_bits"), py::arg("order") = py::none(), py::arg("threads") = 0,
           "The fields of a velquorin.PreciseResult, by name, for one complex128\n"
           "coefficient array taken as exact.");
     m.def("find_zeros_exact", &find_zeros_exact, py::arg("a"), py::arg("digits"),
-          py::arg("max_bits"),
+          py::arg("max_bits"), py::arg("order") = py::none(), py::arg("threads") = 0,
           "find_zeros_precise for a list of (re, im) text pairs read exactly.");
 #else
     m.attr("HAVE_PRECISE") = false;

@@ -164,7 +164,7 @@ def roots_batch(polys: Union[npt.ArrayLike, Sequence[npt.ArrayLike]], *,
 
 @overload
 def find_zeros(p: Sequence[Union[_Exact, Tuple[_Exact, _Exact]]], *, digits: int,
-               max_bits: int = ...) -> PreciseResult:
+               max_bits: int = ..., order: _Order = ..., threads: int = ...) -> PreciseResult:
     """The zeros to `digits` digits, from doubles or exact coefficients."""
 @overload
 def find_zeros(p: Sequence[Sequence[complex]], *, max_sweeps: int = ...,
