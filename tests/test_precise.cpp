@@ -534,6 +534,37 @@ TEST(Precise, ProgressReportsTheCall)
     EXPECT_EQ(pg.bits.load(), r.max_bits_used);
 }
 
+// The order of the entries, by their values: z (z + 3) (z - 2) (z^2 - 2z + 2)
+// with its zero at the origin, and 1 + i, 1 - i equal in modulus and in real
+// part.
+TEST(Precise, OrderOfTheEntries)
+{
+    // z^5 - z^4 - 6 z^3 + 14 z^2 - 12 z
+    const std::vector<exact_coefficient> p = {{"1", ""},  {"-1", ""},  {"-6", ""},
+                                              {"14", ""}, {"-12", ""}, {"0", ""}};
+    const std::complex<double> o(0, 0), a(-3, 0), b(1, -1), c(1, 1), d(2, 0);
+    const struct {
+        vq::ordering order;
+        std::vector<std::complex<double>> want;
+    } cases[] = {
+        {vq::ordering::none, {o, a, b, c, d}},
+        {vq::ordering::real_imag, {a, o, b, c, d}},
+        {vq::ordering::modulus, {o, b, c, d, a}},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(static_cast<int>(t.order));
+        vq::precise_options opt;
+        opt.digits = 20;
+        opt.order = t.order;
+        precise_result r = vq::find_zeros_exact(p, opt);
+        EXPECT_EQ(r.st, status::verified);
+        std::vector<std::complex<double>> got;
+        for (const precise_zero &z : r.zeros)
+            got.push_back(z.value);
+        EXPECT_EQ(got, t.want);
+    }
+}
+
 // Evaluation by the polynomial's shape.  z^100 - 2 (4z - 1)^2 has four
 // nonzero terms (evaluated term by term): its two real zeros near 1/4, about
 // 2.8e-31 apart, against mpmath.findroot at 90 digits.  Mandelbrot's p_7

@@ -300,6 +300,15 @@ precise_result solve_exact(const GaussPoly &p, int origin_zeros,
         return a.value.imag() < b.value.imag();
     });
     res.zeros.insert(res.zeros.end(), rest.begin(), rest.end());
+    if (opt.order != ordering::none) {
+        std::vector<std::complex<double>> values;
+        for (const precise_zero &z : res.zeros)
+            values.push_back(z.value);
+        std::vector<precise_zero> sorted;
+        for (std::size_t k : order_of(values, opt.order))
+            sorted.push_back(std::move(res.zeros[k]));
+        res.zeros = std::move(sorted);
+    }
 
     res.st = status::verified;
     for (const precise_zero &z : res.zeros) {

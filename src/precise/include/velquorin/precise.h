@@ -14,6 +14,7 @@
 #define VQ_PRECISE_H
 
 #include <velquorin/status.h>
+#include <velquorin/zeros.h>
 
 #include <atomic>
 #include <complex>
@@ -67,6 +68,12 @@ struct precise_options {
     // calls at once on threads of its own passes 1, so that the threads are
     // split at one level only.  The result does not depend on it.
     unsigned threads = 0;
+    // The order of precise_result::zeros, by the entries' values (the
+    // centres rounded to doubles), as vq::options::order orders zeros:
+    // none keeps the entry of the zeros at the origin first and the rest by
+    // real part, then imaginary part; real_imag and modulus order every
+    // entry, ties in none's order.
+    ordering order = ordering::none;
 };
 
 struct precise_zero {
@@ -91,8 +98,8 @@ struct precise_result {
     status st = status::leading_zero;
     // One entry per disk; the multiplicities add up to the degree.  The
     // disks are pairwise disjoint and together hold every zero of the
-    // polynomial.  Zeros at the origin (trailing zero coefficients) come
-    // first, as one exact entry.
+    // polynomial.  Zeros at the origin (trailing zero coefficients) are one
+    // exact entry, first unless options order them otherwise.
     std::vector<precise_zero> zeros;
     int degree = 0;
     long max_bits_used = 0; // highest working precision reached
