@@ -211,8 +211,9 @@ std::vector<vq::result> solve_batch(const std::vector<coeffs> &polys, const vq::
 // on the rows of a C-order 2-D array (count polynomials of one size), the
 // results written by the solving threads straight into new NumPy arrays,
 // with the GIL released; by the names of velquorin.BatchResult's fields:
-// status as int32, real and in_region as int8, the counts and cluster as int32, the per-zero arrays of shape
-// (count, size - 1).
+// status as int32, real and in_region as int8, the counts, cluster and
+// cluster_of as int32, the per-zero arrays (cluster_centre and
+// cluster_radius among them) of shape (count, size - 1).
 py::dict find_zeros_rows(const py::array_t<cplx, py::array::c_style | py::array::forcecast> &a,
                          const vq::options &opt)
 {
@@ -229,6 +230,9 @@ py::dict find_zeros_rows(const py::array_t<cplx, py::array::c_style | py::array:
     py::array_t<double> radius({count, degree});
     py::array_t<std::int32_t> cluster({count, degree});
     py::array_t<std::int8_t> real({count, degree}), in_region({count, degree});
+    py::array_t<std::int32_t> cluster_of({count, degree});
+    py::array_t<cplx> cluster_centre({count, degree});
+    py::array_t<double> cluster_radius({count, degree});
     vq::batch_arrays out;
     out.st = reinterpret_cast<vq::status *>(st.mutable_data());
     out.returned = returned.mutable_data();
@@ -240,6 +244,9 @@ py::dict find_zeros_rows(const py::array_t<cplx, py::array::c_style | py::array:
     out.region_inside = inside.mutable_data();
     out.region_undecided = undecided.mutable_data();
     out.sweeps = sweeps.mutable_data();
+    out.cluster_of = cluster_of.mutable_data();
+    out.cluster_centre = cluster_centre.mutable_data();
+    out.cluster_radius = cluster_radius.mutable_data();
     const cplx *p = a.data();
     {
         py::gil_scoped_release unlocked;
@@ -257,6 +264,9 @@ py::dict find_zeros_rows(const py::array_t<cplx, py::array::c_style | py::array:
     d["region_inside"] = inside;
     d["region_undecided"] = undecided;
     d["sweeps"] = sweeps;
+    d["cluster_of"] = cluster_of;
+    d["cluster_centre"] = cluster_centre;
+    d["cluster_radius"] = cluster_radius;
     return d;
 }
 

@@ -169,6 +169,10 @@ constexpr int GRIDMIN = 256;
 // was about a sixth of a call (callgrind), and what a thread keeps for the
 // largest such call stays under 100 kB.
 constexpr int SMALLDEG = 64;
+// Up to this many points pullapart looks for equal ones by all pairs before
+// it sorts (at 32, 496 comparisons against a sort's few hundred steps and
+// its index array).
+constexpr int PULLSCANMAX = 32;
 // find_zeros_batch hands out its polynomials in chunks of at most this many:
 // one atomic step then serves many small polynomials (at degree 10 a call
 // takes a few microseconds, the step a cache line's journey between cores),
