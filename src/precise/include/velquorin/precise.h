@@ -74,6 +74,12 @@ struct precise_options {
     // real part, then imaginary part; real_imag and modulus order every
     // entry, ties in none's order.
     ordering order = ordering::none;
+    // Keep only the entries whose disks may meet this region, as
+    // vq::options::where keeps zeros: an entry's disk wholly inside is
+    // inside, one wholly outside is left out, the rest are undecided (a
+    // real zero proven real counts on the real axis, or by its segment of
+    // it); a region that is not one gives status bad_region and no zeros.
+    region where = region::plane();
 };
 
 struct precise_zero {
@@ -92,6 +98,9 @@ struct precise_zero {
     zero_kind kind = zero_kind::simple;
     // radius <= 10^-digits |z| for every z in the disk.
     bool meets_digits = false;
+    // Relative to precise_options::where: inside (always for the plane) or
+    // undecided.
+    placement in_region = placement::inside;
 };
 
 struct precise_result {
@@ -103,6 +112,10 @@ struct precise_result {
     std::vector<precise_zero> zeros;
     int degree = 0;
     long max_bits_used = 0; // highest working precision reached
+    // The zeros, with multiplicity, of the entries inside the region and
+    // of those undecided: region_inside <= the zeros in it <=
+    // region_inside + region_undecided (the degree both, for the plane).
+    int region_inside = 0, region_undecided = 0;
 };
 
 // find_zeros_precise: the zeros of a[0] z^n + a[1] z^(n-1) + ... + a[n]
