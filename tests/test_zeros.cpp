@@ -471,7 +471,7 @@ TEST(Clusters, KeptDisksAreThoseFormedAnew)
     auto points = [&](double second, double towards) {
         set p;
         for (int j = 0; j < m; j++) {
-            double t = 2 * M_PI * j / m, d = 1e-8 * (1 + 0.01 * j);
+            double t = 2 * PI * j / m, d = 1e-8 * (1 + 0.01 * j);
             if (j == 8)
                 t -= towards;
             for (int s : {1, -1}) {
