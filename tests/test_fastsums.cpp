@@ -180,24 +180,35 @@ TEST(Multipole, LogSumWithinItsBound)
     }
 }
 
+// The ring, and one of 40,000 points whose tree is sorted in three runs
+// merged on the threads (one thread sorts it whole).
 TEST(Multipole, SameBitsForAnyThreadCount)
 {
-    points p = pointsets()[1];
-    const int n = static_cast<int>(p.x.size());
-    multipole one, many;
-    ASSERT_TRUE(one.build(n, p.x.data(), p.y.data(), 1));
-    ASSERT_TRUE(many.build(n, p.x.data(), p.y.data(), 7));
-    for (auto [xr, xi] : targets(p)) {
-        double a[4], b[4];
-        int s1, s2;
-        one.cauchy(xr, xi, a[0], a[1], a[2], a[3]);
-        many.cauchy(xr, xi, b[0], b[1], b[2], b[3]);
-        for (int k = 0; k < 4; k++)
-            ASSERT_EQ(bits(a[k]), bits(b[k]));
-        one.logsum(xr, xi, a[0], a[1], s1);
-        many.logsum(xr, xi, b[0], b[1], s2);
-        ASSERT_EQ(bits(a[0]), bits(b[0]));
-        ASSERT_EQ(bits(a[1]), bits(b[1]));
+    points big{"big ring", {}, {}};
+    std::mt19937_64 g(11);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int j = 0; j < 40000; j++) {
+        double a = 2 * M_PI * (j + 0.3 * u(g)) / 40000, rr = 1 + u(g) / 40000;
+        big.x.push_back(rr * std::cos(a));
+        big.y.push_back(rr * std::sin(a));
+    }
+    for (const points &p : {pointsets()[1], big}) {
+        const int n = static_cast<int>(p.x.size());
+        multipole one, many;
+        ASSERT_TRUE(one.build(n, p.x.data(), p.y.data(), 1));
+        ASSERT_TRUE(many.build(n, p.x.data(), p.y.data(), 7));
+        for (auto [xr, xi] : targets(p)) {
+            double a[4], b[4];
+            int s1, s2;
+            one.cauchy(xr, xi, a[0], a[1], a[2], a[3]);
+            many.cauchy(xr, xi, b[0], b[1], b[2], b[3]);
+            for (int k = 0; k < 4; k++)
+                ASSERT_EQ(bits(a[k]), bits(b[k]));
+            one.logsum(xr, xi, a[0], a[1], s1);
+            many.logsum(xr, xi, b[0], b[1], s2);
+            ASSERT_EQ(bits(a[0]), bits(b[0]));
+            ASSERT_EQ(bits(a[1]), bits(b[1]));
+        }
     }
 }
 

@@ -211,8 +211,9 @@ std::vector<vq::result> solve_batch(const std::vector<coeffs> &polys, const vq::
 // on the rows of a C-order 2-D array (count polynomials of one size), the
 // results written by the solving threads straight into new NumPy arrays,
 // with the GIL released; by the names of velquorin.BatchResult's fields:
-// status as int32, real and in_region as int8, the counts and cluster as int32, the per-zero arrays of shape
-// (count, size - 1).
+// status as int32, real and in_region as int8, the counts, cluster and
+// cluster_of as int32, the per-zero arrays (cluster_centre and
+// cluster_radius among them) of shape (count, size - 1).
 py::dict find_zeros_rows(const py::array_t<cplx, py::array::c_style | py::array::forcecast> &a,
                          const vq::options &opt)
 {
@@ -229,6 +230,9 @@ py::dict find_zeros_rows(const py::array_t<cplx, py::array::c_style | py::array:
     py::array_t<double> radius({count, degree});
     py::array_t<std::int32_t> cluster({count, degree});
     py::array_t<std::int8_t> real({count, degree}), in_region({count, degree});
+    py::array_t<std::int32_t> cluster_of({count, degree});
+    py::array_t<cplx> cluster_centre({count, degree});
+    py::array_t<double> cluster_radius({count, degree});
     vq::batch_arrays out;
     out.st = reinterpret_cast<vq::status *>(st.mutable_data());
     out.returned = returned.mutable_data();
@@ -240,6 +244,9 @@ py::dict find_zeros_rows(const py::array_t<cplx, py::array::c_style | py::array:
     out.region_inside = inside.mutable_data();
     out.region_undecided = undecided.mutable_data();
     out.sweeps = sweeps.mutable_data();
+    out.cluster_of = cluster_of.mutable_data();
+    out.cluster_centre = cluster_centre.mutable_data();
+    out.cluster_radius = cluster_radius.mutable_data();
     const cplx *p = a.data();
     {
         py::gil_scoped_release unlocked;
@@ -257,6 +264,9 @@ py::dict find_zeros_rows(const py::array_t<cplx, py::array::c_style | py::array:
     d["region_inside"] = inside;
     d["region_undecided"] = undecided;
     d["sweeps"] = sweeps;
+    d["cluster_of"] = cluster_of;
+    d["cluster_centre"] = cluster_centre;
+    d["cluster_radius"] = cluster_radius;
     return d;
 }
 
@@ -278,17 +288,27 @@ std::string svg(const coeffs &zeros, const std::vector<double> &radius,
 }
 
 #ifdef VQPY_HAVE_PRECISE
-// The options of a precise call: digits in [1, 100000] (else ValueError) and
-// the precision cap in bits, 0 for the default, never negative.
-vq::precise_options make_precise_options(int digits, long max_bits)
+// The options of a precise call: digits in [1, 100000] (else ValueError),
+// the precision cap in bits, 0 for the default, never negative, the order
+// (make_order), the threads of the double start (as make_options's) and the
+// region (velquorin.Region's fields by name, or None: the plane).
+vq::precise_options make_precise_options(int digits, long max_bits, const py::object &order,
+                                         long long threads, const py::object &region)
 {
     if (digits < 1 || digits > 100000)
         throw py::value_error("digits must be from 1 to 100000");
     if (max_bits < 0)
         throw py::value_error("max_bits must be 0 (the default) or more");
+    if (threads < 0 || threads > UINT_MAX)
+        throw py::value_error("threads must be 0 (one per core) or a positive count, not " +
+                              std::to_string(threads));
     vq::precise_options opt;
     opt.digits = digits;
     opt.max_bits = max_bits;
+    opt.order = make_order(order);
+    opt.threads = static_cast<unsigned>(threads);
+    if (!region.is_none())
+        opt.where = make_region(region.cast<py::dict>());
     return opt;
 }
 
@@ -307,22 +327,26 @@ py::dict to_precise_dict(const vq::precise_result &r)
         e["multiplicity"] = z.multiplicity;
         e["kind"] = z.kind;
         e["meets_digits"] = z.meets_digits;
+        e["in_region"] = static_cast<int>(z.in_region);
         zeros.append(e);
     }
     py::dict d;
     d["status"] = r.st;
     d["degree"] = r.degree;
     d["max_bits_used"] = r.max_bits_used;
+    d["region_inside"] = r.region_inside;
+    d["region_undecided"] = r.region_undecided;
     d["zeros"] = zeros;
     return d;
 }
 
 // _core.find_zeros_precise: the doubles of a taken as exact, solved to
 // `digits` digits with the GIL released.
-py::dict find_zeros_precise(const coeffs &a, int digits, long max_bits)
+py::dict find_zeros_precise(const coeffs &a, int digits, long max_bits, const py::object &order,
+                            long long threads, const py::object &region)
 {
     std::vector<cplx> p = to_vector(a);
-    vq::precise_options opt = make_precise_options(digits, max_bits);
+    vq::precise_options opt = make_precise_options(digits, max_bits, order, threads, region);
     vq::precise_result r;
     {
         py::gil_scoped_release unlocked;
@@ -334,13 +358,14 @@ py::dict find_zeros_precise(const coeffs &a, int digits, long max_bits)
 // _core.find_zeros_exact: exact coefficients given as (re, im) text pairs,
 // highest power first, solved to `digits` digits with the GIL released.
 py::dict find_zeros_exact(const std::vector<std::pair<std::string, std::string>> &a,
-                          int digits, long max_bits)
+                          int digits, long max_bits, const py::object &order, long long threads,
+                          const py::object &region)
 {
     std::vector<vq::exact_coefficient> p;
     p.reserve(a.size());
     for (const auto &c : a)
         p.push_back(vq::exact_coefficient{c.first, c.second});
-    vq::precise_options opt = make_precise_options(digits, max_bits);
+    vq::precise_options opt = make_precise_options(digits, max_bits, order, threads, region);
     vq::precise_result r;
     {
         py::gil_scoped_release unlocked;
@@ -463,11 +488,13 @@ PYBIND11_MODULE(_core, m)
                "`multiplicity` zeros not told apart, or a simple zero whose disk did not "
                "shrink to the digits.");
     m.def("find_zeros_precise", &find_zeros_precise, py::arg("a"), py::arg("digits"),
-          py::arg("max_bits"),
+          py::arg("max_bits"), py::arg("order") = py::none(), py::arg("threads") = 0,
+          py::arg("region") = py::none(),
           "The fields of a velquorin.PreciseResult, by name, for one complex128\n"
           "coefficient array taken as exact.");
     m.def("find_zeros_exact", &find_zeros_exact, py::arg("a"), py::arg("digits"),
-          py::arg("max_bits"),
+          py::arg("max_bits"), py::arg("order") = py::none(), py::arg("threads") = 0,
+          py::arg("region") = py::none(),
           "find_zeros_precise for a list of (re, im) text pairs read exactly.");
 #else
     m.attr("HAVE_PRECISE") = false;

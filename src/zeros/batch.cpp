@@ -107,6 +107,19 @@ void putrow(const batch_arrays &out, std::size_t k, std::size_t degree, const re
         std::copy(r.in_region.begin(), r.in_region.end(), out.in_region + at);
         std::fill(out.in_region + at + m, out.in_region + at + degree, placement::undecided);
     }
+    if (out.cluster_of) {
+        std::copy(r.cluster_of.begin(), r.cluster_of.end(), out.cluster_of + at);
+        std::fill(out.cluster_of + at + m, out.cluster_of + at + degree, -1);
+    }
+    if (out.cluster_centre || out.cluster_radius)
+        for (std::size_t j = 0; j < degree; j++) {
+            const int c = j < m ? r.cluster_of[j] : -1;
+            if (out.cluster_centre)
+                out.cluster_centre[at + j] =
+                    c < 0 ? std::complex<double>(nan, nan) : r.clusters[c].centre;
+            if (out.cluster_radius)
+                out.cluster_radius[at + j] = c < 0 ? nan : r.clusters[c].radius;
+        }
 }
 
 } // namespace

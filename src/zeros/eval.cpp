@@ -10,6 +10,8 @@
 
 #if defined(VQ_VECTOR)
 #include <immintrin.h>
+#elif defined(__EMSCRIPTEN__) && defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 #include <algorithm>
@@ -273,28 +275,29 @@ VQ_INLINE void horner4(int n, const double *ar, const double *ai, lane *l)
     hornerlanes<4, Bound>(n, ar, ai, l, k0);
 }
 #elif defined(__EMSCRIPTEN__) && defined(__wasm_simd128__)
-// The four lanes of hornerlanes<4, Bound> in four-element vectors (two
-// f64x2 registers of WebAssembly's SIMD), each product's error formed as
-// twoprod forms it there, by Dekker's product of the split halves in the
-// same order: each element sees the operations of lanestep while no partial
-// sum has needed rescaling and every factor of an error term passes
-// dekkerrange.  Runs the steps k0 = 1, 2, ...: stops before a step with a
-// factor out of that range (the scalar steps make it, by std::fma) and
-// after one whose partial sums call for a rescale (done then by
-// lanerescale, in scalar).  Returns the first step not made, n + 1 when
-// every one was.
-typedef double v4w __attribute__((vector_size(32)));
-typedef long long v4wi __attribute__((vector_size(32)));
-// (Macros, not functions, as for the AVX version: no helper passes these
-// types.)
-#define VQ_WABS(x) ((v4w)((v4wi)(x) & ~sign))
-#define VQ_WANY(m) (((m)[0] | (m)[1] | (m)[2] | (m)[3]) != 0)
+// The four lanes of hornerlanes<4, Bound> in WebAssembly's SIMD registers,
+// lanes 0, 1 in the first f64x2 of each pair and 2, 3 in the second, each
+// product's error formed as twoprod forms it there, by Dekker's product of
+// the split halves in the same order: each element sees the operations of
+// lanestep while no partial sum has needed rescaling and every factor of an
+// error term passes dekkerrange.  Runs the steps k = 1, 2, ...: stops before
+// a step with a factor out of that range (the scalar steps make it, by
+// std::fma) and after one whose partial sums call for a rescale (done then
+// by lanerescale, in scalar).  Returns the first step not made, n + 1 when
+// every one was.  (Two-element vectors, not four-element ones: their
+// comparisons are i64x2 masks as they stand, where clang narrows those of
+// four-element vectors and widens them again.)
+typedef double v2w __attribute__((vector_size(16)));
+typedef long long v2wi __attribute__((vector_size(16)));
+// (Macros, not functions, as for the AVX version.)
+#define VQ_WABS(x) ((v2w)((v2wi)(x) & ~sign))
+#define VQ_WANY(m) wasm_v128_any_true((v128_t)(m))
 // dekkerrange, elementwise: 0, or a modulus in [2^-480, 2^480].
 #define VQ_WRANGE(x) \
     (((VQ_WABS(x) >= lo) & (VQ_WABS(x) <= hi)) | (VQ_WABS(x) == zero))
 #define VQ_WSPLIT(a, h, l)                                                     \
     do {                                                                       \
-        v4w t_ = veltkamp * (a);                                               \
+        v2w t_ = veltkamp * (a);                                               \
         h = t_ - (t_ - (a));                                                   \
         l = (a) - h;                                                           \
     } while (0)
@@ -304,78 +307,88 @@ typedef long long v4wi __attribute__((vector_size(32)));
 #define VQ_WTWOSUM(a, b, s, e)                                                 \
     do {                                                                       \
         s = (a) + (b);                                                         \
-        v4w bb_ = s - (a);                                                     \
+        v2w bb_ = s - (a);                                                     \
         e = ((a) - (s - bb_)) + ((b) - bb_);                                   \
     } while (0)
 template <bool Bound>
 VQ_INLINE int hornervec(int n, const double *ar, const double *ai, lane *l)
 {
-    const v4w zero = {0, 0, 0, 0};
-    const v4wi sign = (v4wi)(v4w){-0.0, -0.0, -0.0, -0.0};
-    const v4w at = {RESCALEAT, RESCALEAT, RESCALEAT, RESCALEAT};
-    const v4w fl = {BOUNDFLOOR, BOUNDFLOOR, BOUNDFLOOR, BOUNDFLOOR};
-    const v4w lo = {0x1p-480, 0x1p-480, 0x1p-480, 0x1p-480};
-    const v4w hi = {0x1p480, 0x1p480, 0x1p480, 0x1p480};
-    const v4w veltkamp = {134217729.0, 134217729.0, 134217729.0, 134217729.0};
-    const v4w zr = {l[0].zr, l[1].zr, l[2].zr, l[3].zr};
-    const v4w zi = {l[0].zi, l[1].zi, l[2].zi, l[3].zi};
-    const v4w mz = {l[0].mz, l[1].mz, l[2].mz, l[3].mz};
-    const v4w lz = {l[0].lz, l[1].lz, l[2].lz, l[3].lz};
-    v4w sr = {l[0].sr, l[1].sr, l[2].sr, l[3].sr};
-    v4w si = {l[0].si, l[1].si, l[2].si, l[3].si};
-    v4w cr = zero, ci = zero, qr = zero, qi = zero, b = zero;
-    if (VQ_WANY(~(VQ_WRANGE(zr) & VQ_WRANGE(zi))))
+    const v2w zero = {0, 0};
+    const v2wi sign = (v2wi)(v2w){-0.0, -0.0};
+    const v2w at = {RESCALEAT, RESCALEAT}, fl = {BOUNDFLOOR, BOUNDFLOOR};
+    const v2w lo = {0x1p-480, 0x1p-480}, hi = {0x1p480, 0x1p480};
+    const v2w veltkamp = {134217729.0, 134217729.0};
+    v2w zr[2], zi[2], mz[2], lz[2], sr[2], si[2], cr[2], ci[2], qr[2], qi[2], b[2];
+    v2w zrh[2], zrl[2], zih[2], zil[2];
+    v2wi out = {0, 0};
+    for (int h = 0; h < 2; h++) {
+        const lane &l0 = l[2 * h], &l1 = l[2 * h + 1];
+        zr[h] = (v2w){l0.zr, l1.zr};
+        zi[h] = (v2w){l0.zi, l1.zi};
+        mz[h] = (v2w){l0.mz, l1.mz};
+        lz[h] = (v2w){l0.lz, l1.lz};
+        sr[h] = (v2w){l0.sr, l1.sr};
+        si[h] = (v2w){l0.si, l1.si};
+        cr[h] = ci[h] = qr[h] = qi[h] = b[h] = zero;
+        out |= ~(VQ_WRANGE(zr[h]) & VQ_WRANGE(zi[h]));
+        VQ_WSPLIT(zr[h], zrh[h], zrl[h]);
+        VQ_WSPLIT(zi[h], zih[h], zil[h]);
+    }
+    if (VQ_WANY(out))
         return 1;
-    v4w zrh, zrl, zih, zil;
-    VQ_WSPLIT(zr, zrh, zrl);
-    VQ_WSPLIT(zi, zih, zil);
     int k = 1;
     bool big = false;
     for (; k <= n; k++) {
-        if (VQ_WANY(~(VQ_WRANGE(sr) & VQ_WRANGE(si))))
+        out = ~(VQ_WRANGE(sr[0]) & VQ_WRANGE(si[0])) | ~(VQ_WRANGE(sr[1]) & VQ_WRANGE(si[1]));
+        if (VQ_WANY(out))
             break;
-        v4w nqr = (qr * zr - qi * zi) + sr;
-        qi = (qr * zi + qi * zr) + si;
-        qr = nqr;
-        v4w srh, srl, sih, sil;
-        VQ_WSPLIT(sr, srh, srl);
-        VQ_WSPLIT(si, sih, sil);
-        v4w p1 = sr * zr, e1 = VQ_WDEKKER(srh, srl, zrh, zrl, p1);
-        v4w p2 = si * zi, e2 = VQ_WDEKKER(sih, sil, zih, zil, p2);
-        v4w p3 = sr * zi, e3 = VQ_WDEKKER(srh, srl, zih, zil, p3);
-        v4w p4 = si * zr, e4 = VQ_WDEKKER(sih, sil, zrh, zrl, p4);
-        v4w t1, e5, t2, e6, e7, e8;
-        v4w np2 = -p2;
-        const v4w akr = {ar[k], ar[k], ar[k], ar[k]};
-        const v4w aki = {ai[k], ai[k], ai[k], ai[k]};
-        VQ_WTWOSUM(p1, np2, t1, e5);
-        VQ_WTWOSUM(p3, p4, t2, e6);
-        VQ_WTWOSUM(t1, akr, sr, e7);
-        VQ_WTWOSUM(t2, aki, si, e8);
-        if (Bound) {
-            v4w lc = VQ_WABS(cr) + VQ_WABS(ci);
-            v4w sig = ((VQ_WABS(e1) + VQ_WABS(e2)) + (VQ_WABS(e3) + VQ_WABS(e4))) +
-                      (VQ_WABS(e5) + VQ_WABS(e6));
-            sig = sig + (VQ_WABS(e7) + VQ_WABS(e8));
-            b = b * mz + ((lc * lz + sig) + fl);
+        const v2w akr = {ar[k], ar[k]}, aki = {ai[k], ai[k]};
+        v2wi grow = {0, 0};
+        for (int h = 0; h < 2; h++) {
+            v2w nqr = (qr[h] * zr[h] - qi[h] * zi[h]) + sr[h];
+            qi[h] = (qr[h] * zi[h] + qi[h] * zr[h]) + si[h];
+            qr[h] = nqr;
+            v2w srh, srl, sih, sil;
+            VQ_WSPLIT(sr[h], srh, srl);
+            VQ_WSPLIT(si[h], sih, sil);
+            v2w p1 = sr[h] * zr[h], e1 = VQ_WDEKKER(srh, srl, zrh[h], zrl[h], p1);
+            v2w p2 = si[h] * zi[h], e2 = VQ_WDEKKER(sih, sil, zih[h], zil[h], p2);
+            v2w p3 = sr[h] * zi[h], e3 = VQ_WDEKKER(srh, srl, zih[h], zil[h], p3);
+            v2w p4 = si[h] * zr[h], e4 = VQ_WDEKKER(sih, sil, zrh[h], zrl[h], p4);
+            v2w t1, e5, t2, e6, e7, e8;
+            v2w np2 = -p2;
+            VQ_WTWOSUM(p1, np2, t1, e5);
+            VQ_WTWOSUM(p3, p4, t2, e6);
+            VQ_WTWOSUM(t1, akr, sr[h], e7);
+            VQ_WTWOSUM(t2, aki, si[h], e8);
+            if (Bound) {
+                v2w lc = VQ_WABS(cr[h]) + VQ_WABS(ci[h]);
+                v2w sig = ((VQ_WABS(e1) + VQ_WABS(e2)) + (VQ_WABS(e3) + VQ_WABS(e4))) +
+                          (VQ_WABS(e5) + VQ_WABS(e6));
+                sig = sig + (VQ_WABS(e7) + VQ_WABS(e8));
+                b[h] = b[h] * mz[h] + ((lc * lz[h] + sig) + fl);
+            }
+            v2w ncr = (cr[h] * zr[h] - ci[h] * zi[h]) + ((e1 - e2) + (e5 + e7));
+            ci[h] = (cr[h] * zi[h] + ci[h] * zr[h]) + ((e3 + e4) + (e6 + e8));
+            cr[h] = ncr;
+            grow |= ((VQ_WABS(sr[h]) + VQ_WABS(si[h])) > at) |
+                    ((VQ_WABS(qr[h]) + VQ_WABS(qi[h])) > at);
         }
-        v4w ncr = (cr * zr - ci * zi) + ((e1 - e2) + (e5 + e7));
-        ci = (cr * zi + ci * zr) + ((e3 + e4) + (e6 + e8));
-        cr = ncr;
-        if (VQ_WANY(((VQ_WABS(sr) + VQ_WABS(si)) > at) | ((VQ_WABS(qr) + VQ_WABS(qi)) > at))) {
+        if (VQ_WANY(grow)) {
             big = true;
             break;
         }
     }
     for (int w = 0; w < 4; w++) {
-        l[w].sr = sr[w];
-        l[w].si = si[w];
-        l[w].cr = cr[w];
-        l[w].ci = ci[w];
-        l[w].qr = qr[w];
-        l[w].qi = qi[w];
+        const int h = w >> 1, e = w & 1;
+        l[w].sr = sr[h][e];
+        l[w].si = si[h][e];
+        l[w].cr = cr[h][e];
+        l[w].ci = ci[h][e];
+        l[w].qr = qr[h][e];
+        l[w].qi = qi[h][e];
         if (Bound)
-            l[w].b = b[w];
+            l[w].b = b[h][e];
         if (big)
             lanerescale<Bound>(l[w]);
     }

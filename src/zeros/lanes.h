@@ -13,6 +13,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__EMSCRIPTEN__) && defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace vq {
 namespace detail {
 namespace lanes {
@@ -37,6 +41,78 @@ typedef long long v4i __attribute__((vector_size(32)));
 // drops out of the sums or makes them overflow.
 // Element w of the accumulators takes j = w mod 4; they are added as
 // (s0 + s1) + (s2 + s3), the same order in every build.
+#if defined(__EMSCRIPTEN__) && defined(__wasm_simd128__)
+// WebAssembly's SIMD: the loop of the other builds (after #else) on two
+// f64x2 halves, elements 0, 1 and 2, 3 of its four (clang narrows the masks
+// of four-element vectors to i32x4 and widens them again at every use;
+// two-element ones are i64x2 masks as they stand).  Every element sees the
+// same operations in the same order, and the halves are added as
+// (s0 + s1) + (s2 + s3).
+typedef double v2 __attribute__((vector_size(16)));
+typedef long long v2i __attribute__((vector_size(16)));
+template <bool Near, bool Scaled>
+VQ_INLINE bool aberthloop(int n, int np, const double *yr, const double *yi,
+                          double xr, double xi, double &sr, double &si,
+                          double &near)
+{
+    const v2 x = {xr, xr}, y = {xi, xi}, zero = {0, 0}, one = {1, 1};
+    const v2 hi = {0x1p500, 0x1p500}, lo = {0x1p-500, 0x1p-500};
+    const v2 far = {0x1p1000, 0x1p1000}, close = {0x1p-1000, 0x1p-1000};
+    const v2 down = {0x1p-600, 0x1p-600}, up = {0x1p600, 0x1p600};
+    const v2 inf = {HUGE_VAL, HUGE_VAL};
+    const v2 last = {static_cast<double>(n), static_cast<double>(n)};
+    const v2 four = {4, 4};
+    const v2i sign = (v2i)(v2){-0.0, -0.0};
+    v2 jv[2] = {{0, 1}, {2, 3}};
+    v2 ar[2] = {zero, zero}, ai[2] = {zero, zero}, qmin[2] = {inf, inf};
+    v2i out = (v2i)zero;
+    for (int j = 0; j < np; j += 4) {
+        for (int h = 0; h < 2; h++) {
+            v2 pr, pi;
+            std::memcpy(&pr, yr + j + 2 * h, sizeof pr);
+            std::memcpy(&pi, yi + j + 2 * h, sizeof pi);
+            v2 ur = x - pr, ui = y - pi;
+            v2 sc = one;
+            if (Scaled) {
+                v2 au = (v2)((v2i)ur & ~sign), av = (v2)((v2i)ui & ~sign);
+                v2i ularger = (v2i)(au > av);
+                v2 t = (v2)(((v2i)au & ularger) | ((v2i)av & ~ularger));
+                v2i isbig = (v2i)(t > hi), issmall = (v2i)(t < lo);
+                sc = (v2)(((v2i)down & isbig) | ((v2i)up & issmall) |
+                          ((v2i)one & ~(isbig | issmall)));
+                ur = ur * sc;
+                ui = ui * sc;
+            }
+            v2 q = ur * ur + ui * ui;
+            v2i use = (v2i)(q != zero) & (v2i)(jv[h] < last);
+            if (!Scaled)
+                out = out | (use & ((v2i)(q > far) | (v2i)(q < close)));
+            v2 inv = one / q;
+            if (Scaled) {
+                ar[h] = ar[h] + (v2)((v2i)((ur * inv) * sc) & use);
+                ai[h] = ai[h] - (v2)((v2i)((ui * inv) * sc) & use);
+            } else {
+                ar[h] = ar[h] + (v2)((v2i)(ur * inv) & use);
+                ai[h] = ai[h] - (v2)((v2i)(ui * inv) & use);
+            }
+            if (Near) {
+                v2 qt = Scaled ? (q / sc) / sc : q;
+                v2 qk = (v2)(((v2i)qt & use) | ((v2i)inf & ~use));
+                v2i less = (v2i)(qk < qmin[h]);
+                qmin[h] = (v2)(((v2i)qk & less) | ((v2i)qmin[h] & ~less));
+            }
+            jv[h] = jv[h] + four;
+        }
+    }
+    if (!Scaled && wasm_v128_any_true((v128_t)out))
+        return false;
+    sr = (ar[0][0] + ar[0][1]) + (ar[1][0] + ar[1][1]);
+    si = (ai[0][0] + ai[0][1]) + (ai[1][0] + ai[1][1]);
+    if (Near)
+        near = std::min(std::min(qmin[0][0], qmin[0][1]), std::min(qmin[1][0], qmin[1][1]));
+    return true;
+}
+#else
 template <bool Near, bool Scaled>
 VQ_INLINE bool aberthloop(int n, int np, const double *yr, const double *yi,
                           double xr, double xi, double &sr, double &si,
@@ -103,6 +179,7 @@ VQ_INLINE bool aberthloop(int n, int np, const double *yr, const double *yi,
         near = std::min(std::min(qmin[0], qmin[1]), std::min(qmin[2], qmin[3]));
     return true;
 }
+#endif
 
 template <bool Near>
 VQ_INLINE void aberthsumt(int n, int np, const double *yr, const double *yi,

@@ -65,6 +65,8 @@ private:
     void moments(int b);
     template <class Far, class Near>
     void walk(double xr, double xi, Far &&far, Near &&near) const;
+    template <class Values, class Far, class Near>
+    void walkgrouped(double xr, double xi, Values &&values, Far &&far, Near &&near) const;
 };
 
 } // namespace detail

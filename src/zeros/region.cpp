@@ -69,6 +69,18 @@ int against(const region &w, double zr, double zi, double r)
 
 } // namespace
 
+int regionside(const region &w, double zr, double zi, double r, bool real)
+{
+    switch (w.kind) {
+    case region::shape::plane:
+        return 1;
+    case region::shape::real_axis:
+        return real ? 1 : std::fabs(zi) > r ? -1 : 0;
+    default:
+        return real ? segment(w, zr, r) : against(w, zr, zi, r);
+    }
+}
+
 bool goodregion(const region &r)
 {
     switch (r.kind) {

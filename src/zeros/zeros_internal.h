@@ -169,6 +169,10 @@ constexpr int GRIDMIN = 256;
 // was about a sixth of a call (callgrind), and what a thread keeps for the
 // largest such call stays under 100 kB.
 constexpr int SMALLDEG = 64;
+// Up to this many points pullapart looks for equal ones by all pairs before
+// it sorts (at 32, 496 comparisons against a sort's few hundred steps and
+// its index array).
+constexpr int PULLSCANMAX = 32;
 // find_zeros_batch hands out its polynomials in chunks of at most this many:
 // one atomic step then serves many small polynomials (at degree 10 a call
 // takes a few microseconds, the step a cache line's journey between cores),
@@ -432,6 +436,14 @@ void modbounds(double dx, double dy, double &lo, double &hi);
 
 // goodregion (region.cpp): whether r is a region options::where accepts.
 bool goodregion(const region &r);
+
+// regionside (region.cpp): where the disk |z - (zr + i zi)| <= r, which holds
+// zeros no other disk holds, lies relative to the good region w: 1 wholly
+// inside, -1 wholly outside, 0 neither proven.  real: its zeros are proven
+// real (so they lie on the axis, in [zr - r, zr + r]).  For the real axis,
+// 1 when real, -1 when the disk misses the axis.  (For a caller with disks
+// of its own: find_zeros decides by components in classify.)
+int regionside(const region &w, double zr, double zi, double r, bool real);
 
 // classify: fills res.real and res.in_region from res.zeros, res.radius,
 // then keeps only the zeros that may lie in opt.where, with their radius,

@@ -266,6 +266,11 @@ std::vector<result> find_zeros_batch(
 // entries past returned[k] (bad input, or zeros outside options::where) are
 // padding: zeros NaN + NaN i, radius NaN, cluster 0, real and in_region
 // undecided.  Every pointer but st and zeros may be null (not written).
+// The cluster disks (result::clusters, cluster_of) go per zero: cluster_of
+// as in the result (-1 for none, and past returned[k]), cluster_centre and
+// cluster_radius the centre and radius of that cluster's disk (NaN for
+// none); the row's clusters are those of its ids 0, 1, ..., each of size
+// the number of its zeros.
 struct batch_arrays {
     status *st = nullptr;                 // count
     int *returned = nullptr;              // count: the zeros of each row
@@ -277,9 +282,13 @@ struct batch_arrays {
     int *region_inside = nullptr;         // count
     int *region_undecided = nullptr;      // count
     int *sweeps = nullptr;                // count
+    int *cluster_of = nullptr;            // count * degree
+    std::complex<double> *cluster_centre = nullptr; // count * degree
+    double *cluster_radius = nullptr;     // count * degree
 };
 
-// The same arrays owned: find_zeros_batch resizes them to the batch and
+// The same arrays owned (but the cluster disks': a caller that wants them
+// passes batch_arrays): find_zeros_batch resizes them to the batch and
 // keeps their capacity, so that a batch_result reused for batches no larger
 // than before allocates nothing (a pool of results for a stream of batches).
 struct batch_result {
