@@ -118,18 +118,22 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
     double ma = cmodx(ar[0], ai[0], ea);
     // The values of the range's points, at [i - lo]: the range's size, so
     // that threads with many ranges hold O(n) memory together.
-    wvec<double> vr(static_cast<std::size_t>(hi - lo)), vi(vr.size()), vb(vr.size());
-    wvec<int> ve(vr.size()), vbad(vr.size());
     // With the whole set in one range and no tree, the products of all
     // points are formed together, each distance once for both of its ends
     // (pairmod): point k still takes its factors in the order j = 0, 1, ...
     // (those with j < k from the earlier rows, then its own row), so every
     // product is the one formed point by point, to the bit, at half the
-    // distances.
+    // distances.  (The arrays in three blocks: at degree 10 each allocation
+    // from the workspace is about 1 % of a call.)
     const bool together = !tree && lo == 0 && hi == n;
-    wvec<double> pden(together ? static_cast<std::size_t>(n) : 0, ma);
-    wvec<long long> ped(pden.size(), ea);
-    wvec<char> pzero(pden.size(), 0);
+    const std::size_t len = static_cast<std::size_t>(hi - lo);
+    const std::size_t pn = together ? static_cast<std::size_t>(n) : 0;
+    wvec<double> dblock(3 * len + pn);
+    wvec<int> iblock(2 * len + pn, 0);
+    wvec<long long> ped(pn, ea);
+    double *vr = dblock.data(), *vi = vr + len, *vb = vi + len, *pden = vb + len;
+    int *ve = iblock.data(), *vbad = ve + len, *pzero = vbad + len;
+    std::fill(pden, pden + pn, ma);
     for (int i = 0; together && i < n; i++)
         for (int j = i + 1; j < n; j++) {
             int ex;
