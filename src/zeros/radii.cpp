@@ -5,8 +5,13 @@
 #include "multipole.h"
 #include "progress.h"
 
+#if defined(__EMSCRIPTEN__) && defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace vq {
@@ -101,6 +106,74 @@ inline void times(double &den, long long &ed, double m, int ex)
     }
 }
 
+// pairfactor: the factor |z_i - z_j| of the products of points i and j,
+// or, for z_i = z_j, both marked in zero.
+inline void pairfactor(int i, int j, const double *zr, const double *zi,
+                       double *den, long long *ed, int *zero)
+{
+    int ex;
+    double m = pairmod(zr[i], zi[i], zr[j], zi[j], ex);
+    if (m == 0) {
+        zero[i] = zero[j] = 1;
+        return;
+    }
+    times(den[i], ed[i], m, ex);
+    times(den[j], ed[j], m, ex);
+}
+
+#if defined(__EMSCRIPTEN__) && defined(__wasm_simd128__)
+// pairrow: pairfactor for j = i + 1, ..., n - 1, in that order for point i.
+// WebAssembly's SIMD: two distances at a time where both differences have
+// parts of modulus at most 2^480 and one part at least 2^-480, where cmodx
+// takes sqrt(a^2 + b^2) unscaled (ex = 0); sqrt, like the other operations,
+// is the IEEE one on each element, so m is the same bits.  Point i takes
+// the two factors in order; j and j + 1 each take their own, renormalised
+// as times does.  Any other pair goes to pairfactor.
+typedef double v2r __attribute__((vector_size(16)));
+typedef long long v2ri __attribute__((vector_size(16)));
+void pairrow(int n, int i, const double *zr, const double *zi, double *den,
+             long long *ed, int *zero)
+{
+    const v2r xr = {zr[i], zr[i]}, xi = {zi[i], zi[i]};
+    const v2r lo = {0x1p-480, 0x1p-480}, hi = {0x1p480, 0x1p480};
+    const v2r dlo = {0x1p-400, 0x1p-400}, dhi = {0x1p400, 0x1p400};
+    const v2ri sign = (v2ri)(v2r){-0.0, -0.0};
+    int j = i + 1;
+    for (; j + 1 < n; j += 2) {
+        v2r yr, yi, dj;
+        std::memcpy(&yr, zr + j, sizeof yr);
+        std::memcpy(&yi, zi + j, sizeof yi);
+        v2r a = (v2r)((v2ri)(xr - yr) & ~sign);
+        v2r b = (v2r)((v2ri)(xi - yi) & ~sign);
+        v2ri in = (a <= hi) & (b <= hi) & ((a >= lo) | (b >= lo));
+        if (!wasm_i8x16_all_true((v128_t)in)) {
+            pairfactor(i, j, zr, zi, den, ed, zero);
+            pairfactor(i, j + 1, zr, zi, den, ed, zero);
+            continue;
+        }
+        v2r m = (v2r)wasm_f64x2_sqrt((v128_t)(a * a + b * b));
+        times(den[i], ed[i], m[0], 0);
+        times(den[i], ed[i], m[1], 0);
+        std::memcpy(&dj, den + j, sizeof dj);
+        dj = dj * m;
+        std::memcpy(den + j, &dj, sizeof dj);
+        if (wasm_v128_any_true((v128_t)((dj > dhi) | (dj < dlo))))
+            for (int w = 0; w < 2; w++)
+                times(den[j + w], ed[j + w], 1.0, 0);
+    }
+    for (; j < n; j++)
+        pairfactor(i, j, zr, zi, den, ed, zero);
+}
+#else
+// pairrow: pairfactor for j = i + 1, ..., n - 1, in that order for point i.
+inline void pairrow(int n, int i, const double *zr, const double *zi,
+                    double *den, long long *ed, int *zero)
+{
+    for (int j = i + 1; j < n; j++)
+        pairfactor(i, j, zr, zi, den, ed, zero);
+}
+#endif
+
 } // namespace
 
 // With a tree the denominator comes from the log sum L of the distances,
@@ -135,16 +208,7 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
     int *ve = iblock.data(), *vbad = ve + len, *pzero = vbad + len;
     std::fill(pden, pden + pn, ma);
     for (int i = 0; together && i < n; i++)
-        for (int j = i + 1; j < n; j++) {
-            int ex;
-            double m = pairmod(zr[i], zi[i], zr[j], zi[j], ex);
-            if (m == 0) {
-                pzero[i] = pzero[j] = 1;
-                continue;
-            }
-            times(pden[i], ped[i], m, ex);
-            times(pden[j], ped[j], m, ex);
-        }
+        pairrow(n, i, zr, zi, pden, ped.data(), pzero);
     int i4 = hi - (hi - lo) % 4;
     for (int i = lo; i < i4; i += 4)
         cevalbound4(n, ar, ai, zr + i, zi + i, &vr[i - lo], &vi[i - lo], &vb[i - lo],
