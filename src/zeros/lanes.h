@@ -61,12 +61,13 @@ VQ_INLINE bool aberthloop(int n, int np, const double *yr, const double *yi,
     const v2 down = {0x1p-600, 0x1p-600}, up = {0x1p600, 0x1p600};
     const v2 inf = {HUGE_VAL, HUGE_VAL};
     const v2 last = {static_cast<double>(n), static_cast<double>(n)};
-    const v2 four = {4, 4};
     const v2i sign = (v2i)(v2){-0.0, -0.0};
-    v2 jv[2] = {{0, 1}, {2, 3}};
     v2 ar[2] = {zero, zero}, ai[2] = {zero, zero}, qmin[2] = {inf, inf};
     v2i out = (v2i)zero;
-    for (int j = 0; j < np; j += 4) {
+    // One block of four from j; with Tail, the elements past n left out (in
+    // the blocks before the last one every element is kept, and the mask of
+    // the padding, all ones there, would change nothing).
+    auto block = [&](int j, bool tail) __attribute__((always_inline)) {
         for (int h = 0; h < 2; h++) {
             v2 pr, pi;
             std::memcpy(&pr, yr + j + 2 * h, sizeof pr);
@@ -84,7 +85,11 @@ VQ_INLINE bool aberthloop(int n, int np, const double *yr, const double *yi,
                 ui = ui * sc;
             }
             v2 q = ur * ur + ui * ui;
-            v2i use = (v2i)(q != zero) & (v2i)(jv[h] < last);
+            v2i use = (v2i)(q != zero);
+            if (tail) {
+                const double j0 = j + 2 * h;
+                use = use & (v2i)((v2){j0, j0 + 1} < last);
+            }
             if (!Scaled)
                 out = out | (use & ((v2i)(q > far) | (v2i)(q < close)));
             v2 inv = one / q;
@@ -101,9 +106,14 @@ VQ_INLINE bool aberthloop(int n, int np, const double *yr, const double *yi,
                 v2i less = (v2i)(qk < qmin[h]);
                 qmin[h] = (v2)(((v2i)qk & less) | ((v2i)qmin[h] & ~less));
             }
-            jv[h] = jv[h] + four;
         }
-    }
+    };
+    const int whole = std::min(np, n / 4 * 4);
+    int j = 0;
+    for (; j < whole; j += 4)
+        block(j, false);
+    for (; j < np; j += 4)
+        block(j, true);
     if (!Scaled && wasm_v128_any_true((v128_t)out))
         return false;
     sr = (ar[0][0] + ar[0][1]) + (ar[1][0] + ar[1][1]);
