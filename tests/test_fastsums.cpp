@@ -212,20 +212,56 @@ TEST(Multipole, RefusesWhatItCannotScale)
 // The evaluation on circles.
 // ---------------------------------------------------------------------------
 
-// Against the compensated Horner scheme at points near the unit circle,
-// where the zeros of a random polynomial crowd, and at points too far from
-// every circle (those are left to Horner).
-TEST(CircleEval, AgreesWithHorner)
+// p(z) and p'(z) at the double point z in long double (64-bit
+// significand), with a bound on the error of the value: complex Horner errs
+// by at most 8 n 2^-64 of sum |a_k| |z|^k.
+struct ldvalue {
+    long double pr, pi, dr, di, err;
+};
+ldvalue ldhorner(const std::vector<double> &ar, const std::vector<double> &ai, double zr, double zi)
 {
-    for (int n : {1, 7, 3000}) {
+    const int n = static_cast<int>(ar.size()) - 1;
+    long double vr = 0, vi = 0, wr = 0, wi = 0, scale = 0, mz = std::hypot((long double)zr, (long double)zi);
+    for (int k = 0; k <= n; k++) {
+        long double nwr = wr * zr - wi * zi + vr, nwi = wr * zi + wi * zr + vi;
+        wr = nwr;
+        wi = nwi;
+        long double nvr = vr * zr - vi * zi + ar[k], nvi = vr * zi + vi * zr + ai[k];
+        vr = nvr;
+        vi = nvi;
+        scale = scale * mz + std::hypot((long double)ar[k], (long double)ai[k]);
+    }
+    return {vr, vi, wr, wi, 8 * (n + 1) * 0x1p-64L * scale * (1 + 0x1p-40L)};
+}
+
+// Against Horner in long double at points near the unit circle, where the
+// zeros of a random polynomial crowd, and at points too far from every
+// circle (those are left to Horner): the values within their rigorous bound,
+// the bound of use (at most 10^4 u of the scale of the rounding), and the
+// same bits on any thread count.  z^n - 1 has two coefficients, so there
+// |p'| is large beside the sum of the |b_k|: a grid point or an s off by a
+// unit of |z| would show in the value (n u |z|) beyond its bound.
+TEST(CircleEval, WithinItsBound)
+{
+    struct cse {
+        int n;
+        bool unity;
+    };
+    for (cse c : {cse{1, false}, cse{7, false}, cse{3000, false}, cse{3000, true}}) {
+        const int n = c.n;
         SCOPED_TRACE(n);
+        SCOPED_TRACE(c.unity);
         std::mt19937_64 g(n);
         std::normal_distribution<double> nrm(0, 1);
         std::uniform_real_distribution<double> ang(0, 2 * M_PI);
-        std::vector<double> ar(n + 1), ai(n + 1);
+        std::vector<double> ar(n + 1, 0.0), ai(n + 1, 0.0);
         for (int k = 0; k <= n; k++) {
-            ar[k] = nrm(g);
-            ai[k] = nrm(g);
+            ar[k] = c.unity ? 0.0 : nrm(g);
+            ai[k] = c.unity ? 0.0 : nrm(g);
+        }
+        if (c.unity) {
+            ar[0] = 1;
+            ar[n] = -1;
         }
         std::vector<double> zr, zi;
         // Enough points that the busiest circles are worth their FFTs.
@@ -238,17 +274,20 @@ TEST(CircleEval, AgreesWithHorner)
         int m = static_cast<int>(zr.size());
         std::vector<int> list(m);
         std::iota(list.begin(), list.end(), 0);
-        std::vector<double> pr(m), pi(m), dr(m), di(m), e(m);
+        std::vector<double> pr(m), pi(m), dr(m), di(m), e(m), b(m);
         std::vector<char> ok(m);
+        std::vector<double> pt(m);
         vq::detail::evalcircles(n, ar.data(), ai.data(), zr.data(), zi.data(), list.data(), m,
-                                pr.data(), pi.data(), dr.data(), di.data(), e.data(),
-                                ok.data(), 3);
+                                {pr.data(), pi.data(), dr.data(), di.data(), e.data(), b.data(),
+                                 pt.data(), ok.data()},
+                                3);
         // The same bits from one thread.
-        std::vector<double> qr(m), qi(m), er(m), ei(m), f(m);
+        std::vector<double> qr(m), qi(m), er(m), ei(m), f(m), b1(m);
         std::vector<char> ok1(m);
         vq::detail::evalcircles(n, ar.data(), ai.data(), zr.data(), zi.data(), list.data(), m,
-                                qr.data(), qi.data(), er.data(), ei.data(), f.data(),
-                                ok1.data(), 1);
+                                {qr.data(), qi.data(), er.data(), ei.data(), f.data(), b1.data(),
+                                 nullptr, ok1.data()},
+                                1);
         for (int i = 0; i < m; i++) {
             ASSERT_EQ(ok[i], ok1[i]);
             if (ok[i]) {
@@ -256,9 +295,11 @@ TEST(CircleEval, AgreesWithHorner)
                 ASSERT_EQ(bits(pi[i]), bits(qi[i]));
                 ASSERT_EQ(bits(dr[i]), bits(er[i]));
                 ASSERT_EQ(bits(di[i]), bits(ei[i]));
+                ASSERT_EQ(bits(b[i]), bits(b1[i]));
             }
         }
         int taken = 0;
+        double worst = 0;
         for (int i = 0; i < m; i++) {
             double rmod = std::hypot(zr[i], zi[i]);
             // Far beyond the circles that can be scaled at degree 3000.
@@ -268,10 +309,7 @@ TEST(CircleEval, AgreesWithHorner)
             if (!ok[i])
                 continue;
             taken++;
-            double hr, hi, hdr, hdi;
-            int ex;
-            ASSERT_EQ(vq::detail::ceval(n, ar.data(), ai.data(), zr[i], zi[i], hr, hi, hdr, hdi, ex), 0);
-            ASSERT_EQ(ex, 0);
+            ldvalue ref = ldhorner(ar, ai, zr[i], zi[i]);
             // The scale of the plain evaluation's rounding, sum |a_k| |z|^k.
             double scale = 0, dscale = 0;
             for (int k = 0; k <= n; k++) {
@@ -279,13 +317,24 @@ TEST(CircleEval, AgreesWithHorner)
                 scale += a * std::pow(rmod, n - k);
                 dscale += a * (n - k) * std::pow(rmod, std::max(n - k - 1, 0));
             }
-            EXPECT_LE(std::hypot(pr[i] - hr, pi[i] - hi), 1e-13 * scale) << i;
-            EXPECT_LE(std::hypot(dr[i] - hdr, di[i] - hdi), 1e-13 * dscale) << i;
+            double dev = static_cast<double>(std::hypot(pr[i] - ref.pr, pi[i] - ref.pi));
+            ASSERT_LE(dev, b[i] + static_cast<double>(ref.err)) << i;
+            EXPECT_LE(b[i], 1e4 * 0x1p-53 * scale) << i;
+            EXPECT_LE(std::hypot(dr[i] - (double)ref.dr, di[i] - (double)ref.di), 1e-13 * dscale) << i;
+            worst = std::max(worst, dev / scale);
+            // ptilde, sum l1(a_k) |z|^(n-k), within about 2 n u (its sums
+            // are rounded up by that much).
+            double l1 = 0;
+            for (int k = 0; k <= n; k++)
+                l1 += (std::fabs(ar[k]) + std::fabs(ai[k])) * std::pow(rmod, n - k);
+            EXPECT_NEAR(pt[i], l1, (4 * n + 64) * 0x1p-53 * l1) << i;
         }
+        // The values themselves are far better than the worst case.
+        EXPECT_LT(worst, 1e-14);
         // Circles with few points are left to Horner (at degree 3000 those
         // of |c| >= 2 here), and at low degree a circle's band is wide in
         // |z| and some points are outside every band.
-        EXPECT_GE(taken, 2000);
+        EXPECT_GE(taken, 1800);
     }
 }
 

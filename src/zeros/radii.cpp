@@ -3,6 +3,7 @@
 #include "zeros_internal.h"
 #include "eft.h"
 #include "multipole.h"
+#include "circleeval.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,59 +69,83 @@ double exp2low(double f)
     return s * (1 - 48 * UNIT);
 }
 
-} // namespace
-
 // With a tree the denominator comes from the log sum L of the distances,
 // |L - L_exact| <= err (multipole.h): prod |z_i - z_j| >= 2^(L - err), and
 // lo = fl(L - err) - 2u (|L| + err) is below L - err.  With k = floor(lo)
 // and f = lo - k (exact: |lo| < 2^52), the product is at least
 // 2^k exp2low(f), and den = fl(m_a exp2low(f)) rounds once: the
 // denominator then takes 4 roundings instead of 5n + 3, well inside K.
-void radii(int n, const double *ar, const double *ai, const double *zr,
-           const double *zi, double *rad, int lo, int hi, const multipole *tree)
+//
+// With an upper bound U >= |p(z_i)| given (pu[i] >= 0, from the circles'
+// evaluation with its bound), the value is taken as pv = U, e = 0 and
+// b = BOUNDFLOOR: then |p(z_i)| <= |pv| <= |pv| (1 + 2u) + 4u b (...), the
+// inequality the numerator's bound starts from, and the rest holds as it
+// stands.
+//
+// radiiof: the radii of the count points idx(0), ..., idx(count - 1).
+template <class Index>
+void radiiof(int n, const double *ar, const double *ai, const double *zr,
+             const double *zi, double *rad, int count, Index idx,
+             const multipole *tree, const double *pu)
 {
     const double K = 16.0 * n + 64.0;
     const double F = 1 + (2 * K + 4) * UNIT;
     int ea;
     double ma = cmodx(ar[0], ai[0], ea);
-    wvec<double> vr(static_cast<std::size_t>(n)), vi(vr.size()), vb(vr.size());
-    wvec<int> ve(vr.size()), vbad(vr.size());
-    int i4 = hi - (hi - lo) % 4;
-    for (int i = lo; i < i4; i += 4)
-        cevalbound4(n, ar, ai, zr + i, zi + i, &vr[i], &vi[i], &vb[i], &ve[i], &vbad[i]);
-    if (i4 < hi) {
-        // The last one to three points as a group of four, the last point
-        // repeated: the lanes do not mix, and four cost about what one
-        // scalar evaluation costs.
-        double gr[4], gi[4], pr[4], pi[4], pb[4];
-        int pe[4], pbad[4];
-        for (int w = 0; w < 4; w++) {
-            gr[w] = zr[std::min(i4 + w, hi - 1)];
-            gi[w] = zi[std::min(i4 + w, hi - 1)];
-        }
-        cevalbound4(n, ar, ai, gr, gi, pr, pi, pb, pe, pbad);
-        for (int i = i4; i < hi; i++) {
-            vr[i] = pr[i - i4];
-            vi[i] = pi[i - i4];
-            vb[i] = pb[i - i4];
-            ve[i] = pe[i - i4];
-            vbad[i] = pbad[i - i4];
+    const std::size_t sc = static_cast<std::size_t>(count);
+    wvec<double> vr(sc), vi(sc), vb(sc);
+    wvec<int> ve(sc), vbad(sc), horner;
+    horner.reserve(sc);
+    for (int t = 0; t < count; t++) {
+        int i = idx(t);
+        if (pu && pu[i] >= 0) {
+            vr[t] = pu[i];
+            vi[t] = 0;
+            vb[t] = BOUNDFLOOR;
+            ve[t] = 0;
+            vbad[t] = 0;
+        } else {
+            horner.push_back(t);
         }
     }
-    for (int i = lo; i < hi; i++) {
-        double b = vb[i];
+    // The compensated evaluation with its bound, four points at a time; a
+    // short last group repeats its last point: the lanes do not mix, and
+    // four cost about what one scalar evaluation costs.
+    const std::size_t nh = horner.size();
+    for (std::size_t g = 0; g < nh; g += 4) {
+        double gr[4], gi[4], pr[4], pi[4], pb[4];
+        int pe[4], pbad[4];
+        const std::size_t cnt = std::min<std::size_t>(4, nh - g);
+        for (std::size_t w = 0; w < 4; w++) {
+            int i = idx(horner[g + std::min(w, cnt - 1)]);
+            gr[w] = zr[i];
+            gi[w] = zi[i];
+        }
+        cevalbound4(n, ar, ai, gr, gi, pr, pi, pb, pe, pbad);
+        for (std::size_t w = 0; w < cnt; w++) {
+            int t = horner[g + w];
+            vr[t] = pr[w];
+            vi[t] = pi[w];
+            vb[t] = pb[w];
+            ve[t] = pe[w];
+            vbad[t] = pbad[w];
+        }
+    }
+    for (int t = 0; t < count; t++) {
+        const int i = idx(t);
+        double b = vb[t];
         rad[i] = HUGE_VAL;
         // A Horner step with |z| past 2^400 can leave the range of doubles
         // before its rescaling (the points of the sweeps may lie anywhere
         // below 2^1024, and so may the zeros of coefficients too far apart to
         // be scaled): an overflow there turns p or b into inf or NaN, and
         // then no bound is formed.
-        if (vbad[i] != 0 || !(b > 0 && b < HUGE_VAL) || !std::isfinite(vr[i]) ||
-            !std::isfinite(vi[i]))
+        if (vbad[t] != 0 || !(b > 0 && b < HUGE_VAL) || !std::isfinite(vr[t]) ||
+            !std::isfinite(vi[t]))
             continue;
         // num 2^E = m_pv 2^ep + 4u b, 4u = 2^-51.
         int ep, eb;
-        double mp = cmodx(vr[i], vi[i], ep);
+        double mp = cmodx(vr[t], vi[t], ep);
         double fb = fraction2(b, eb);
         eb -= 51;
         int em = eb;
@@ -175,12 +200,21 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
         den = fraction2(den, fe);
         ed += fe;
         double x = ((num / den) * n) * F;
-        long long net = static_cast<long long>(E) + ve[i] - ed;
+        long long net = static_cast<long long>(E) + ve[t] - ed;
         long long lx = std::ilogb(x) + net;
         if (lx > 1023)
             continue;
         rad[i] = lx < -1022 ? 0x1p-1022 : scale2(x, static_cast<int>(net));
     }
+}
+
+} // namespace
+
+void radii(int n, const double *ar, const double *ai, const double *zr,
+           const double *zi, double *rad, int lo, int hi, const multipole *tree,
+           const double *pu)
+{
+    radiiof(n, ar, ai, zr, zi, rad, hi - lo, [lo](int t) { return lo + t; }, tree, pu);
 }
 
 void allradii(int n, const double *ar, const double *ai, const double *zr,
@@ -190,16 +224,73 @@ void allradii(int n, const double *ar, const double *ai, const double *zr,
     // terms each), up to threads.
     double work = static_cast<double>(n) * n / THREADWORK;
     unsigned nt = work < threads ? static_cast<unsigned>(work) : threads;
+    nt = std::max(nt, 1u);
     multipole tree;
     const multipole *t = nullptr;
-    if (fast && n >= FASTRADIIMIN && tree.build(n, zr, zi, std::max(nt, 1u)))
+    if (fast && n >= FASTRADIIMIN && tree.build(n, zr, zi, nt))
         t = &tree;
-    if (nt > 1)
-        parallelfor(nt, n, [&](int lo, int hi) {
-            radii(n, ar, ai, zr, zi, rad, lo, hi, t);
-        });
+    if (!t) {
+        if (nt > 1)
+            parallelfor(nt, n, [&](int lo, int hi) {
+                radii(n, ar, ai, zr, zi, rad, lo, hi, nullptr);
+            });
+        else
+            radii(n, ar, ai, zr, zi, rad, 0, n, nullptr);
+        return;
+    }
+    // |p(z_i)| from the circles where they serve the point, bounded above
+    // by the computed modulus (cmodx, within (1 + u)^3, times 1 + 8u) plus
+    // the evaluation's bound, the sum rounded up by 1 + 4u; -1 where the
+    // compensated Horner is to give it.
+    const std::size_t sz = static_cast<std::size_t>(n);
+    std::vector<double> pr(sz), pi(sz), dr(sz), di(sz), e(sz), b(sz), pu(sz, -1.0);
+    std::vector<char> ok(sz, 0);
+    std::vector<int> all(sz);
+    for (int i = 0; i < n; i++)
+        all[i] = i;
+    evalcircles(n, ar, ai, zr, zi, all.data(), n,
+                circleout{pr.data(), pi.data(), dr.data(), di.data(), e.data(), b.data(),
+                          nullptr, ok.data()},
+                threads);
+    for (int i = 0; i < n; i++) {
+        if (!ok[i] || !std::isfinite(pr[i]) || !std::isfinite(pi[i]) || !(b[i] < HUGE_VAL))
+            continue;
+        int ex;
+        double m = cmodx(pr[i], pi[i], ex);
+        pu[i] = (scale2(m * (1 + 8 * UNIT), ex) + b[i]) * (1 + 4 * UNIT);
+        if (!(pu[i] < HUGE_VAL))
+            pu[i] = -1;
+    }
+    parallelfor(nt, n, [&](int lo, int hi) { radii(n, ar, ai, zr, zi, rad, lo, hi, t, pu.data()); });
+    // The circles' bound is a worst case, some hundred units of the scale
+    // of p: where it leaves a disk meeting another, the compensated value
+    // (its error some units of |p'| |z| u) may keep them apart; and where
+    // the radius passes POLISHUNITS units of |z| times n, the accuracy
+    // stage would polish a zero that may well be accurate already (the
+    // radius is its only measure of that).  Those points get their radii
+    // again from Horner.  As the bound over |p'| falls like 1 / sqrt(n)
+    // for random coefficients, so does their share.
+    wvec<int> label = components(n, zr, zi, rad);
+    wvec<int> size(label.size());
+    componentsizes(label, size.data());
+    std::vector<int> again;
+    for (int i = 0; i < n; i++)
+        if (pu[i] >= 0 && (size[i] > 1 || !(rad[i] <= POLISHUNITS * UNIT * n *
+                                                      (std::fabs(zr[i]) + std::fabs(zi[i])))))
+            again.push_back(i);
+    if (again.empty())
+        return;
+    const int na = static_cast<int>(again.size());
+    double awork = static_cast<double>(na) * n / THREADWORK;
+    unsigned at = std::max(awork < threads ? static_cast<unsigned>(awork) : threads, 1u);
+    auto redo = [&](int lo, int hi) {
+        radiiof(n, ar, ai, zr, zi, rad, hi - lo, [&](int k) { return again[lo + k]; }, t,
+                static_cast<const double *>(nullptr));
+    };
+    if (at > 1)
+        parallelfor(at, na, redo);
     else
-        radii(n, ar, ai, zr, zi, rad, 0, n, t);
+        redo(0, na);
 }
 
 } // namespace detail

@@ -91,12 +91,21 @@ struct sweepdata {
                              // or null for this sweep
     const int *landorder;    // for landstop in a Jacobi sweep of many
                              // points: 0..n-1 sorted by (yr, yi), or null
-    // evaluation::circlesfirst: p, p' and the error scale of the points with
-    // cok[i] set, from evalcircles at the start of the sweep; null when the
-    // sweep has none
-    const double *cpr, *cpi, *cdr, *cdi, *ce;
+    // evaluation::circlesfirst: p, p', the error scale and the bound of the
+    // points with cok[i] set, from evalcircles at the start of the sweep;
+    // null when the sweep has none
+    const double *cpr, *cpi, *cdr, *cdi, *ce, *cb, *cpt;
     const char *cok;
 };
+
+// nearnoise for point i at (xr, xi): from the circles' ptilde where this
+// sweep has it (n terms saved per question), else by nearnoise itself.
+bool atnoise(const sweepdata &s, int i, double xr, double xi, double mp, int e, double f)
+{
+    if (s.cok && s.cok[i] && e == 0)
+        return mp <= f * UNIT * UNIT * s.cpt[i];
+    return nearnoise(s.n, s.am, xr, xi, mp, e, f);
+}
 
 // Whether (yr, yi) equals, to the bit, one of the n points other than i.
 bool landsonother(const sweepdata &s, int i, double yr, double yi)
@@ -206,10 +215,10 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
         }
         if (mc >= s.prev[i] && (!r.stallsmall || mc <= STALLREL * mx) &&
             (!r.stallnear || mc * mc <= STALLNEAR * near) &&
-            nearnoise(n, s.am, xr, xi, mp, e,
+            atnoise(s, i, xr, xi, mp, e,
                       NOISESTALL * static_cast<double>(n) * n)) {
             if (r.promote && s.phase[i] == COMPENSATED &&
-                !nearnoise(n, s.am, xr, xi, mp, e, NOISESTOP)) {
+                !atnoise(s, i, xr, xi, mp, e, NOISESTOP)) {
                 // Within the reach of the compensated value's worst-case
                 // error but above its noise: the correction may stall for
                 // want of digits in the plain derivative (which converges
@@ -274,7 +283,7 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
                 (r.quickstop && mc <= QUICKULPS * UNIT * (std::fabs(yr) + std::fabs(yi)) &&
                  mc * mc <= STALLNEAR * near) ||
                 (mc <= NOISENEAR * mx &&
-                 nearnoise(n, s.am, xr, xi, mp, e, NOISESTOP)))) {
+                 atnoise(s, i, xr, xi, mp, e, NOISESTOP)))) {
         // Converged, or as close as the evaluation can tell (nearnoise, n
         // terms, tried last).  With
         // quickstop also after a compensated step of at most QUICKULPS
@@ -287,10 +296,24 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
     }
 }
 
+// Whether the circles' value at point i (in the compensated phase) may stand
+// for the compensated evaluation: its bound b moves the Newton correction
+// p / p' by at most about b / |p'| (to first order; p' from the circles is
+// accurate to far more than the few digits this needs), and that is at most
+// CIRCLESTEPULPS units of |z|.  |p'| >= l1(p') / sqrt 2.
+bool circleaccurate(const sweepdata &s, int i)
+{
+    double md = std::fabs(s.cdr[i]) + std::fabs(s.cdi[i]);
+    double mx = std::fabs(s.yr[i]) + std::fabs(s.yi[i]);
+    return s.cb[i] * 1.4142136 <= CIRCLESTEPULPS * UNIT * mx * md && std::isfinite(md) &&
+           std::isfinite(s.cpr[i] + s.cpi[i]);
+}
+
 // The lists of one range of a sweep: plain inside and outside the unit
-// disk, compensated, compensated pair.
+// disk, compensated (from Horner or, where they are accurate enough, from
+// the circles), compensated pair.
 struct scratch {
-    wvec<int> plain[2], comp, pair, circ;
+    wvec<int> plain[2], comp, pair, circ, circcomp;
 };
 
 // The compensated evaluation of group g (4 points, the last repeated when
@@ -336,7 +359,6 @@ void evalgroup(const sweepdata &s, const int *g, bool pair, double *vr,
 void compensatedgroup(const sweepdata &s, const wvec<int> &l,
                       std::size_t t, bool pair)
 {
-    const int n = s.n;
     double vr[4], vi[4], wr[4], wi[4];
     int ve[4], vbad[4], g[4];
     long long shift[4];
@@ -355,7 +377,7 @@ void compensatedgroup(const sweepdata &s, const wvec<int> &l,
         double dr = wr[v], di = isreal ? 0.0 : wi[v];
         double mp = std::fabs(pr) + std::fabs(pi);
         if (mp == 0 || (s.cfg->stop.noisefirst &&
-                        nearnoise(n, s.am, s.yr[i], s.yi[i], mp, ve[v], NOISESTOP))) {
+                        atnoise(s, i, s.yr[i], s.yi[i], mp, ve[v], NOISESTOP))) {
             s.state[i] = STOPPED;
             continue;
         }
@@ -386,12 +408,13 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
 {
     const int n = s.n;
     wvec<int>(&plain)[2] = w.plain;
-    wvec<int> &comp = w.comp, &circ = w.circ;
+    wvec<int> &comp = w.comp, &circ = w.circ, &circcomp = w.circcomp;
     plain[0].clear();
     plain[1].clear();
     comp.clear();
     w.pair.clear();
     circ.clear();
+    circcomp.clear();
     for (int t = lo; t < hi; t++) {
         int i = s.list[t];
         if (s.phase[i] == PLAIN && s.cok && s.cok[i]) {
@@ -399,6 +422,8 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
         } else if (s.phase[i] == PLAIN) {
             double m = s.yr[i] * s.yr[i] + s.yi[i] * s.yi[i];
             plain[m > 1 ? 1 : 0].push_back(i);
+        } else if (s.phase[i] == COMPENSATED && s.cok && s.cok[i] && circleaccurate(s, i)) {
+            circcomp.push_back(i);
         } else if (s.phase[i] == COMPENSATED) {
             comp.push_back(i);
         } else {
@@ -476,6 +501,21 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
         smithdiv(pr, pi, dr, di, qr, qi);
         correct(s, i, qr, qi);
     }
+    // Compensated-phase points whose value from the circles is as good as
+    // the compensated one for their step (circleaccurate): the same rules
+    // as after compensatedgroup's evaluation.
+    for (int i : circcomp) {
+        double pr = s.cpr[i], pi = s.cpi[i], dr = s.cdr[i], di = s.cdi[i];
+        double mp = std::fabs(pr) + std::fabs(pi);
+        if (mp == 0 || (s.cfg->stop.noisefirst &&
+                        atnoise(s, i, s.yr[i], s.yi[i], mp, 0, NOISESTOP))) {
+            s.state[i] = STOPPED;
+            continue;
+        }
+        double qr, qi;
+        smithdiv(pr, pi, dr, di, qr, qi);
+        correct(s, i, qr, qi, mp, 0);
+    }
     for (int pair = 0; pair < 2; pair++) {
         const wvec<int> &l = pair ? w.pair : comp;
         for (std::size_t t = 0; t < l.size(); t += 4)
@@ -513,7 +553,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
                          : cfg.eval == evaluation::compensated        ? COMPENSATED
                                                                       : PAIR);
     // The circles' values (evaluation::circlesfirst), per point.
-    std::vector<double> cv(circles ? 5 * sz : 0);
+    std::vector<double> cv(circles ? 7 * sz : 0);
     std::vector<char> cok(circles ? sz : 0);
     std::vector<int> cl;
     wvec<char> ownkind, ownstate;
@@ -551,7 +591,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     multipole tree;
     s.landorder = nullptr;
     std::vector<int> landorder;
-    s.cpr = s.cpi = s.cdr = s.cdi = s.ce = nullptr;
+    s.cpr = s.cpi = s.cdr = s.cdi = s.ce = s.cb = s.cpt = nullptr;
     s.cok = nullptr;
 
     const unsigned nt = cfg.jacobi ? std::max(cfg.threads, 1u) : 1u;
@@ -591,22 +631,28 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         if (cfg.sum == pairsum::multipole && cfg.jacobi && m >= FASTSUMPOINTS &&
             tree.build(n, yr, yi, nt))
             s.tree = &tree;
-        // The plain values of this sweep's points from the circles.
+        // The values of this sweep's plain and compensated points from the
+        // circles, with their bounds.
         s.cok = nullptr;
         if (circles && cfg.jacobi) {
             cl.clear();
-            for (int i : list)
-                if (phase[i] == PLAIN)
+            for (int i : list) {
+                cok[i] = 0;
+                if (phase[i] == PLAIN || phase[i] == COMPENSATED)
                     cl.push_back(i);
+            }
             if (static_cast<int>(cl.size()) >= FASTEVALPOINTS) {
                 double *v = cv.data();
-                evalcircles(n, ar, ai, yr, yi, cl.data(), static_cast<int>(cl.size()), v,
-                            v + sz, v + 2 * sz, v + 3 * sz, v + 4 * sz, cok.data(), nt);
-                s.cpr = v;
-                s.cpi = v + sz;
-                s.cdr = v + 2 * sz;
-                s.cdi = v + 3 * sz;
-                s.ce = v + 4 * sz;
+                circleout out{v, v + sz, v + 2 * sz, v + 3 * sz, v + 4 * sz,
+                              v + 5 * sz, v + 6 * sz, cok.data()};
+                evalcircles(n, ar, ai, yr, yi, cl.data(), static_cast<int>(cl.size()), out, nt);
+                s.cpr = out.pr;
+                s.cpi = out.pi;
+                s.cdr = out.dr;
+                s.cdi = out.di;
+                s.ce = out.e;
+                s.cb = out.bound;
+                s.cpt = out.ptilde;
                 s.cok = cok.data();
             }
         }
