@@ -40,10 +40,11 @@
 //      of S of the block that holds j's position: with no second-order
 //      term, as the S are of the computed nodes.  The stages form these
 //      sums as they go (in bound mode), in l1 norms (at least the moduli),
-//      each within (1 + N u) of its exact value.  For random coefficients
-//      the first stages' S are about A_m and the later ones fall by about
-//      sqrt 2 a stage: some 4.4 A_m in all, against the log2 N A_m of the
-//      a priori bound.
+//      each within (1 + N u) of its exact value; the stages within a block
+//      of FFTBLOCK take the block's sum at its first stage (see fft).  For
+//      random coefficients the first stages' S are about A_m and the later
+//      ones fall by about sqrt 2 a stage: some 5 to 7 A_m in all at degrees
+//      10^5 to 10^6, against the log2 N A_m of the a priori bound.
 //  (4) s^ from the double words: |s^ - s| <= ds = 2u |s^| + n 2^-77, and
 //      sum_m |F_m| |s^m - s^^m| <= ds sum_m m (|F^_m| + err_m) sig^(m-1),
 //      sig = |s^| + ds (|x^m - y^m| <= m max(|x|,|y|)^(m-1) |x - y|).
@@ -233,6 +234,12 @@ void stage(std::size_t N, std::size_t len, std::size_t from, std::size_t to,
     }
 }
 
+// With SUMS the stages longer than the block (which pass over the whole
+// array, bound by memory, where the sums cost little) and the first stage
+// of each block write their sums; the later stages of a block do not: the
+// sum over a child block is at most (1 + kappa) times that over its parent
+// (|a + b|, |(a - b) w| <= (|a| + |b|) (1 + kappa)), so the block's sum at
+// its first stage, times (1 + kappa)^s, stands for the s-th stage after it.
 template <bool SUMS>
 void fft(int bits, std::vector<double> &xr, std::vector<double> &xi,
          const std::vector<double> &tr, const std::vector<double> &ti, double *sums)
@@ -241,9 +248,11 @@ void fft(int bits, std::vector<double> &xr, std::vector<double> &xi,
     const std::size_t block = std::min(N, FFTBLOCK);
     for (std::size_t len = N; len > block; len >>= 1)
         stage<SUMS>(N, len, 0, N, xr, xi, tr, ti, sums);
-    for (std::size_t b = 0; b < N; b += block)
-        for (std::size_t len = block; len >= 2; len >>= 1)
-            stage<SUMS>(N, len, b, b + block, xr, xi, tr, ti, sums);
+    for (std::size_t b = 0; b < N; b += block) {
+        stage<SUMS>(N, block, b, b + block, xr, xi, tr, ti, sums);
+        for (std::size_t len = block / 2; len >= 2; len >>= 1)
+            stage<false>(N, len, b, b + block, xr, xi, tr, ti, nullptr);
+    }
 }
 
 // The position of F[j] after fft: j with its low `bits` bits reversed.
@@ -446,11 +455,16 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                 gi[at] = xi[gpos[t]];
                 if (bound) {
                     // The blocks holding position gpos[t], from the whole
-                    // array (len = N) down to pairs.
+                    // array (len = N) down to the FFT's block, and that
+                    // block's sum for each later stage.
+                    const std::size_t block = std::min(N, FFTBLOCK);
                     double sum = 0;
-                    for (std::size_t len = N; len >= 2; len >>= 1)
+                    for (std::size_t len = N; len > block; len >>= 1)
                         sum += sums[N / len - 1 + gpos[t] / len];
-                    gs[at] = sum;
+                    int later = 0;
+                    for (std::size_t len = block; len >= 2; len >>= 1)
+                        later++;
+                    gs[at] = sum + later * sums[N / block - 1 + gpos[t] / block];
                 }
             }
         }
@@ -476,8 +490,10 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         invfact /= l;
     invfact *= 1 + 0x1p-40;
     // The sums of magnitudes are rounded: each within (1 + N u) of its
-    // exact value, and so is their sum over the stages.
-    const double kap = KAPPA * UNIT * (1 + 2 * static_cast<double>(N) * UNIT);
+    // exact value, and so is their sum over the stages; the (1 + kappa)^s,
+    // s < 64, of the stages within a block are below 1 + 2^-40, inside
+    // TAYLORSLACK's second factor.
+    const double kap = KAPPA * UNIT * (1 + 2 * static_cast<double>(N) * UNIT) * (1 + 0x1p-40);
     auto taylor = [&](int lo, int hi) {
         for (int t = lo; t < hi; t++) {
             if (!inside[t] || circleof[t] < 0)

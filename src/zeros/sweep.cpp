@@ -303,6 +303,8 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
 // CIRCLESTEPULPS units of |z|.  |p'| >= l1(p') / sqrt 2.
 bool circleaccurate(const sweepdata &s, int i)
 {
+    if (!s.cb)
+        return false;
     double md = std::fabs(s.cdr[i]) + std::fabs(s.cdi[i]);
     double mx = std::fabs(s.yr[i]) + std::fabs(s.yi[i]);
     return s.cb[i] * 1.4142136 <= CIRCLESTEPULPS * UNIT * mx * md && std::isfinite(md) &&
@@ -636,15 +638,20 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         s.cok = nullptr;
         if (circles && cfg.jacobi) {
             cl.clear();
+            int comp = 0;
             for (int i : list) {
                 cok[i] = 0;
                 if (phase[i] == PLAIN || phase[i] == COMPENSATED)
                     cl.push_back(i);
+                comp += phase[i] == COMPENSATED;
             }
             if (static_cast<int>(cl.size()) >= FASTEVALPOINTS) {
+                // The bound costs the FFTs about a fifth more: only where
+                // CIRCLEBOUNDSHARE of the points can use it.
+                const bool bound = comp * CIRCLEBOUNDSHARE >= static_cast<int>(cl.size());
                 double *v = cv.data();
                 circleout out{v, v + sz, v + 2 * sz, v + 3 * sz, v + 4 * sz,
-                              v + 5 * sz, v + 6 * sz, cok.data()};
+                              bound ? v + 5 * sz : nullptr, v + 6 * sz, cok.data()};
                 evalcircles(n, ar, ai, yr, yi, cl.data(), static_cast<int>(cl.size()), out, nt);
                 s.cpr = out.pr;
                 s.cpi = out.pi;
