@@ -77,6 +77,7 @@ namespace {
 constexpr double DELTA = 2.0;
 constexpr int CMAX = 250;
 constexpr int M = 24;
+static_assert(sizeof(circlecache::entry::a1) == M * sizeof(double), "one A_m per Taylor term");
 constexpr double SMAX = 1.9;
 // A circle is used for at least CIRCLEPOINTS log2 N points (measured: one
 // FFT of length N = 2n costs about as much as 2 log2 N Horner evaluations
@@ -264,37 +265,82 @@ std::size_t bitreverse(std::size_t j, int bits)
     return r;
 }
 
-// A circle in use: its index c, its points [from, to) of the sorted list,
-// its radius (a double), its scaled coefficients, their error scale and
-// the sum of their moduli (l1 of the parts, rounded up).
+// A circle of this call: its index c, its points [from, to) of the sorted
+// list, its entry in the cache (-1 for none), and whether its FFTs are run.
 struct circle {
     int c;
     int from, to;
-    double rho;
-    std::vector<double> br, bi;
-    double scale, b1;
-    bool usable;
+    int entry;
+    bool fresh;
 };
 
 auto cdwmul = [](const cdw &a, const cdw &b) { return cmul(a, b); };
 auto dwmulf = [](const dw &a, const dw &b) { return dwmul(a, b); };
 
+// The scaled coefficients b_k = c_k rho^k, rho = fl(exp(c DELTA / n)) a
+// double, rho^k in double words, each part rounded once; and the circle's
+// constants in en (rho, b1, scale, usable).
+void scalecircle(int n, const double *ar, const double *ai, int bits, circlecache::entry &en,
+                 std::vector<double> &br, std::vector<double> &bi)
+{
+    en.rho = std::exp(en.c * DELTA / n);
+    powertable<dw, decltype(dwmulf)> pw;
+    pw.build({1, 0}, {en.rho, 0}, static_cast<std::size_t>(n) + 1, dwmulf);
+    br.resize(static_cast<std::size_t>(n) + 1);
+    bi.resize(br.size());
+    double big = 0, b1 = 0;
+    for (int k = 0; k <= n; k++) {
+        dw f = pw.at(static_cast<std::size_t>(k), dwmulf);
+        double p, q;
+        twoprod(ar[n - k], f.h, p, q);
+        br[k] = p + (q + ar[n - k] * f.l);
+        twoprod(ai[n - k], f.h, p, q);
+        bi[k] = p + (q + ai[n - k] * f.l);
+        big = std::max({big, std::fabs(br[k]), std::fabs(bi[k])});
+        b1 += std::fabs(br[k]) + std::fabs(bi[k]);
+    }
+    en.usable = big > 0 && big <= 0x1p900;
+    if (!en.usable)
+        return;
+    // The true sum of |b_k|: the n + 1 additions and the rounding of each
+    // b_k, (1 + 2(n + 2) u) over.
+    en.b1 = b1 * (1 + 2 * (n + 2.0) * UNIT);
+    double sq = 0;
+    for (int k = 0; k <= n; k++) {
+        double x = br[k] / big, y = bi[k] / big;
+        sq += x * x + y * y;
+    }
+    // scale = TAYLORWEIGHT log2 N ||b||_2 / n, so that the sweeps' plain
+    // noise level n u scale is that many units of the FFT's error.
+    en.scale = TAYLORWEIGHT * bits * big * std::sqrt(sq) / n;
+}
+
 } // namespace
 
 void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                  const double *zi, const int *list, int m, const circleout &out,
-                 unsigned threads)
+                 unsigned threads, circlecache *cache)
 {
     double *pr = out.pr, *pi = out.pi, *dr = out.dr, *di = out.di, *e = out.e;
     double *bound = out.bound, *ptilde = out.ptilde;
     char *ok = out.ok;
+    circlecache own;
+    circlecache &cch = cache ? *cache : own;
     int bits = 1;
     while ((std::size_t(1) << bits) < 2 * static_cast<std::size_t>(n))
         bits++;
     const std::size_t N = std::size_t(1) << bits;
-    // Each listed point: its circle (or none), sorted by circle then index.
+    if (cch.n != n || cch.bits != bits) {
+        cch.entries.clear();
+        cch.n = n;
+        cch.bits = bits;
+    }
+    const double twopi = 6.283185307179586;
+    // Each listed point: its circle (or none) and grid point j, sorted by
+    // circle then index.
     struct place {
         int c, i;
+        long long j;
     };
     std::vector<place> pts;
     pts.reserve(static_cast<std::size_t>(m));
@@ -307,164 +353,147 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         double g = n * std::log(mod) / DELTA;
         if (!(std::fabs(g) <= CMAX))
             continue;
-        pts.push_back({static_cast<int>(std::lround(g)), i});
+        double ang = std::atan2(zi[i], zr[i]);
+        if (ang < 0)
+            ang += twopi;
+        long long j = std::llround(ang * static_cast<double>(N) / twopi) %
+                      static_cast<long long>(N);
+        pts.push_back({static_cast<int>(std::lround(g)), i, j});
     }
     std::sort(pts.begin(), pts.end(),
               [](const place &a, const place &b) { return a.c < b.c || (a.c == b.c && a.i < b.i); });
     std::vector<circle> circles;
     for (int t = 0; t < static_cast<int>(pts.size()); t++) {
         if (circles.empty() || circles.back().c != pts[t].c)
-            circles.push_back({pts[t].c, t, t, 0, {}, {}, 0, 0, false});
+            circles.push_back({pts[t].c, t, t, -1, false});
         circles.back().to = t + 1;
     }
+    // Where each point's Taylor coefficients come from: the cache entry of
+    // its circle and the index of its grid point there (-1: none).
+    const std::size_t np = pts.size();
+    std::vector<int> slot(np, -1);
+    auto lookup = [&](const circlecache::entry &en, long long j) {
+        auto it = std::lower_bound(en.js.begin(), en.js.end(), j);
+        return it != en.js.end() && *it == j ? static_cast<int>(it - en.js.begin()) : -1;
+    };
     // A circle's M FFTs cost about as much as Horner at CIRCLEPOINTS bits
-    // points: one with fewer points is left to Horner.
-    circles.erase(std::remove_if(circles.begin(), circles.end(),
-                                 [&](const circle &cc) { return cc.to - cc.from < CIRCLEPOINTS * bits; }),
-                  circles.end());
-    if (circles.empty())
-        return;
-    // The twiddles omega^k in double words (for the grid points) and
-    // rounded (for the FFT), k < N/2.
+    // points: a circle runs them when at least that many of its points are
+    // not in the cache (with a bound where one is asked for); the others are
+    // served from the cache where it has them, or left to Horner.
+    const int worth = CIRCLEPOINTS * bits;
+    for (circle &cc : circles) {
+        for (int k = 0; k < static_cast<int>(cch.entries.size()); k++)
+            if (cch.entries[k].c == cc.c)
+                cc.entry = k;
+        int missing = 0;
+        for (int t = cc.from; t < cc.to; t++) {
+            if (cc.entry >= 0 && (!bound || cch.entries[cc.entry].bound))
+                slot[t] = lookup(cch.entries[cc.entry], pts[t].j);
+            missing += slot[t] < 0;
+        }
+        if (missing >= worth) {
+            cc.fresh = true;
+            if (cc.entry < 0) {
+                cc.entry = static_cast<int>(cch.entries.size());
+                cch.entries.emplace_back();
+            }
+            circlecache::entry &en = cch.entries[cc.entry];
+            en.c = cc.c;
+            en.bound = bound != nullptr;
+            en.js.clear();
+            for (int t = cc.from; t < cc.to; t++)
+                en.js.push_back(pts[t].j);
+            std::sort(en.js.begin(), en.js.end());
+            en.js.erase(std::unique(en.js.begin(), en.js.end()), en.js.end());
+            for (int t = cc.from; t < cc.to; t++)
+                slot[t] = lookup(en, pts[t].j);
+        }
+    }
+    // The twiddles omega^k in double words (for the grid points and, rounded,
+    // for the FFT, k < N/2).
     powertable<cdw, decltype(cdwmul)> omega;
     omega.build({{1, 0}, {0, 0}}, rootofunity(bits), N, cdwmul);
-    std::vector<double> tr(N / 2), ti(N / 2);
-    for (std::size_t k = 0; k < N / 2; k++) {
+    std::vector<int> tc;
+    for (int k = 0; k < static_cast<int>(circles.size()); k++)
+        if (circles[k].fresh)
+            tc.push_back(k);
+    std::vector<double> tr(tc.empty() ? 0 : N / 2), ti(tr.size());
+    for (std::size_t k = 0; k < tr.size(); k++) {
         cdw w = omega.at(k, cdwmul);
         tr[k] = w.r.h;
         ti[k] = w.i.h;
     }
-    // Scaled coefficients b_k = c_k rho^k, rho = fl(exp(c DELTA / n)) a
-    // double, rho^k in double words, each part rounded once.
-    for (circle &cc : circles) {
-        cc.rho = std::exp(cc.c * DELTA / n);
-        powertable<dw, decltype(dwmulf)> pw;
-        pw.build({1, 0}, {cc.rho, 0}, static_cast<std::size_t>(n) + 1, dwmulf);
-        cc.br.resize(static_cast<std::size_t>(n) + 1);
-        cc.bi.resize(cc.br.size());
-        double big = 0, b1 = 0;
-        for (int k = 0; k <= n; k++) {
-            dw f = pw.at(static_cast<std::size_t>(k), dwmulf);
-            double p, q;
-            twoprod(ar[n - k], f.h, p, q);
-            cc.br[k] = p + (q + ar[n - k] * f.l);
-            twoprod(ai[n - k], f.h, p, q);
-            cc.bi[k] = p + (q + ai[n - k] * f.l);
-            big = std::max({big, std::fabs(cc.br[k]), std::fabs(cc.bi[k])});
-            b1 += std::fabs(cc.br[k]) + std::fabs(cc.bi[k]);
-        }
-        cc.usable = big > 0 && big <= 0x1p900;
-        if (!cc.usable)
+    // The fresh circles' scaled coefficients (16 n bytes each) and their
+    // FFTs: tasks (circle, m), each one FFT, writing F_m[j] of the circle's
+    // grid points, the block sums of the bound and A_m, the l1 sum of the
+    // FFT's inputs, into the circle's entry.
+    std::vector<std::vector<double>> br(tc.size()), bi(tc.size());
+    std::vector<std::vector<std::size_t>> gpos(tc.size()); // F[j] after fft
+    std::vector<int> use;                                   // usable ones
+    for (std::size_t u = 0; u < tc.size(); u++) {
+        circlecache::entry &en = cch.entries[circles[tc[u]].entry];
+        scalecircle(n, ar, ai, bits, en, br[u], bi[u]);
+        if (!en.usable) {
+            en.js.clear();
+            br[u].clear();
+            bi[u].clear();
             continue;
-        // The true sum of |b_k|: the n + 1 additions and the rounding of
-        // each b_k, (1 + 2(n + 2) u) over.
-        cc.b1 = b1 * (1 + 2 * (n + 2.0) * UNIT);
-        double sq = 0;
-        for (int k = 0; k <= n; k++) {
-            double x = cc.br[k] / big, y = cc.bi[k] / big;
-            sq += x * x + y * y;
         }
-        // scale = TAYLORWEIGHT log2 N ||b||_2 / n, so that the sweeps' plain
-        // noise level n u scale is that many units of the FFT's error.
-        cc.scale = TAYLORWEIGHT * bits * big * std::sqrt(sq) / n;
+        const std::size_t nj = en.js.size();
+        en.fr.assign(nj * M, 0.0);
+        en.fi.assign(nj * M, 0.0);
+        en.fs.assign(bound ? nj * M : 0, 0.0);
+        gpos[u].resize(nj);
+        for (std::size_t q = 0; q < nj; q++)
+            gpos[u][q] = bitreverse(static_cast<std::size_t>(en.js[q]), bits);
+        use.push_back(static_cast<int>(u));
     }
-    // Per point: the grid point j, s, and n / w_j; s from the double words
-    // of omega^j and 1 / rho, so that w_j is exact (the bound's (4)).
-    const std::size_t np = pts.size();
-    std::vector<std::size_t> gpos(np); // where F[j] lies after fft
-    std::vector<double> sr(np), si(np), fr(np), fi(np);
-    std::vector<char> inside(np, 0);
-    const double twopi = 6.283185307179586;
-    for (const circle &cc : circles) {
-        if (!cc.usable)
-            continue;
-        const dw rinv = dwdivd({1, 0}, cc.rho);
-        for (int t = cc.from; t < cc.to; t++) {
-            int i = pts[t].i;
-            double ang = std::atan2(zi[i], zr[i]);
-            if (ang < 0)
-                ang += twopi;
-            long long j = std::llround(ang * static_cast<double>(N) / twopi) %
-                          static_cast<long long>(N);
-            cdw w = omega.at(static_cast<std::size_t>(j), cdwmul);
-            // q = z conj(omega^j) / rho, s = n (q - 1).
-            dw qr = dwadd(dwmuld(w.r, zr[i]), dwmuld(w.i, zi[i]));
-            dw qi = dwadd(dwmuld(w.r, zi[i]), neg(dwmuld(w.i, zr[i])));
-            qr = dwmul(qr, rinv);
-            qi = dwmul(qi, rinv);
-            dw s_r = dwmuld(dwadd(qr, {-1, 0}), static_cast<double>(n));
-            dw s_i = dwmuld(qi, static_cast<double>(n));
-            double x = s_r.h + s_r.l, y = s_i.h + s_i.l;
-            if (!(std::fabs(x) + std::fabs(y) <= SMAX * 1.4143))
-                continue;
-            if (x * x + y * y > SMAX * SMAX)
-                continue;
-            gpos[t] = bitreverse(static_cast<std::size_t>(j), bits);
-            sr[t] = x;
-            si[t] = y;
-            // n / w_j = n conj(omega^j) / rho.
-            fr[t] = n * w.r.h / cc.rho;
-            fi[t] = -(n * w.i.h / cc.rho);
-            inside[t] = 1;
-        }
-    }
-    // The tasks: (circle, m), each one FFT; G[m][t] = F_m[j_t], and A_m,
-    // the l1 sum of the FFT's inputs.
-    std::vector<int> tc;
-    for (int k = 0; k < static_cast<int>(circles.size()); k++)
-        if (circles[k].usable)
-            tc.push_back(k);
-    const int tasks = static_cast<int>(tc.size()) * M;
-    std::vector<double> gr(static_cast<std::size_t>(M) * np), gi(gr.size());
-    std::vector<double> a1(static_cast<std::size_t>(std::max(tasks, 1)));
     // 1 / ((l + 1) n), rounded once each.
     double inv[M];
     for (int l = 0; l < M; l++)
         inv[l] = 1 / (static_cast<double>(l + 1) * n);
-    // With the bound: per point and m the sum over the stages of the block
-    // sums of the FFT that formed F_m[j] (the S of (3)).
-    std::vector<double> gs(bound ? gr.size() : 0);
+    const std::size_t block = std::min(N, FFTBLOCK);
+    int later = 0;
+    for (std::size_t len = block; len >= 2; len >>= 1)
+        later++;
+    const int tasks = static_cast<int>(use.size()) * M;
     auto run = [&](int lo, int hi) {
         std::vector<double> xr(N), xi(N), sums(bound ? N : 0);
         for (int task = lo; task < hi; task++) {
-            const circle &cc = circles[tc[task / M]];
-            const int mm = task % M;
+            const int u = use[task / M], mm = task % M;
+            circlecache::entry &en = cch.entries[circles[tc[u]].entry];
+            const std::vector<double> &cr = br[u], &ci = bi[u];
             std::fill(xr.begin(), xr.end(), 0.0);
             std::fill(xi.begin(), xi.end(), 0.0);
             // x_k = b_k C(k, mm) n^-mm, the factor formed as
             // prod_{l < mm} (k - l) inv[l] in increasing l.
             double sum = 0;
-            for (int k = 0; k <= n; k++) {
+            for (int kk = 0; kk <= n; kk++) {
                 double f = 1;
                 for (int l = 0; l < mm; l++)
-                    f *= static_cast<double>(k - l) * inv[l];
-                xr[k] = cc.br[k] * f;
-                xi[k] = cc.bi[k] * f;
-                sum += std::fabs(xr[k]) + std::fabs(xi[k]);
+                    f *= static_cast<double>(kk - l) * inv[l];
+                xr[kk] = cr[kk] * f;
+                xi[kk] = ci[kk] * f;
+                sum += std::fabs(xr[kk]) + std::fabs(xi[kk]);
             }
-            a1[task] = sum * (1 + 2 * (n + 2.0) * UNIT);
+            en.a1[mm] = sum * (1 + 2 * (n + 2.0) * UNIT);
             if (bound)
                 fft<true>(bits, xr, xi, tr, ti, sums.data());
             else
                 fft<false>(bits, xr, xi, tr, ti, nullptr);
-            for (int t = cc.from; t < cc.to; t++) {
-                if (!inside[t])
-                    continue;
-                std::size_t at = static_cast<std::size_t>(mm) * np + static_cast<std::size_t>(t);
-                gr[at] = xr[gpos[t]];
-                gi[at] = xi[gpos[t]];
+            const std::vector<std::size_t> &gp = gpos[u];
+            for (std::size_t q = 0; q < gp.size(); q++) {
+                std::size_t at = q * M + static_cast<std::size_t>(mm);
+                en.fr[at] = xr[gp[q]];
+                en.fi[at] = xi[gp[q]];
                 if (bound) {
-                    // The blocks holding position gpos[t], from the whole
+                    // The blocks holding position gp[q], from the whole
                     // array (len = N) down to the FFT's block, and that
                     // block's sum for each later stage.
-                    const std::size_t block = std::min(N, FFTBLOCK);
-                    double sum = 0;
+                    double ssum = 0;
                     for (std::size_t len = N; len > block; len >>= 1)
-                        sum += sums[N / len - 1 + gpos[t] / len];
-                    int later = 0;
-                    for (std::size_t len = block; len >= 2; len >>= 1)
-                        later++;
-                    gs[at] = sum + later * sums[N / block - 1 + gpos[t] / block];
+                        ssum += sums[N / len - 1 + gp[q] / len];
+                    en.fs[at] = ssum + later * sums[N / block - 1 + gp[q] / block];
                 }
             }
         }
@@ -473,17 +502,14 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
     // FFTBYTES of buffers allow, so that memory stays O(n) whatever the
     // thread count.
     unsigned room = static_cast<unsigned>(std::max<std::size_t>(1, FFTBYTES / (16 * N)));
-    unsigned use = std::min<unsigned>({std::max(threads, 1u), room,
+    unsigned nth = std::min<unsigned>({std::max(threads, 1u), room,
                                        static_cast<unsigned>(std::max(tasks, 1))});
-    if (use <= 1)
+    if (nth <= 1)
         run(0, tasks);
     else
-        parallelfor(use, tasks, run);
-    // The Taylor sums, by Horner in s from m = M - 1 down, and the bound.
-    std::vector<int> circleof(np, -1);
-    for (int k = 0; k < static_cast<int>(tc.size()); k++)
-        for (int t = circles[tc[k]].from; t < circles[tc[k]].to; t++)
-            circleof[t] = k;
+        parallelfor(nth, tasks, run);
+    br.clear();
+    bi.clear();
     // 1 / M!, rounded up by 2^-40 (the terms (5) of the bound).
     double invfact = 1;
     for (int l = 2; l <= M; l++)
@@ -494,37 +520,63 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
     // s < 64, of the stages within a block are below 1 + 2^-40, inside
     // TAYLORSLACK's second factor.
     const double kap = KAPPA * UNIT * (1 + 2 * static_cast<double>(N) * UNIT) * (1 + 0x1p-40);
+    std::vector<int> circleof(np, -1);
+    for (int k = 0; k < static_cast<int>(circles.size()); k++)
+        for (int t = circles[k].from; t < circles[k].to; t++)
+            circleof[t] = k;
+    // Per point: s from the double words of omega^j and 1 / rho, so that
+    // w_j is exact (the bound's (4)); then the Taylor sums, by Horner in s
+    // from m = M - 1 down, and the bound.
     auto taylor = [&](int lo, int hi) {
         for (int t = lo; t < hi; t++) {
-            if (!inside[t] || circleof[t] < 0)
+            if (slot[t] < 0 || circleof[t] < 0 || circles[circleof[t]].entry < 0)
                 continue;
-            const circle &cc = circles[tc[circleof[t]]];
-            const double *am = &a1[static_cast<std::size_t>(circleof[t]) * M];
-            int i = pts[t].i;
+            const circlecache::entry &en = cch.entries[circles[circleof[t]].entry];
+            if (!en.usable || (bound && !en.bound))
+                continue;
+            const int i = pts[t].i;
+            const dw rinv = dwdivd({1, 0}, en.rho);
+            cdw w = omega.at(static_cast<std::size_t>(pts[t].j), cdwmul);
+            // q = z conj(omega^j) / rho, s = n (q - 1).
+            dw qr = dwadd(dwmuld(w.r, zr[i]), dwmuld(w.i, zi[i]));
+            dw qi = dwadd(dwmuld(w.r, zi[i]), neg(dwmuld(w.i, zr[i])));
+            qr = dwmul(qr, rinv);
+            qi = dwmul(qi, rinv);
+            dw s_r = dwmuld(dwadd(qr, {-1, 0}), static_cast<double>(n));
+            dw s_i = dwmuld(qi, static_cast<double>(n));
+            const double sr = s_r.h + s_r.l, si = s_i.h + s_i.l;
+            if (!(std::fabs(sr) + std::fabs(si) <= SMAX * 1.4143))
+                continue;
+            if (sr * sr + si * si > SMAX * SMAX)
+                continue;
+            // n / w_j = n conj(omega^j) / rho.
+            const double fr = n * w.r.h / en.rho, fi = -(n * w.i.h / en.rho);
+            const double *gr = &en.fr[static_cast<std::size_t>(slot[t]) * M];
+            const double *gi = &en.fi[static_cast<std::size_t>(slot[t]) * M];
+            const double *am = en.a1;
             double vr = 0, vi = 0, wr = 0, wi = 0;
             for (int mm = M - 1; mm >= 0; mm--) {
-                std::size_t at = static_cast<std::size_t>(mm) * np + static_cast<std::size_t>(t);
                 if (mm > 0) {
                     // derivative: sum m F_m s^(m-1)
-                    double nwr = (wr * sr[t] - wi * si[t]) + mm * gr[at];
-                    wi = (wr * si[t] + wi * sr[t]) + mm * gi[at];
+                    double nwr = (wr * sr - wi * si) + mm * gr[mm];
+                    wi = (wr * si + wi * sr) + mm * gi[mm];
                     wr = nwr;
                 }
-                double nvr = (vr * sr[t] - vi * si[t]) + gr[at];
-                vi = (vr * si[t] + vi * sr[t]) + gi[at];
+                double nvr = (vr * sr - vi * si) + gr[mm];
+                vi = (vr * si + vi * sr) + gi[mm];
                 vr = nvr;
             }
             pr[i] = vr;
             pi[i] = vi;
-            dr[i] = wr * fr[t] - wi * fi[t];
-            di[i] = wr * fi[t] + wi * fr[t];
-            e[i] = cc.scale;
+            dr[i] = wr * fr - wi * fi;
+            di[i] = wr * fi + wi * fr;
+            e[i] = en.scale;
             ok[i] = 1;
             if (ptilde) {
                 // sum l1(b_k) r^k, r = |z| / rho = |q| = 1 + tq / n, is
                 // sum_m A_m tq^m (A_m = sum l1(b_k) C(k, m) n^-m); and
                 // n (|q| - 1) = n (|q|^2 - 1) / (|q| + 1) from s = n (q - 1).
-                double x = sr[t] / n, y = si[t] / n;
+                double x = sr / n, y = si / n;
                 double q2 = x * (2 + x) + y * y;
                 double tq = n * q2 / (std::sqrt(1 + q2) + 1);
                 double v = 0;
@@ -536,14 +588,14 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                 continue;
             // The bound's terms (3), (4) and (6), by Horner in sig on
             // magnitudes, from m = M - 1 down.
-            const double sabs = std::fabs(sr[t]) + std::fabs(si[t]);
+            const double *gs = &en.fs[static_cast<std::size_t>(slot[t]) * M];
+            const double sabs = std::fabs(sr) + std::fabs(si);
             const double ds = 2 * UNIT * sabs + n * 0x1p-77;
             const double sig = sabs * (1 + 2 * UNIT) + ds;
             double e3 = 0, e4 = 0, e6 = 0;
             for (int mm = M - 1; mm >= 0; mm--) {
-                std::size_t at = static_cast<std::size_t>(mm) * np + static_cast<std::size_t>(t);
-                double errm = kap * gs[at] + (3 * mm + 2) * UNIT * am[mm];
-                double fm = std::fabs(gr[at]) + std::fabs(gi[at]);
+                double errm = kap * gs[mm] + (3 * mm + 2) * UNIT * am[mm];
+                double fm = std::fabs(gr[mm]) + std::fabs(gi[mm]);
                 if (mm > 0)
                     e4 = e4 * sig + mm * (fm + errm);
                 e3 = e3 * sig + errm;
@@ -553,7 +605,7 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
             double sm = 1;
             for (int l = 0; l < M; l++)
                 sm *= sig;
-            double e5 = cc.b1 * sm * invfact / (1 - sig / (M + 1));
+            double e5 = en.b1 * sm * invfact / (1 - sig / (M + 1));
             bound[i] = (e3 + ds * e4 + e5 + 9 * M * UNIT * e6) * TAYLORSLACK + UNDERFLOOR;
         }
     };

@@ -7,6 +7,8 @@
 #ifndef VQ_CIRCLEEVAL_H
 #define VQ_CIRCLEEVAL_H
 
+#include <vector>
+
 namespace vq {
 namespace detail {
 
@@ -36,6 +38,25 @@ struct circleout {
     char *ok;
 };
 
+// What evalcircles keeps from one call to the next of a run of sweeps: per
+// circle the Taylor coefficients F_m[j] at the grid points it served (they
+// depend on the coefficients and the circle only, not on the points), so
+// that a later call runs a circle's FFTs again only for enough points at
+// new grid points.  Belongs to one polynomial; reset when n changes.
+struct circlecache {
+    struct entry {
+        int c = 0;
+        bool bound = false, usable = false;
+        double rho = 0, b1 = 0, scale = 0;
+        double a1[24] = {};             // A_m = sum |x_k| of the m-th FFT
+        std::vector<long long> js;      // the grid points kept, increasing
+        std::vector<double> fr, fi, fs; // F_m[j] and the bound's block sums,
+                                        // 24 per grid point
+    };
+    int n = 0, bits = 0;
+    std::vector<entry> entries;
+};
+
 // evalcircles: p(z) and p'(z) at the listed points, where a circle serves
 // them.
 //   [in]  n          degree, 1 or more
@@ -44,6 +65,10 @@ struct circleout {
 //   [in]  list, m    the m points to evaluate
 //   [out] out        the values (above)
 //   [in]  threads    most threads (the values do not depend on them)
+//   [in,out] cache   null, or what earlier calls on the same polynomial
+//                    kept: a kept F_m[j] is the bits an FFT would give again,
+//                    but which points a call serves depends on what was
+//                    kept (the same on every thread count)
 // The grid points are exact (their twiddles and the powers of the
 // circle's radius are carried in double words), so the values err by the
 // FFT's rounding only (a few units of log2 N ||b||_2, which e measures;
@@ -52,7 +77,7 @@ struct circleout {
 // points, whatever the threads.
 void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                  const double *zi, const int *list, int m, const circleout &out,
-                 unsigned threads);
+                 unsigned threads, circlecache *cache = nullptr);
 
 } // namespace detail
 } // namespace vq

@@ -558,6 +558,9 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     std::vector<double> cv(circles ? 7 * sz : 0);
     std::vector<char> cok(circles ? sz : 0);
     std::vector<int> cl;
+    // What the circles keep from sweep to sweep (their FFTs depend on the
+    // coefficients only).
+    circlecache ccache;
     wvec<char> ownkind, ownstate;
     if (!kind) {
         ownkind.assign(sz, FREE);
@@ -652,7 +655,8 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
                 double *v = cv.data();
                 circleout out{v, v + sz, v + 2 * sz, v + 3 * sz, v + 4 * sz,
                               bound ? v + 5 * sz : nullptr, v + 6 * sz, cok.data()};
-                evalcircles(n, ar, ai, yr, yi, cl.data(), static_cast<int>(cl.size()), out, nt);
+                evalcircles(n, ar, ai, yr, yi, cl.data(), static_cast<int>(cl.size()), out, nt,
+                            &ccache);
                 s.cpr = out.pr;
                 s.cpi = out.pi;
                 s.cdr = out.dr;
