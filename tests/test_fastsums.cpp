@@ -559,4 +559,88 @@ TEST(FastRoute, AgreesWithTheQuadraticOne)
         ASSERT_EQ(m[i], 1) << i;
 }
 
+// |p(z)| at the double point z, less its error: Horner in binary128 where
+// the compiler has it (error at most 8 (n + 1) 2^-113 of sum |a_k| |z|^k,
+// far below the circles' bound, so that a radius formed without that bound
+// shows), in long double elsewhere.
+#if defined(__SIZEOF_FLOAT128__)
+using wide = __float128;
+constexpr long double WIDEUNIT = 0x1p-113L;
+#else
+using wide = long double;
+constexpr long double WIDEUNIT = 0x1p-64L;
+#endif
+long double pbelow(const std::vector<double> &ar, const std::vector<double> &ai, double zr, double zi)
+{
+    const int n = static_cast<int>(ar.size()) - 1;
+    wide vr = 0, vi = 0;
+    long double scale = 0, mz = std::hypot((long double)zr, (long double)zi);
+    for (int k = 0; k <= n; k++) {
+        wide nvr = vr * zr - vi * zi + ar[k], nvi = vr * zi + vi * zr + ai[k];
+        vr = nvr;
+        vi = nvi;
+        scale = scale * mz + std::hypot((long double)ar[k], (long double)ai[k]);
+    }
+    long double m = std::sqrt((long double)(vr * vr + vi * vi)) * (1 - 0x1p-60L);
+    return m - 8 * (n + 1) * WIDEUNIT * scale * (1 + 0x1p-40L);
+}
+
+// The radii above the crossover, where |p(z_i)| comes from the circles
+// with their bound: each at least the Weierstrass quantity
+// n |p(z_i)| / (|a_0| prod |z_i - z_j|), formed here with a lower bound on
+// |p| (pbelow) and the product in long double rounded up.  At the zeros as found (|p| at its rounding, the bound the larger
+// part) and moved by 2^-53 and 2^-45 of their modulus (|p| about the bound,
+// and far above it); the radii from Horner alone as the yardstick of use.
+TEST(FastRoute, RadiiBoundTheWeierstrassCorrection)
+{
+    const int n = 13000;
+    std::mt19937_64 g(13);
+    std::normal_distribution<double> gauss(0, 1);
+    std::vector<cd> p(n + 1);
+    for (cd &x : p) {
+        double re = gauss(g);
+        x = cd(re, gauss(g));
+    }
+    vq::options opt;
+    opt.threads = 4;
+    vq::result r = vq::find_zeros(p, opt);
+    ASSERT_EQ(r.st, vq::status::verified);
+    std::vector<double> ar(n + 1), ai(n + 1);
+    for (int k = 0; k <= n; k++) {
+        ar[k] = p[k].real();
+        ai[k] = p[k].imag();
+    }
+    std::uniform_real_distribution<double> ang(0, 2 * M_PI);
+    for (double move : {0.0, 0x1p-53, 0x1p-45}) {
+        SCOPED_TRACE(move);
+        std::vector<double> zr(n), zi(n);
+        for (int i = 0; i < n; i++) {
+            double a = ang(g), m = std::abs(r.zeros[i]) * move;
+            zr[i] = r.zeros[i].real() + m * std::cos(a);
+            zi[i] = r.zeros[i].imag() + m * std::sin(a);
+        }
+        std::vector<double> fast(n), slow(n);
+        vq::detail::allradii(n, ar.data(), ai.data(), zr.data(), zi.data(), fast.data(), 4, true);
+        vq::detail::allradii(n, ar.data(), ai.data(), zr.data(), zi.data(), slow.data(), 4, false);
+        for (int i = 0; i < n; i += 41) {
+            long double plow = pbelow(ar, ai, zr[i], zi[i]);
+            long double prod = std::hypot((long double)ar[0], (long double)ai[0]);
+            int ex = 0;
+            for (int j = 0; j < n; j++) {
+                if (j == i)
+                    continue;
+                prod *= std::hypot((long double)zr[i] - zr[j], (long double)zi[i] - zi[j]);
+                int f;
+                prod = std::frexp(prod, &f);
+                ex += f;
+            }
+            // Each factor within 2^-63 of itself, n of them.
+            prod *= 1 + n * 0x1p-62L;
+            long double w = plow > 0 ? std::ldexp(n * plow / prod, -ex) : 0;
+            ASSERT_GE((long double)fast[i], w) << i;
+            ASSERT_LE(fast[i], 1e4 * slow[i]) << i;
+        }
+    }
+}
+
 } // namespace
