@@ -86,6 +86,11 @@ constexpr int CIRCLEPOINTS = 64;
 // The most bytes of FFT buffers at once (one per thread): 256 MB, eight
 // threads' worth at degree 10^6 (N = 2^21).
 constexpr std::size_t FFTBYTES = std::size_t(1) << 28;
+// The cache of the circles' values also keeps the neighbouring grid point
+// of a point within NEARJ of the edge of its cell (in units of the grid's
+// spacing; the cell is [-1/2, 1/2]): measured at degree 10^5, a fifth of the
+// compensated points had crossed into a cell not kept.
+constexpr double NEARJ = 0.3;
 // Butterfly stages up to this length run block by block (2 x 64 kB of
 // doubles, within a core's L2).
 constexpr std::size_t FFTBLOCK = 8192;
@@ -340,7 +345,7 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
     // circle then index.
     struct place {
         int c, i;
-        long long j;
+        long long j, jn; // grid point, and the neighbour it lies near (or j)
     };
     std::vector<place> pts;
     pts.reserve(static_cast<std::size_t>(m));
@@ -356,9 +361,17 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         double ang = std::atan2(zi[i], zr[i]);
         if (ang < 0)
             ang += twopi;
-        long long j = std::llround(ang * static_cast<double>(N) / twopi) %
-                      static_cast<long long>(N);
-        pts.push_back({static_cast<int>(std::lround(g)), i, j});
+        const double at = ang * static_cast<double>(N) / twopi;
+        const long long jr = std::llround(at);
+        const long long j = jr % static_cast<long long>(N);
+        // A point within NEARJ of the edge of its grid point's cell may
+        // cross it in the next sweep: the cache keeps the neighbour too.
+        long long jn = j;
+        if (at - static_cast<double>(jr) > NEARJ)
+            jn = (j + 1) % static_cast<long long>(N);
+        else if (at - static_cast<double>(jr) < -NEARJ)
+            jn = (j + static_cast<long long>(N) - 1) % static_cast<long long>(N);
+        pts.push_back({static_cast<int>(std::lround(g)), i, j, jn});
     }
     std::sort(pts.begin(), pts.end(),
               [](const place &a, const place &b) { return a.c < b.c || (a.c == b.c && a.i < b.i); });
@@ -401,8 +414,11 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
             en.c = cc.c;
             en.bound = bound != nullptr;
             en.js.clear();
-            for (int t = cc.from; t < cc.to; t++)
+            for (int t = cc.from; t < cc.to; t++) {
                 en.js.push_back(pts[t].j);
+                if (pts[t].jn != pts[t].j)
+                    en.js.push_back(pts[t].jn);
+            }
             std::sort(en.js.begin(), en.js.end());
             en.js.erase(std::unique(en.js.begin(), en.js.end()), en.js.end());
             for (int t = cc.from; t < cc.to; t++)
@@ -442,7 +458,7 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         const std::size_t nj = en.js.size();
         en.fr.assign(nj * M, 0.0);
         en.fi.assign(nj * M, 0.0);
-        en.fs.assign(bound ? nj * M : 0, 0.0);
+        en.fs.assign(bound ? nj * M : 0, 0.0f);
         gpos[u].resize(nj);
         for (std::size_t q = 0; q < nj; q++)
             gpos[u][q] = bitreverse(static_cast<std::size_t>(en.js[q]), bits);
@@ -493,7 +509,12 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                     double ssum = 0;
                     for (std::size_t len = N; len > block; len >>= 1)
                         ssum += sums[N / len - 1 + gp[q] / len];
-                    en.fs[at] = ssum + later * sums[N / block - 1 + gp[q] / block];
+                    // Kept as a float rounded up (a bound may only grow).
+                    double v = ssum + later * sums[N / block - 1 + gp[q] / block];
+                    float f = static_cast<float>(v);
+                    if (static_cast<double>(f) < v)
+                        f = std::nextafter(f, HUGE_VALF);
+                    en.fs[at] = f;
                 }
             }
         }
@@ -588,7 +609,7 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                 continue;
             // The bound's terms (3), (4) and (6), by Horner in sig on
             // magnitudes, from m = M - 1 down.
-            const double *gs = &en.fs[static_cast<std::size_t>(slot[t]) * M];
+            const float *gs = &en.fs[static_cast<std::size_t>(slot[t]) * M];
             const double sabs = std::fabs(sr) + std::fabs(si);
             const double ds = 2 * UNIT * sabs + n * 0x1p-77;
             const double sig = sabs * (1 + 2 * UNIT) + ds;

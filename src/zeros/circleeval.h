@@ -50,8 +50,8 @@ struct circlecache {
         double rho = 0, b1 = 0, scale = 0;
         double a1[24] = {};             // A_m = sum |x_k| of the m-th FFT
         std::vector<long long> js;      // the grid points kept, increasing
-        std::vector<double> fr, fi, fs; // F_m[j] and the bound's block sums,
-                                        // 24 per grid point
+        std::vector<double> fr, fi;     // F_m[j], 24 per grid point
+        std::vector<float> fs;          // the bound's block sums, rounded up
     };
     int n = 0, bits = 0;
     std::vector<entry> entries;

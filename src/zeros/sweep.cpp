@@ -192,7 +192,14 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
         return;
     double mc = std::fabs(cr) + std::fabs(ci);
     double mx = std::fabs(xr) + std::fabs(xi);
-    const bool fromcircle = s.phase[i] == PLAIN && s.cok && s.cok[i];
+    // In the sweeps on circles every plain point (from the circles or, where
+    // none serves it, from Horner) goes on in the plain phase until its
+    // correction stalls or its value reaches the noise: a point no circle
+    // serves hands over to the compensated evaluation at PLAINREL otherwise,
+    // and then takes about ten compensated sweeps (n terms each, and the
+    // noise rule's n more) while the others close in (measured at degree
+    // 10^5: 0.8 n compensated evaluations of such points).
+    const bool fromcircle = s.phase[i] == PLAIN && s.cfg->eval == evaluation::circlesfirst;
     if (s.phase[i] == PLAIN) {
         // A plain correction that has stopped shrinking while it is small is
         // made of rounding: the compensated evaluation takes over.  For a
@@ -641,17 +648,17 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         s.cok = nullptr;
         if (circles && cfg.jacobi) {
             cl.clear();
-            int comp = 0;
             for (int i : list) {
                 cok[i] = 0;
                 if (phase[i] == PLAIN || phase[i] == COMPENSATED)
                     cl.push_back(i);
-                comp += phase[i] == COMPENSATED;
             }
             if (static_cast<int>(cl.size()) >= FASTEVALPOINTS) {
-                // The bound costs the FFTs about a fifth more: only where
-                // CIRCLEBOUNDSHARE of the points can use it.
-                const bool bound = comp * CIRCLEBOUNDSHARE >= static_cast<int>(cl.size());
+                // With the bound always: the circles' values are kept from
+                // sweep to sweep (circlecache), and a value kept without
+                // its bound would have to be formed again once the points
+                // reach the compensated phase.
+                const bool bound = true;
                 double *v = cv.data();
                 circleout out{v, v + sz, v + 2 * sz, v + 3 * sz, v + 4 * sz,
                               bound ? v + 5 * sz : nullptr, v + 6 * sz, cok.data()};

@@ -138,10 +138,6 @@ constexpr double CIRCLESTALL = 0x1p-36;
 // unit for most random zeros (about 85 u / sqrt(n) in l1 terms), so at 1
 // unit 30 % of the points failed, fewer at 4.
 constexpr double CIRCLESTEPULPS = 4.0;
-// ... in a sweep where at least one in CIRCLEBOUNDSHARE of the points the
-// circles serve is in the compensated phase (the bound's sums cost the
-// FFTs more; the plain points have no use for it).
-constexpr int CIRCLEBOUNDSHARE = 8;
 // With the circles, a compensated step of at most QUICKULPS units of |z|
 // (and at most 2^-10 of the distance to the nearest other point) ends the
 // point's sweeps: the circles leave their points within a few units, from
