@@ -79,10 +79,13 @@ constexpr int CMAX = 250;
 constexpr int M = 24;
 static_assert(sizeof(circlecache::entry::a1) == M * sizeof(double), "one A_m per Taylor term");
 constexpr double SMAX = 1.9;
-// A circle is used for at least CIRCLEPOINTS log2 N points (measured: one
-// FFT of length N = 2n costs about as much as 2 log2 N Horner evaluations
-// of four points at a time).
-constexpr int CIRCLEPOINTS = 64;
+// A circle runs its FFTs for at least CIRCLEPOINTS log2 N points (one FFT
+// of length N = 2n costs about as much as 2 log2 N Horner evaluations of
+// four points at a time; with the values kept from sweep to sweep a
+// circle's FFTs are paid about once a run and Horner at every sweep:
+// measured at degree 10^5 on 4 threads, load 34, in turns, 14.4 and 16.6 s
+// against 15.5 and 18.3 s for 64).
+constexpr int CIRCLEPOINTS = 16;
 // The most bytes of FFT buffers at once (one per thread): 256 MB, eight
 // threads' worth at degree 10^6 (N = 2^21).
 constexpr std::size_t FFTBYTES = std::size_t(1) << 28;
