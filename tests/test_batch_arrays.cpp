@@ -125,6 +125,75 @@ TEST(BatchArrays, RowsAreFindZerosOnEachThreadCount)
     }
 }
 
+// The cluster disks per zero: a triple zero and a triple real zero, zeros
+// at the origin beside two double ones, a complex triple zero, and the
+// unit disk keeping one of two clusters; each row's ids, centres and radii
+// those of find_zeros' clusters, which they give back whole (the sizes as
+// the counts of each id), and -1 and NaN past the zeros returned.
+TEST(BatchArrays, ClusterDisksPerZero)
+{
+    const int n = 6;
+    const std::vector<std::vector<cd>> polys = {
+        {1, 3, -3, -11, 6, 12, -8},                     // (z - 1)^3 (z + 2)^3
+        {1, 0, -2, 0, 1, 0, 0},                         // z^2 (z - 1)^2 (z + 1)^2
+        {1, cd(-4.5, -3), cd(3, 13.5), cd(11.5, -17), cd(-18, 1.5), cd(6, 6), cd(0, -2)},
+                                                        // (z - i)^3 (z - 2)^2 (z - 1/2)
+        {1, -9, 26.25, -20, -22.5, 27, -6.75},          // (z - 1/2)^2 (z - 3)^3 (z + 1)
+        {1, 0.5, -0.25, 0.75, 0.1, -0.3, 0.2},          // simple zeros: no clusters
+    };
+    std::vector<cd> a;
+    for (const auto &p : polys)
+        a.insert(a.end(), p.begin(), p.end());
+    for (bool disk : {false, true}) {
+        SCOPED_TRACE(disk);
+        vq::options opt;
+        if (disk)
+            opt.where = vq::region::unit_disk();
+        const std::size_t count = polys.size(), cells = count * n;
+        std::vector<vq::status> st(count);
+        std::vector<int> returned(count), of(cells, 7);
+        std::vector<cd> z(cells), centre(cells);
+        std::vector<double> radius(cells);
+        vq::batch_arrays out;
+        out.st = st.data();
+        out.returned = returned.data();
+        out.zeros = z.data();
+        out.cluster_of = of.data();
+        out.cluster_centre = centre.data();
+        out.cluster_radius = radius.data();
+        vq::find_zeros_batch(a.data(), count, n + 1, out, opt);
+        std::size_t seen = 0;
+        for (std::size_t k = 0; k < count; k++) {
+            SCOPED_TRACE(k);
+            const vq::result r = vq::find_zeros(polys[k], opt);
+            ASSERT_EQ(returned[k], int(r.zeros.size()));
+            std::vector<int> size(r.clusters.size(), 0);
+            for (std::size_t j = 0; j < std::size_t(n); j++) {
+                const std::size_t at = k * n + j;
+                const int c = j < r.zeros.size() ? r.cluster_of[j] : -1;
+                EXPECT_EQ(of[at], c) << j;
+                if (c < 0) {
+                    EXPECT_TRUE(std::isnan(centre[at].real()) && std::isnan(centre[at].imag()) &&
+                                std::isnan(radius[at]))
+                        << j;
+                    continue;
+                }
+                size[c]++;
+                EXPECT_TRUE(samebits(centre[at].real(), r.clusters[c].centre.real()) &&
+                            samebits(centre[at].imag(), r.clusters[c].centre.imag()) &&
+                            samebits(radius[at], r.clusters[c].radius))
+                    << j;
+            }
+            for (std::size_t c = 0; c < r.clusters.size(); c++)
+                EXPECT_EQ(size[c], r.clusters[c].size) << c;
+            seen += r.clusters.size();
+        }
+        // (z-1)^3 (z+2)^3 has two, the origin row three, the unit disk
+        // fewer: the rows do carry clusters.
+        EXPECT_GE(seen, disk ? 3u : 7u);
+    }
+}
+
 TEST(BatchArrays, CallerArraysWithSomeLeftOut)
 {
     // Only st and zeros given: the rest stays untouched.

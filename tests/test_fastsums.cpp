@@ -1,9 +1,12 @@
 // The fast pieces of the front end against the direct ones: the multipole
 // pair sums (Cauchy and log kernels) against sums in long double with their
-// bounds, and the grid clustering against the test of every pair.
+// bounds, the grid clustering against the test of every pair, the noise
+// test's table against the test itself, and the chunks that spread a sweep
+// over threads.
 #include "circleeval.h"
 #include "multipole.h"
 #include "neighbours.h"
+#include "noisetable.h"
 #include "zeros_internal.h"
 
 #include <velquorin/zeros.h>
@@ -11,12 +14,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <complex>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <numeric>
 #include <random>
+#include <thread>
 #include <vector>
 
 // M_PI is no part of standard C++: MinGW-w64's <cmath> leaves it out under
@@ -173,24 +180,35 @@ TEST(Multipole, LogSumWithinItsBound)
     }
 }
 
+// The ring, and one of 40,000 points whose tree is sorted in three runs
+// merged on the threads (one thread sorts it whole).
 TEST(Multipole, SameBitsForAnyThreadCount)
 {
-    points p = pointsets()[1];
-    const int n = static_cast<int>(p.x.size());
-    multipole one, many;
-    ASSERT_TRUE(one.build(n, p.x.data(), p.y.data(), 1));
-    ASSERT_TRUE(many.build(n, p.x.data(), p.y.data(), 7));
-    for (auto [xr, xi] : targets(p)) {
-        double a[4], b[4];
-        int s1, s2;
-        one.cauchy(xr, xi, a[0], a[1], a[2], a[3]);
-        many.cauchy(xr, xi, b[0], b[1], b[2], b[3]);
-        for (int k = 0; k < 4; k++)
-            ASSERT_EQ(bits(a[k]), bits(b[k]));
-        one.logsum(xr, xi, a[0], a[1], s1);
-        many.logsum(xr, xi, b[0], b[1], s2);
-        ASSERT_EQ(bits(a[0]), bits(b[0]));
-        ASSERT_EQ(bits(a[1]), bits(b[1]));
+    points big{"big ring", {}, {}};
+    std::mt19937_64 g(11);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int j = 0; j < 40000; j++) {
+        double a = 2 * M_PI * (j + 0.3 * u(g)) / 40000, rr = 1 + u(g) / 40000;
+        big.x.push_back(rr * std::cos(a));
+        big.y.push_back(rr * std::sin(a));
+    }
+    for (const points &p : {pointsets()[1], big}) {
+        const int n = static_cast<int>(p.x.size());
+        multipole one, many;
+        ASSERT_TRUE(one.build(n, p.x.data(), p.y.data(), 1));
+        ASSERT_TRUE(many.build(n, p.x.data(), p.y.data(), 7));
+        for (auto [xr, xi] : targets(p)) {
+            double a[4], b[4];
+            int s1, s2;
+            one.cauchy(xr, xi, a[0], a[1], a[2], a[3]);
+            many.cauchy(xr, xi, b[0], b[1], b[2], b[3]);
+            for (int k = 0; k < 4; k++)
+                ASSERT_EQ(bits(a[k]), bits(b[k]));
+            one.logsum(xr, xi, a[0], a[1], s1);
+            many.logsum(xr, xi, b[0], b[1], s2);
+            ASSERT_EQ(bits(a[0]), bits(b[0]));
+            ASSERT_EQ(bits(a[1]), bits(b[1]));
+        }
     }
 }
 
@@ -468,6 +486,116 @@ TEST(GridComponents, ManyEqualOrOverlappingDisksTakeFewTests)
             ASSERT_EQ(label[i], 0);
         EXPECT_LT(calls, 20LL * n);
     }
+}
+
+// ---------------------------------------------------------------------------
+// The noise test from its table.
+// ---------------------------------------------------------------------------
+
+// The table answers as nearnoise does, for values swept finely through the
+// noise level (where the grid must hand the question on) and far from it
+// (where it decides), at points crowded near the unit circle, just inside
+// and outside it, at 0, far out (past the grid's reach) and at a huge
+// modulus; with coefficients whose moduli span many powers of 2.
+TEST(NoiseTable, SameAnswersAsNearnoise)
+{
+    const int n = 5000;
+    std::mt19937_64 g(7);
+    std::normal_distribution<double> gauss(0, 1);
+    std::uniform_real_distribution<double> uni(0, 1);
+    for (int spread : {0, 40}) {
+        std::vector<double> am(n + 1);
+        for (double &a : am)
+            a = std::ldexp(std::fabs(gauss(g)) + 1e-3, spread ? static_cast<int>(uni(g) * spread) : 0);
+        vq::detail::noisetable table(n, am.data());
+        std::vector<std::pair<double, double>> at = {{0, 0}, {1e300, 0}, {1.5, 0}, {0, -0.5}};
+        for (int k = 0; k < 100; k++) {
+            double r = 1 + (uni(g) - 0.5) * 20.0 / n, t = 2 * M_PI * uni(g);
+            at.push_back({r * std::cos(t), r * std::sin(t)});
+        }
+        int diff = 0;
+        for (auto z : at) {
+            for (double f : {4.0, 1.0 * n * n}) {
+                // Through the level in steps of 2^(3/64) within a factor 4 of
+                // it, coarser out to 2^12 of it; e moves the scale of the
+                // value.
+                for (int e : {0, -37, 900}) {
+                    for (int q = -12 * 64; q <= 12 * 64; q += std::abs(q) <= 128 ? 3 : 61) {
+                        double mp = std::ldexp(std::exp2(q / 64.0), -e) * f * 0x1p-106 * n;
+                        bool want = vq::detail::nearnoise(n, am.data(), z.first, z.second, mp, e, f);
+                        diff += table.test(z.first, z.second, mp, e, f) != want;
+                    }
+                }
+            }
+            diff += table.test(z.first, z.second, 0, 0, 4.0) !=
+                    vq::detail::nearnoise(n, am.data(), z.first, z.second, 0, 0, 4.0);
+            // The last value nearnoise takes as noise (by bisection on the
+            // bits of positive doubles, whose order is that of the values)
+            // and the few doubles on either side of it.
+            auto noise = [&](std::uint64_t b) {
+                double mp;
+                std::memcpy(&mp, &b, sizeof mp);
+                return vq::detail::nearnoise(n, am.data(), z.first, z.second, mp, 0, 4.0);
+            };
+            std::uint64_t yes = bits(0x1p-1000), no = bits(0x1p1000);
+            if (noise(yes) && !noise(no)) {
+                while (no - yes > 1) {
+                    std::uint64_t mid = yes + (no - yes) / 2;
+                    (noise(mid) ? yes : no) = mid;
+                }
+                for (std::uint64_t b = yes - 3; b <= yes + 4; b++) {
+                    double mp;
+                    std::memcpy(&mp, &b, sizeof mp);
+                    diff += table.test(z.first, z.second, mp, 0, 4.0) != noise(b);
+                }
+            }
+        }
+        EXPECT_EQ(diff, 0) << "spread " << spread;
+        EXPECT_GT(table.decided(), 10 * table.passed()) << "spread " << spread;
+        EXPECT_GT(table.passed(), 0) << "spread " << spread;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The chunks of a threaded sweep.
+// ---------------------------------------------------------------------------
+
+// Every index in exactly one range, each range one chunk long (the last cut
+// at m), never two ranges of one slot at once; and a failure in one range
+// comes back to the caller.  Chunks of unequal cost (every 7th one slow)
+// make the threads take them out of turn.
+TEST(ParallelChunks, EveryIndexOnceAndFailuresPassedOn)
+{
+    struct shape {
+        unsigned threads;
+        int m, chunk;
+    };
+    for (shape c : {shape{4, 1000, 16}, shape{8, 7, 3}, shape{3, 0, 5}, shape{1, 50, 64},
+                    shape{16, 5, 1}, shape{4, 10, 0}}) {
+        std::vector<std::atomic<int>> seen(static_cast<std::size_t>(c.m));
+        std::vector<std::atomic<int>> busy(c.threads);
+        std::atomic<int> bad{0};
+        const int step = std::max(c.chunk, 1);
+        vq::detail::parallelchunks(c.threads, c.m, c.chunk, [&](unsigned slot, int lo, int hi) {
+            if (slot >= c.threads || busy[slot].fetch_add(1) != 0 || lo % step != 0 ||
+                hi != std::min(lo + step, c.m) || lo >= hi)
+                bad++;
+            if ((lo / step) % 7 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            for (int i = lo; i < hi; i++)
+                seen[i]++;
+            busy[slot]--;
+        });
+        EXPECT_EQ(bad.load(), 0) << c.threads << " " << c.m << " " << c.chunk;
+        for (int i = 0; i < c.m; i++)
+            ASSERT_EQ(seen[i].load(), 1) << i;
+    }
+    EXPECT_THROW(vq::detail::parallelchunks(4, 100, 10,
+                                            [](unsigned, int lo, int) {
+                                                if (lo == 50)
+                                                    throw std::bad_alloc();
+                                            }),
+                 std::bad_alloc);
 }
 
 // ---------------------------------------------------------------------------

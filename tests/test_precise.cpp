@@ -534,6 +534,101 @@ TEST(Precise, ProgressReportsTheCall)
     EXPECT_EQ(pg.bits.load(), r.max_bits_used);
 }
 
+// The order of the entries, by their values: z (z + 3) (z - 2) (z^2 - 2z + 2)
+// with its zero at the origin, and 1 + i, 1 - i equal in modulus and in real
+// part.
+TEST(Precise, OrderOfTheEntries)
+{
+    // z^5 - z^4 - 6 z^3 + 14 z^2 - 12 z
+    const std::vector<exact_coefficient> p = {{"1", ""},  {"-1", ""},  {"-6", ""},
+                                              {"14", ""}, {"-12", ""}, {"0", ""}};
+    const std::complex<double> o(0, 0), a(-3, 0), b(1, -1), c(1, 1), d(2, 0);
+    const struct {
+        vq::ordering order;
+        std::vector<std::complex<double>> want;
+    } cases[] = {
+        {vq::ordering::none, {o, a, b, c, d}},
+        {vq::ordering::real_imag, {a, o, b, c, d}},
+        {vq::ordering::modulus, {o, b, c, d, a}},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(static_cast<int>(t.order));
+        vq::precise_options opt;
+        opt.digits = 20;
+        opt.order = t.order;
+        precise_result r = vq::find_zeros_exact(p, opt);
+        EXPECT_EQ(r.st, status::verified);
+        std::vector<std::complex<double>> got;
+        for (const precise_zero &z : r.zeros)
+            got.push_back(z.value);
+        EXPECT_EQ(got, t.want);
+    }
+}
+
+// The region: the entries of z (z + 3) (z - 2) (z^2 - 2z + 2) that may meet
+// it, counted, and a triple zero counted three times; a region that is none
+// refused in both entries.
+TEST(Precise, RegionKeepsTheEntriesThatMayMeetIt)
+{
+    const std::vector<exact_coefficient> p = {{"1", ""},  {"-1", ""},  {"-6", ""},
+                                              {"14", ""}, {"-12", ""}, {"0", ""}};
+    const std::complex<double> o(0, 0), a(-3, 0), b(1, -1), c(1, 1), d(2, 0);
+    using vq::region;
+    const struct {
+        const char *name;
+        region where;
+        std::vector<std::complex<double>> want;
+        int inside;
+    } cases[] = {
+        {"plane", region::plane(), {o, a, b, c, d}, 5},
+        {"unit disk", region::unit_disk(), {o}, 1},
+        {"disk about 1", region::disk(1, 1.5), {o, b, c, d}, 4},
+        {"real axis", region::real_axis(), {o, a, d}, 3},
+        {"half-plane", region::re_at_least(1.5), {d}, 1},
+        {"upper half-plane", region::im_at_least(0.5), {c}, 1},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.name);
+        vq::precise_options opt;
+        opt.digits = 20;
+        opt.where = t.where;
+        precise_result r = vq::find_zeros_exact(p, opt);
+        EXPECT_EQ(r.st, status::verified);
+        std::vector<std::complex<double>> got;
+        for (const precise_zero &z : r.zeros) {
+            got.push_back(z.value);
+            EXPECT_EQ(z.in_region, vq::placement::inside);
+        }
+        EXPECT_EQ(got, t.want);
+        EXPECT_EQ(r.region_inside, t.inside);
+        EXPECT_EQ(r.region_undecided, 0);
+    }
+    // (z - 1/2)^3 (z + 2) in the unit disk: one entry of three zeros.
+    vq::precise_options opt;
+    opt.where = region::unit_disk();
+    precise_result r = vq::find_zeros_exact({{"1", ""}, {"0.5", ""}, {"-2.25", ""},
+                                             {"1.375", ""}, {"-0.25", ""}}, opt);
+    ASSERT_EQ(r.zeros.size(), 1u);
+    EXPECT_EQ(r.zeros[0].value, std::complex<double>(0.5, 0));
+    EXPECT_EQ(r.region_inside, 3);
+    EXPECT_EQ(r.st, status::multiple);
+    // z^2 - 2 at one digit, in the disk whose radius is the double nearest
+    // sqrt 2 (about 1e-16 beyond it): both disks cross its circle.
+    opt.digits = 1;
+    opt.where = region::disk(0, std::sqrt(2.0));
+    r = vq::find_zeros_precise({1.0, 0.0, -2.0}, opt);
+    ASSERT_EQ(r.zeros.size(), 2u);
+    EXPECT_EQ(r.zeros[0].in_region, vq::placement::undecided);
+    EXPECT_EQ(r.zeros[1].in_region, vq::placement::undecided);
+    EXPECT_EQ(r.region_inside, 0);
+    EXPECT_EQ(r.region_undecided, 2);
+    // Not a region: refused before any work, in both entries.
+    opt.where = region::disk(0, std::nan(""));
+    EXPECT_EQ(vq::find_zeros_exact(p, opt).st, status::bad_region);
+    EXPECT_TRUE(vq::find_zeros_exact(p, opt).zeros.empty());
+    EXPECT_EQ(vq::find_zeros_precise({1.0, -2.0}, opt).st, status::bad_region);
+}
+
 // Evaluation by the polynomial's shape.  z^100 - 2 (4z - 1)^2 has four
 // nonzero terms (evaluated term by term): its two real zeros near 1/4, about
 // 2.8e-31 apart, against mpmath.findroot at 90 digits.  Mandelbrot's p_7

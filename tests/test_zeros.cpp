@@ -443,6 +443,77 @@ TEST(Clusters, HugeDistancesKeepDisksApart)
     EXPECT_EQ(label[1], 0);
 }
 
+// The real path scores each candidate set of points by its cluster disks,
+// and keeps the disks formed (pelletmemo) for the clusters the next sets
+// share.  A kept disk must be the one clusterdisks would form anew.  Here
+// (z^30 - 1)^2 (z - 3/2): 30 double zeros with two points each and a lone
+// point at 3/2, whose radius depends on every cluster's disk; then sets
+// that differ in the second point of one cluster only, and in one
+// cluster's points and so in its neighbours' limits (by 1e-9: further, and
+// its two points, 2e-8 apart, are no longer near the zero for their
+// corrections); then the first again, all through one memo, against
+// clusterdisks without it, radii and disks to the bit.
+TEST(Clusters, KeptDisksAreThoseFormedAnew)
+{
+    const int m = 30, n = 2 * m + 1;
+    std::vector<double> ar(n + 1, 0.0), ai(n + 1, 0.0);
+    ar[0] = 1; // z^61 - 1.5 z^60 - 2 z^31 + 3 z^30 + z - 1.5
+    ar[1] = -1.5;
+    ar[m] = -2;
+    ar[m + 1] = 3;
+    ar[n - 1] = 1;
+    ar[n] = -1.5;
+    struct set {
+        std::vector<double> zr, zi;
+    };
+    // (second: the shift of cluster 7's second point; towards: how far
+    // cluster 8's points move towards cluster 7)
+    auto points = [&](double second, double towards) {
+        set p;
+        for (int j = 0; j < m; j++) {
+            double t = 2 * M_PI * j / m, d = 1e-8 * (1 + 0.01 * j);
+            if (j == 8)
+                t -= towards;
+            for (int s : {1, -1}) {
+                p.zr.push_back(std::cos(t) + s * d * std::cos(t + 1));
+                p.zi.push_back(std::sin(t) + s * d * std::sin(t + 1) +
+                               (j == 7 && s < 0 ? second : 0));
+            }
+        }
+        p.zr.push_back(1.5);
+        p.zi.push_back(0);
+        return p;
+    };
+    struct run {
+        std::vector<double> rad;
+        vq::detail::wvec<vq::detail::clusterdisk> groups;
+    };
+    auto disks = [&](const set &p, vq::detail::pelletmemo *memo) {
+        run r;
+        r.rad.resize(n);
+        vq::detail::allradii(n, ar.data(), ai.data(), p.zr.data(), p.zi.data(), r.rad.data(), 1);
+        vq::detail::clusterdisks(n, ar.data(), ai.data(), p.zr.data(), p.zi.data(), r.rad.data(),
+                                 -1, r.groups, memo);
+        return r;
+    };
+    const set sets[] = {points(0, 0), points(2e-9, 0), points(0, 1e-9), points(0, 0)};
+    vq::detail::pelletmemo memo;
+    for (const set &p : sets) {
+        SCOPED_TRACE(&p - sets);
+        const run fresh = disks(p, nullptr), got = disks(p, &memo);
+        ASSERT_GE(fresh.groups.size(), 20u); // most clusters get their disk
+        EXPECT_EQ(0, std::memcmp(got.rad.data(), fresh.rad.data(), n * sizeof(double)));
+        ASSERT_EQ(got.groups.size(), fresh.groups.size());
+        for (std::size_t g = 0; g < got.groups.size(); g++) {
+            const vq::detail::clusterdisk &a = got.groups[g], &b = fresh.groups[g];
+            EXPECT_TRUE(a.members == b.members) << g;
+            EXPECT_EQ(0, std::memcmp(&a.cr, &b.cr, sizeof a.cr)) << g;
+            EXPECT_EQ(0, std::memcmp(&a.ci, &b.ci, sizeof a.ci)) << g;
+            EXPECT_EQ(0, std::memcmp(&a.r, &b.r, sizeof a.r)) << g;
+        }
+    }
+}
+
 TEST(FindZeros, SameBitsForAnyThreadCount)
 {
     poly p = randompoly(4100, false, 40);

@@ -4,6 +4,7 @@
 //
 //   cd js/bench && npm install
 //   node bench.js [--native DIR] [--native-plain DIR2] [--rounds R] [--count N]
+//                 [--timeout S] [--peers all|none]
 //
 // DIR: a native build of the project (default ../../build), whose front end
 // is timed by native_time.cpp, compiled here with g++ (DIR2: a second one,
@@ -12,10 +13,12 @@
 // once.  N polynomials (default 3) of each degree and kind.  Times are the
 // median per call; errors the largest relative error of a zero against
 // references from mpmath (reference.py: every zero polished by Newton's
-// method at 40 digits).  Prints a Markdown table.
+// method at 40 digits).  S: the seconds a finder may take on one cell
+// (default 120) before it is stopped; --peers none times velquorin alone.
+// Prints a Markdown table, with the load average at the start and the end.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { cpus, loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Worker } from 'node:worker_threads';
@@ -34,7 +37,9 @@ const PLAIN = arg('--native-plain', null);
 const ROUNDS = Number(arg('--rounds', 3));
 const COUNT = Number(arg('--count', 3));
 const DEGREES = [10, 100, 1000];
-const TIMEOUT = 120; // seconds for one finder on one cell
+const TIMEOUT = Number(arg('--timeout', 120)); // seconds for one finder on one cell
+const PEERS = arg('--peers', 'all');
+if (!['all', 'none'].includes(PEERS)) throw new RangeError('--peers: all or none');
 
 // Doubles uniform in [-1, 1) from a seed (xorshift64*).
 function uniform(seed) {
@@ -46,6 +51,7 @@ function uniform(seed) {
   };
 }
 
+const loadBegin = loadavg();
 // The cells: {degree, kind, polys (pairs, highest power first)}.
 const cells = [];
 for (const degree of DEGREES) {
@@ -163,7 +169,8 @@ for (let round = 0; round < ROUNDS; round++) {
     }
   }
 }
-for (const name of Object.keys(FINDERS).filter((n) => n !== ours)) {
+const loadStart = loadavg();
+for (const name of Object.keys(FINDERS).filter((n) => n !== ours && PEERS === 'all')) {
   results[name] = {};
   for (const [i, cell] of cells.entries()) {
     const f = FINDERS[name];
@@ -202,6 +209,9 @@ for (const [name, byCell] of Object.entries(results)) {
   });
   console.log(`| ${name} | ${row.join(' | ')} |`);
 }
+const load = (l) => l.map((x) => x.toFixed(1)).join(' ');
+console.log(`\nLoad average (1, 5, 15 min): ${load(loadBegin)} at the start, ${load(loadStart)} ` +
+  `after velquorin's rounds, ${load(loadavg())} at the end (${cpus().length} processors).`);
 const ratio = (i) => median(results[ours][i].rounds) / median(results[native][i].rounds);
 console.log('\nWebAssembly time / native time: ' + cells.map((c, i) =>
   `${c.degree} ${c.kind} ${ratio(i).toFixed(2)}`).join(', '));

@@ -1,6 +1,7 @@
 // The WebAssembly module and the copying of numbers in and out of its
 // memory.  Everything here trusts its arguments: index.js checks them.
 import factory from '../dist/velquorin_wasm.js';
+import { fromPairs } from './coefficients.js';
 
 const wasm = await factory();
 
@@ -22,11 +23,43 @@ function scratch(bytes) {
   return at;
 }
 
+// Calls that write the module's input so far; a caller that fills the input
+// in place (roots, through a caller's array whose getters may call in
+// again) checks that no other call came between.
+let inputs = 0;
+
+// input: room for count pairs of doubles in the module's memory, as the
+// doubles' view and the index of the first; valid until the next call into
+// the module (the memory may grow).  Throws a RangeError when the memory is
+// exhausted.
+export function input(count) {
+  inputs++;
+  const at = scratch(count * 16);
+  return { view: f64(), base: at >> 3, stamp: inputs };
+}
+
+// inputIntact: whether no call has written the module's input since the
+// input() that gave stamp.
+export const inputIntact = (stamp) => stamp === inputs;
+
+// zerosOfInput: vq::find_zeros with the default options on the count pairs
+// of the input, for roots: the status code and, for a status with zeros,
+// the zeros (numbers when numbers is true and every imaginary part is 0,
+// else pairs, as fromPairs gives them) read straight out of the module's
+// memory; nothing else is read.
+export function zerosOfInput(count, maxSweeps, numbers) {
+  inputs++;
+  const st = wasm._vqjs_find_zeros(count, maxSweeps, 0, 0, 0, 0, 0, 0);
+  if (st < 0) throw new RangeError('velquorin: out of memory');
+  return { status: st, zeros: fromPairs(f64(), numbers, wasm._vqjs_zeros() >> 3, wasm._vqjs_count()) };
+}
+
 // solve: vq::find_zeros on the pairs in pairs (a Float64Array of 2 (n + 1)
 // parts, real part first, highest power first) with the options as numbers
 // (see binding.cpp).  Returns the status code and, for a status with zeros,
 // the result's arrays copied out of the module.
 export function solve(pairs, maxSweeps, order, shape, p) {
+  inputs++;
   const at = scratch(pairs.length * 8);
   f64().set(pairs, at >> 3);
   const st = wasm._vqjs_find_zeros(pairs.length / 2, maxSweeps, order, shape,
@@ -57,6 +90,7 @@ const encoder = new TextEncoder();
 // (column in bytes of UTF-8, from 1).
 export function read(text, layout) {
   const bytes = encoder.encode(text);
+  inputs++;
   const at = scratch(bytes.length);
   wasm.HEAPU8.set(bytes, at);
   const count = wasm._vqjs_parse(bytes.length, layout);

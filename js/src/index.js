@@ -2,8 +2,8 @@
 // coefficients, each in a proven disk, from the C++ front end vq::find_zeros
 // compiled to WebAssembly; and vqroots' readers for polynomials as text.
 // Coefficients are highest power first everywhere: [1, 0, -1] is z^2 - 1.
-import { read, solve, STATUS, REALNESS } from './core.js';
-import { fromPairs, toPairs } from './coefficients.js';
+import { input, inputIntact, read, solve, zerosOfInput, STATUS, REALNESS } from './core.js';
+import { countOf, fromPairs, toPairs, writePairs } from './coefficients.js';
 import { readJson } from './json.js';
 
 // What each status of vq::find_zeros without zeros means (as zeros.h says).
@@ -128,16 +128,29 @@ export function findZeros(coefficients, options) {
 // [re, im] pairs.  Throws as findZeros does (a RangeError for an infinite or
 // NaN coefficient).
 export function roots(coefficients) {
-  const { pairs, real } = toPairs(coefficients, 'roots');
-  let first = 0;
-  while (first < pairs.length && pairs[first] === 0 && pairs[first + 1] === 0) first += 2;
-  for (let k = first; k < pairs.length; k++)
-    if (!Number.isFinite(pairs[k])) throw statusError('not_finite');
-  if (first === pairs.length) return [];
-  const r = solve(pairs.subarray(first), DEFAULT_MAX_SWEEPS, 0, 0, [0, 0, 0, 0]);
+  // The coefficients are written straight into the module's input; should
+  // reading them have called into the module (a getter of an entry), they
+  // are written again from a copy of their own.
+  const count = countOf(coefficients, 'roots');
+  let { view, base, stamp } = input(count);
+  let real = writePairs(coefficients, 'roots', view, base);
+  if (!inputIntact(stamp)) {
+    const copy = toPairs(coefficients, 'roots');
+    ({ view, base } = input(count));
+    view.set(copy.pairs, base);
+    real = copy.real;
+  }
+  const end = base + 2 * count;
+  let first = base;
+  while (first < end && view[first] === 0 && view[first + 1] === 0) first += 2;
+  for (let k = first; k < end; k++)
+    if (!Number.isFinite(view[k])) throw statusError('not_finite');
+  if (first === end) return [];
+  if (first > base) view.copyWithin(base, first, end);
+  const r = zerosOfInput((end - first) / 2, DEFAULT_MAX_SWEEPS, real);
   const status = STATUS[r.status];
   if (status !== 'verified' && status !== 'unverified') throw statusError(status);
-  return fromPairs(r.zeros, real);
+  return r.zeros;
 }
 
 const LAYOUTS = { 'auto': 0, 'banner': 1, 'pairs': 2, 'csv': 3, 'expr': 4, 'json': -1, 'pol': 6 };

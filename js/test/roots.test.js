@@ -2,7 +2,7 @@
 // the zeros against closed forms.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { roots } from '../src/index.js';
+import { findZeros, parse, roots } from '../src/index.js';
 import { fromZeros, largestDistance } from './helpers.js';
 
 test('the input rules of numpy.roots and the form of the zeros', () => {
@@ -39,6 +39,18 @@ test('zeros of closed forms', () => {
   const wilkinson = Array.from({ length: 10 }, (_, k) => [k + 1, 0]);
   const c = fromZeros(wilkinson).map(([re]) => re);
   assert.ok(largestDistance(roots(c), wilkinson) <= 1e-9);
+});
+
+test('a coefficient whose reading calls into the module again', () => {
+  // roots writes the coefficients straight into the module's input: a
+  // getter that solves or parses meanwhile must not change the answer.
+  const plain = [[1, 0], [-6, 0], [11, 0], [-6, 0]];
+  const want = roots(plain);
+  for (const inner of [() => roots([1, 0, 0, 0, 0, -1]), () => parse('z^9 + 3 z - 1'),
+    () => findZeros(new Array(40).fill(1))]) {
+    const c = plain.map(([re, im], k) => (k === 2 ? { get re() { inner(); return re; }, im } : [re, im]));
+    assert.deepEqual(roots(c), want);
+  }
 });
 
 test('bad input throws', () => {

@@ -177,12 +177,26 @@ std::vector<std::vector<cplx>> to_vectors(const std::vector<coeffs> &polys)
     return out;
 }
 
-// vq::find_zeros on one polynomial, the GIL released.
-vq::result solve(const coeffs &a, const vq::options &opt)
+// vq::find_zeros on one polynomial, the GIL released.  With progress (a
+// Python callable, else None) called as progress(stage, step, sweeps,
+// converged, degree) for each of find_zeros' reports, on this thread with
+// the GIL taken for the call; an exception it raises leaves find_zeros
+// through the engine (which holds nothing that leaks) and reaches the
+// caller as itself.
+vq::result solve(const coeffs &a, const vq::options &opt, const py::object &progress = py::none())
 {
     std::vector<cplx> p = to_vector(a);
+    vq::options o = opt;
+    if (!progress.is_none()) {
+        o.progress = [](const vq::progress_report &r, void *fn) {
+            py::gil_scoped_acquire held;
+            (*static_cast<const py::object *>(fn))(r.stage, r.step, r.sweeps, r.converged,
+                                                   r.degree);
+        };
+        o.progress_context = const_cast<py::object *>(&progress);
+    }
     py::gil_scoped_release unlocked;
-    return vq::find_zeros(p, opt);
+    return vq::find_zeros(p, o);
 }
 
 // vq::find_zeros_batch, the GIL released; results in the order of polys.
@@ -197,8 +211,9 @@ std::vector<vq::result> solve_batch(const std::vector<coeffs> &polys, const vq::
 // on the rows of a C-order 2-D array (count polynomials of one size), the
 // results written by the solving threads straight into new NumPy arrays,
 // with the GIL released; by the names of velquorin.BatchResult's fields:
-// status as int32, real and in_region as int8, the counts and cluster as int32, the per-zero arrays of shape
-// (count, size - 1).
+// status as int32, real and in_region as int8, the counts, cluster and
+// cluster_of as int32, the per-zero arrays (cluster_centre and
+// cluster_radius among them) of shape (count, size - 1).
 py::dict find_zeros_rows(const py::array_t<cplx, py::array::c_style | py::array::forcecast> &a,
                          const vq::options &opt)
 {
@@ -215,6 +230,9 @@ py::dict find_zeros_rows(const py::array_t<cplx, py::array::c_style | py::array:
     py::array_t<double> radius({count, degree});
     py::array_t<std::int32_t> cluster({count, degree});
     py::array_t<std::int8_t> real({count, degree}), in_region({count, degree});
+    py::array_t<std::int32_t> cluster_of({count, degree});
+    py::array_t<cplx> cluster_centre({count, degree});
+    py::array_t<double> cluster_radius({count, degree});
     vq::batch_arrays out;
     out.st = reinterpret_cast<vq::status *>(st.mutable_data());
     out.returned = returned.mutable_data();
@@ -226,6 +244,9 @@ py::dict find_zeros_rows(const py::array_t<cplx, py::array::c_style | py::array:
     out.region_inside = inside.mutable_data();
     out.region_undecided = undecided.mutable_data();
     out.sweeps = sweeps.mutable_data();
+    out.cluster_of = cluster_of.mutable_data();
+    out.cluster_centre = cluster_centre.mutable_data();
+    out.cluster_radius = cluster_radius.mutable_data();
     const cplx *p = a.data();
     {
         py::gil_scoped_release unlocked;
@@ -243,6 +264,9 @@ py::dict find_zeros_rows(const py::array_t<cplx, py::array::c_style | py::array:
     d["region_inside"] = inside;
     d["region_undecided"] = undecided;
     d["sweeps"] = sweeps;
+    d["cluster_of"] = cluster_of;
+    d["cluster_centre"] = cluster_centre;
+    d["cluster_radius"] = cluster_radius;
     return d;
 }
 
@@ -264,17 +288,24 @@ std::string svg(const coeffs &zeros, const std::vector<double> &radius,
 }
 
 #ifdef VQPY_HAVE_PRECISE
-// The options of a precise call: digits in [1, 100000] (else ValueError) and
-// the precision cap in bits, 0 for the default, never negative.
-vq::precise_options make_precise_options(int digits, long max_bits)
+// The options of a precise call: digits in [1, 100000] (else ValueError),
+// the precision cap in bits, 0 for the default, never negative, the order
+// (make_order) and the threads of the double start (as make_options's).
+vq::precise_options make_precise_options(int digits, long max_bits, const py::object &order,
+                                         long long threads)
 {
     if (digits < 1 || digits > 100000)
         throw py::value_error("digits must be from 1 to 100000");
     if (max_bits < 0)
         throw py::value_error("max_bits must be 0 (the default) or more");
+    if (threads < 0 || threads > UINT_MAX)
+        throw py::value_error("threads must be 0 (one per core) or a positive count, not " +
+                              std::to_string(threads));
     vq::precise_options opt;
     opt.digits = digits;
     opt.max_bits = max_bits;
+    opt.order = make_order(order);
+    opt.threads = static_cast<unsigned>(threads);
     return opt;
 }
 
@@ -305,10 +336,11 @@ py::dict to_precise_dict(const vq::precise_result &r)
 
 // _core.find_zeros_precise: the doubles of a taken as exact, solved to
 // `digits` digits with the GIL released.
-py::dict find_zeros_precise(const coeffs &a, int digits, long max_bits)
+py::dict find_zeros_precise(const coeffs &a, int digits, long max_bits, const py::object &order,
+                            long long threads)
 {
     std::vector<cplx> p = to_vector(a);
-    vq::precise_options opt = make_precise_options(digits, max_bits);
+    vq::precise_options opt = make_precise_options(digits, max_bits, order, threads);
     vq::precise_result r;
     {
         py::gil_scoped_release unlocked;
@@ -320,13 +352,13 @@ py::dict find_zeros_precise(const coeffs &a, int digits, long max_bits)
 // _core.find_zeros_exact: exact coefficients given as (re, im) text pairs,
 // highest power first, solved to `digits` digits with the GIL released.
 py::dict find_zeros_exact(const std::vector<std::pair<std::string, std::string>> &a,
-                          int digits, long max_bits)
+                          int digits, long max_bits, const py::object &order, long long threads)
 {
     std::vector<vq::exact_coefficient> p;
     p.reserve(a.size());
     for (const auto &c : a)
         p.push_back(vq::exact_coefficient{c.first, c.second});
-    vq::precise_options opt = make_precise_options(digits, max_bits);
+    vq::precise_options opt = make_precise_options(digits, max_bits, order, threads);
     vq::precise_result r;
     {
         py::gil_scoped_release unlocked;
@@ -403,10 +435,13 @@ PYBIND11_MODULE(_core, m)
         .def_readonly("order", &vq::options::order);
 
     m.def("find_zeros",
-          [](const coeffs &a, const vq::options &opt) { return to_dict(solve(a, opt)); },
-          py::arg("a"), py::arg("options"),
+          [](const coeffs &a, const vq::options &opt, const py::object &progress) {
+              return to_dict(solve(a, opt, progress));
+          },
+          py::arg("a"), py::arg("options"), py::arg("progress") = py::none(),
           "The fields of a velquorin.Result, by name, for one complex128 coefficient array,\n"
-          "highest power first.");
+          "highest power first; progress, if not None, is called as\n"
+          "progress(stage, step, sweeps, converged, degree) as the solve goes.");
     m.def("find_zeros_batch",
           [](const std::vector<coeffs> &polys, const vq::options &opt) {
               py::list out;
@@ -446,11 +481,11 @@ PYBIND11_MODULE(_core, m)
                "`multiplicity` zeros not told apart, or a simple zero whose disk did not "
                "shrink to the digits.");
     m.def("find_zeros_precise", &find_zeros_precise, py::arg("a"), py::arg("digits"),
-          py::arg("max_bits"),
+          py::arg("max_bits"), py::arg("order") = py::none(), py::arg("threads") = 0,
           "The fields of a velquorin.PreciseResult, by name, for one complex128\n"
           "coefficient array taken as exact.");
     m.def("find_zeros_exact", &find_zeros_exact, py::arg("a"), py::arg("digits"),
-          py::arg("max_bits"),
+          py::arg("max_bits"), py::arg("order") = py::none(), py::arg("threads") = 0,
           "find_zeros_precise for a list of (re, im) text pairs read exactly.");
 #else
     m.attr("HAVE_PRECISE") = false;

@@ -32,7 +32,7 @@ def test_rows_are_find_zeros_of_each_row(threads, options):
         one = velquorin.find_zeros(row, **options)
         m = int(b.returned[k])
         assert b.status[k] == one.status and m == len(one.zeros), k
-        for name in ("zeros", "radius", "cluster", "real", "in_region"):
+        for name in ("zeros", "radius", "cluster", "real", "in_region", "cluster_of"):
             got, want = getattr(b, name)[k, :m], getattr(one, name)
             assert np.array_equal(got.view(np.uint8) if got.dtype.kind == "f" else got,
                                   want.view(np.uint8) if want.dtype.kind == "f" else want) \
@@ -41,10 +41,18 @@ def test_rows_are_find_zeros_of_each_row(threads, options):
             one.sweeps, one.region_inside, one.region_undecided), k
         # Padding past the zeros returned.
         assert np.isnan(b.zeros[k, m:]).all() and np.isnan(b.radius[k, m:]).all()
-        assert not b.cluster[k, m:].any()
+        assert not b.cluster[k, m:].any() and (b.cluster_of[k, m:] == -1).all()
         assert b[k].status == one.status and np.array_equal(b[k].zeros, one.zeros)
+        # The row's cluster disks, whole: per zero in the arrays, as a list in b[k].
+        assert b[k].clusters == one.clusters and np.array_equal(b[k].cluster_of, one.cluster_of), k
+        for j in range(m):
+            c = one.cluster_of[j]
+            got = (b.cluster_centre[k, j], b.cluster_radius[k, j])
+            assert got == (one.clusters[c].centre, one.clusters[c].radius) if c >= 0 \
+                else np.isnan(got).all(), (k, j)
     assert b.status[3] == velquorin.Status.LEADING_ZERO
     assert b.status[5] == velquorin.Status.NOT_FINITE and b.returned[5] == 0
+    assert b[9].clusters  # the double zero at 1
 
 
 def test_same_bits_on_every_thread_count():

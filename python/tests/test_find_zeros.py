@@ -167,3 +167,56 @@ def test_version_is_the_projects():
     top = Path(__file__).resolve().parents[2] / "CMakeLists.txt"
     want = re.search(r"project\(velquorin VERSION ([0-9.]+)", top.read_text()).group(1)
     assert velquorin.__version__ == want
+
+
+@pytest.mark.parametrize("p, threads", [(random_complex(1500, 4), 4),
+                                        (np.poly(np.arange(1, 9).repeat(2)), 1),
+                                        ([1, 0, 0, 0], 1)],
+                         ids=["complex 1500, 4 threads", "real, double zeros", "z^3"])
+def test_progress_reports(p, threads):
+    # Sane and monotone, from the calling thread only, the last one with the
+    # result's sweeps; the same bits as without progress.
+    import threading
+    seen = []
+    caller = threading.get_ident()
+
+    def progress(report):
+        assert threading.get_ident() == caller
+        seen.append(report)
+
+    r = velquorin.find_zeros(p, threads=threads, progress=progress)
+    plain = velquorin.find_zeros(p, threads=threads)
+    for name in ("zeros", "radius", "cluster", "real"):
+        assert getattr(r, name).tobytes() == getattr(plain, name).tobytes(), name
+    assert (r.status, r.sweeps) == (plain.status, plain.sweeps)
+    n = len(p) - 1
+    assert seen and all(isinstance(x, velquorin.Progress) for x in seen)
+    assert seen[-1].stage == "order" and seen[-1].sweeps == r.sweeps
+    for a, b in zip(seen, seen[1:]):
+        assert (b.step, b.sweeps) >= (a.step, a.sweeps) and b.sweeps >= a.sweeps
+        if a.step == b.step:
+            assert b.converged >= a.converged
+    assert all(x.degree == n and 0 <= x.converged <= n for x in seen)
+
+
+def test_progress_exception_ends_the_solve():
+    class Stop(Exception):
+        pass
+
+    def progress(report):
+        if report.sweeps >= 2:
+            raise Stop(report.stage)
+
+    p = random_complex(300, 5)
+    with pytest.raises(Stop):
+        velquorin.find_zeros(p, progress=progress)
+    with pytest.raises(KeyboardInterrupt):
+        velquorin.find_zeros(p, progress=lambda r: (_ for _ in ()).throw(KeyboardInterrupt))
+    assert velquorin.find_zeros(p).status == Status.VERIFIED
+    with pytest.raises(TypeError, match="progress must be callable"):
+        velquorin.find_zeros(p, progress=3)
+    with pytest.raises(ValueError, match="one polynomial"):
+        velquorin.find_zeros(np.ones((2, 3)), progress=print)
+    if velquorin.HAVE_PRECISE:
+        with pytest.raises(ValueError, match="progress do not apply with digits"):
+            velquorin.find_zeros([1, 0, -2], digits=30, progress=print)

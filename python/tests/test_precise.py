@@ -162,8 +162,9 @@ def test_statuses(p, status, entries):
     ({"digits": 2.5}, TypeError, "digits"),
     ({"digits": 20, "max_bits": -1}, ValueError, "max_bits"),
     ({"digits": 20, "region": velquorin.Region.unit_disk()}, ValueError, "region"),
-    ({"digits": 20, "order": "modulus"}, ValueError, "order"),
-    ({"digits": 20, "threads": 2}, ValueError, "threads"),
+    ({"digits": 20, "max_sweeps": 5}, ValueError, "max_sweeps"),
+    ({"digits": 20, "order": "sideways"}, ValueError, "order"),
+    ({"digits": 20, "threads": -1}, ValueError, "threads"),
 ])
 def test_bad_arguments(kwargs, error, match):
     with pytest.raises(error, match=match):
@@ -185,6 +186,21 @@ def test_bad_input(p, kwargs, error, match):
     with pytest.raises(error, match=match), warnings.catch_warnings():
         warnings.simplefilter("ignore", DeprecationWarning)  # a batch without digits=
         velquorin.find_zeros(p, **kwargs)
+
+
+@needs_precise
+@pytest.mark.parametrize("p", [
+    [1, -1, -6, 14, -12, 0],                    # z (z + 3) (z - 2) (z^2 - 2z + 2)
+    ["1", "-1", "-6", "14", "-12", "0"],        # the same, read exactly
+])
+def test_order_and_threads(p):
+    # Entries by value: 1 - i and 1 + i tie in modulus and real part.
+    want = {None: [0, -3, 1 - 1j, 1 + 1j, 2], "real_imag": [-3, 0, 1 - 1j, 1 + 1j, 2],
+            "modulus": [0, 1 - 1j, 1 + 1j, 2, -3]}
+    for order, values in want.items():
+        for threads in (0, 1, 3):
+            r = velquorin.find_zeros(p, digits=20, order=order, threads=threads)
+            assert [z.value for z in r.zeros] == values, (order, threads)
 
 
 def test_without_the_precise_component(monkeypatch):

@@ -28,6 +28,8 @@ from ._batch import BatchResult, find_zeros_batch
 from ._density import density
 from ._options import make_options as _options
 from ._precise import PreciseResult, PreciseStatus, PreciseZero, ZeroKind
+from ._progress import Progress
+from ._progress import reporter as _reporter
 from ._precise import exact_pairs as _exact_pairs
 from ._precise import is_exact_input as _is_exact_input
 from ._plot import plot
@@ -39,6 +41,7 @@ Ordering = _core.Ordering
 
 __all__ = ["roots", "roots_batch", "find_zeros", "find_zeros_batch", "BatchResult",
            "density", "plot", "Result", "Cluster", "Status", "Realness", "Placement", "Ordering",
+           "Progress",
            "Region", "PreciseResult",
            "PreciseZero", "PreciseStatus", "ZeroKind", "NonFiniteError",
            "DEFAULT_MAX_SWEEPS", "HAVE_PRECISE", "__version__"]
@@ -326,7 +329,7 @@ def _exact_only(p):
                for c in p)
 
 
-def _find_zeros_precise(p, digits, max_bits):
+def _find_zeros_precise(p, digits, max_bits, order=None, threads=0):
     if not HAVE_PRECISE:
         raise NotImplementedError(
             "velquorin was built without its precise component, which needs "
@@ -336,19 +339,19 @@ def _find_zeros_precise(p, digits, max_bits):
         raise TypeError("digits must be an integer")
     digits, max_bits = int(digits), int(max_bits)
     if _is_exact_input(p):
-        t = _core.find_zeros_exact(_exact_pairs(p), digits, max_bits)
+        t = _core.find_zeros_exact(_exact_pairs(p), digits, max_bits, order, threads)
     else:
         a = np.atleast_1d(np.asarray(p))
         if a.ndim != 1:
             raise ValueError("with digits=, p must be one polynomial: a rank-1 "
                              "sequence of coefficients")
         t = _core.find_zeros_precise(np.ascontiguousarray(a, dtype=np.complex128),
-                                     digits, max_bits)
+                                     digits, max_bits, order, threads)
     return PreciseResult._from_core(t, digits)
 
 
 def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
-               order=None, digits=None, max_bits=0):
+               order=None, digits=None, max_bits=0, progress=None):
     """
     Every zero of a polynomial, each with a proven error radius.
 
@@ -387,11 +390,21 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
         ``int``, ``fractions.Fraction``, ``decimal.Decimal`` and ``str``
         coefficients are read exactly ("0.1" is one tenth, "7/3" a
         fraction, ints of any size), and a complex one is a ``complex`` or
-        a pair ``(re, im)`` of those.  Not with a batch, `region` or
-        `order`.
+        a pair ``(re, im)`` of those.  `order` orders the entries by
+        their values and `threads` bounds the threads of the double start;
+        not with a batch, `region`, `max_sweeps` or `progress`.
     max_bits : int, optional
         With `digits`: the highest working precision in bits; 0 (the
         default) lets it grow with the digits and the coefficients.
+    progress : callable or None, optional
+        Called as ``progress(report)`` with a :class:`Progress` (stage,
+        step, sweeps, converged, degree) as each stage begins and, in the
+        stages of sweeps, before every sweep and after the last: between
+        sweeps, on the calling thread, with the GIL held for the call (the
+        solve itself runs without it).  The results are the same bits with
+        or without it.  An exception it raises (KeyboardInterrupt too, which
+        Python delivers while it runs) ends the solve and propagates; no
+        result is returned.  One polynomial without `digits` only.
 
     Returns
     -------
@@ -422,11 +435,13 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
     ------
     ValueError
         For input of more than two dimensions, a negative `max_sweeps` or
-        `threads`, an unknown `order`, `digits` out of range, or `digits`
-        with a batch, `region` or `order`.
+        `threads`, an unknown `order`, `digits` out of range, `digits`
+        with a batch, `region`, `max_sweeps` or `progress`, or `progress`
+        with a batch.
     TypeError
         For a `region` that is not a Region; for str, Fraction or Decimal
-        coefficients without `digits` (only `digits` reads them exactly).
+        coefficients without `digits` (only `digits` reads them exactly);
+        for a `progress` that is not callable.
     NotImplementedError
         For `digits` where the module was built without the precise
         component (HAVE_PRECISE False).
@@ -449,18 +464,25 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
     >>> r = velquorin.find_zeros([1, -3, 2], region=velquorin.Region.unit_disk())
     >>> r.zeros.real, r.region_inside, r.region_undecided
     (array([1.]), 0, 1)
+    >>> seen = []
+    >>> r = velquorin.find_zeros([1, 0, 0, -1], progress=seen.append)
+    >>> seen[0].stage, seen[-1].stage, seen[-1].sweeps == r.sweeps
+    ('starting points', 'order', True)
     """
+    tell = None if progress is None else _reporter(progress)
     if digits is not None:
-        if threads != 0 or max_sweeps != DEFAULT_MAX_SWEEPS:
-            raise ValueError("threads and max_sweeps do not apply with digits=")
-        if region is not None or order is not None:
-            raise ValueError("region and order do not apply with digits=")
+        if max_sweeps != DEFAULT_MAX_SWEEPS or progress is not None:
+            raise ValueError("max_sweeps and progress do not apply with digits=")
+        if region is not None:
+            raise ValueError("region does not apply with digits=")
         if _is_batch(p) and not _is_exact_input(p):
             raise ValueError("with digits=, p must be one polynomial: a rank-1 "
                              "sequence of coefficients")
-        return _find_zeros_precise(p, digits, max_bits)
+        return _find_zeros_precise(p, digits, max_bits, order, threads)
     opt = _options(max_sweeps, threads, region, order)
     if _is_batch(p):
+        if progress is not None:
+            raise ValueError("progress= applies to one polynomial, not a batch")
         warnings.warn("find_zeros on many polynomials is deprecated: call "
                       "find_zeros_batch on a 2-D array, or find_zeros on each "
                       "polynomial", DeprecationWarning, stacklevel=2)
@@ -468,7 +490,7 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
     if _exact_only(p):
         raise TypeError("str, Fraction and Decimal coefficients are read exactly "
                         "only with digits=N")
-    return Result(region=region, **_core.find_zeros(_coefficients(p), opt))
+    return Result(region=region, **_core.find_zeros(_coefficients(p), opt, tell))
 
 
 def _find_zeros_rows(polys, opt, region, what):

@@ -3,7 +3,7 @@
 import enum
 from decimal import Decimal
 from fractions import Fraction
-from typing import (Any, Iterable, List, Literal, NamedTuple, Optional, Sequence, Tuple, Union,
+from typing import (Any, Callable, Iterable, List, Literal, NamedTuple, Optional, Sequence, Tuple, Union,
                     overload)
 
 import numpy as np
@@ -110,6 +110,14 @@ class Cluster(NamedTuple):
     centre: complex
     radius: float
 
+class Progress(NamedTuple):
+    """How far one call of find_zeros has got (progress=)."""
+    stage: str
+    step: int
+    sweeps: int
+    converged: int
+    degree: int
+
 class Result:
     """Zeros of one polynomial with an error radius for each."""
     status: Status
@@ -156,7 +164,7 @@ def roots_batch(polys: Union[npt.ArrayLike, Sequence[npt.ArrayLike]], *,
 
 @overload
 def find_zeros(p: Sequence[Union[_Exact, Tuple[_Exact, _Exact]]], *, digits: int,
-               max_bits: int = ...) -> PreciseResult:
+               max_bits: int = ..., order: _Order = ..., threads: int = ...) -> PreciseResult:
     """The zeros to `digits` digits, from doubles or exact coefficients."""
 @overload
 def find_zeros(p: Sequence[Sequence[complex]], *, max_sweeps: int = ...,
@@ -165,7 +173,8 @@ def find_zeros(p: Sequence[Sequence[complex]], *, max_sweeps: int = ...,
 @overload
 def find_zeros(p: npt.ArrayLike, *, max_sweeps: int = ..., threads: int = ...,
                region: Optional[Region] = ...,
-               order: _Order = ...) -> Union[Result, List[Result]]:
+               order: _Order = ...,
+               progress: Optional[Callable[[Progress], object]] = ...) -> Union[Result, List[Result]]:
     """Every zero with a proven radius; a list of Results for a batch
     (deprecated: call find_zeros_batch)."""
 

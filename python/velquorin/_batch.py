@@ -32,16 +32,24 @@ class BatchResult:
         ``returned[k]``.
     region_inside, region_undecided, sweeps : ndarray of int32, shape (m,)
         As in :class:`Result`, per row.
+    cluster_of : ndarray of int32, shape (m, n)
+        As in :class:`Result`: the index of each zero's cluster in its row's
+        clusters, -1 for none (and past ``returned[k]``).
+    cluster_centre, cluster_radius : ndarrays of complex128 and float64, shape (m, n)
+        The centre and radius of that cluster's disk, NaN for none.  Row k's
+        clusters are its ids 0, 1, ..., each of size the count of its zeros.
 
     ``len(b)`` is m; ``b[k]`` is row k as a :class:`Result`, the same as
     ``find_zeros(polys[k])`` with the same options.
     """
 
     __slots__ = ("status", "returned", "zeros", "radius", "cluster", "real",
-                 "in_region", "region_inside", "region_undecided", "sweeps")
+                 "in_region", "region_inside", "region_undecided", "sweeps",
+                 "cluster_of", "cluster_centre", "cluster_radius")
 
     def __init__(self, status, returned, zeros, radius, cluster, real, in_region,
-                 region_inside, region_undecided, sweeps):
+                 region_inside, region_undecided, sweeps, cluster_of=None,
+                 cluster_centre=None, cluster_radius=None):
         self.status = status
         self.returned = returned
         self.zeros = zeros
@@ -52,6 +60,14 @@ class BatchResult:
         self.region_inside = region_inside
         self.region_undecided = region_undecided
         self.sweeps = sweeps
+        # (Made without them, as by a pickle of the release before: no
+        # clusters.)
+        shape = np.shape(zeros)
+        self.cluster_of = np.full(shape, -1, np.int32) if cluster_of is None else cluster_of
+        self.cluster_centre = (np.full(shape, np.nan, np.complex128)
+                               if cluster_centre is None else cluster_centre)
+        self.cluster_radius = (np.full(shape, np.nan) if cluster_radius is None
+                               else cluster_radius)
 
     def __len__(self):
         return len(self.status)
@@ -59,10 +75,17 @@ class BatchResult:
     def __getitem__(self, k):
         k = range(len(self))[k]
         m = int(self.returned[k])
+        of = self.cluster_of[k, :m]
+        clusters = []
+        for c in range(int(of.max()) + 1 if m else 0):
+            j = int(np.argmax(of == c))
+            clusters.append((int(np.count_nonzero(of == c)), self.cluster_centre[k, j],
+                             self.cluster_radius[k, j]))
         return Result(int(self.status[k]), self.zeros[k, :m].copy(),
                       self.radius[k, :m].copy(), self.cluster[k, :m], int(self.sweeps[k]),
                       0, self.real[k, :m].copy(), self.in_region[k, :m].copy(),
-                      int(self.region_inside[k]), int(self.region_undecided[k]))
+                      int(self.region_inside[k]), int(self.region_undecided[k]),
+                      clusters=clusters, cluster_of=of.copy())
 
     @property
     def verified(self):

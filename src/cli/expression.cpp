@@ -11,6 +11,8 @@
 //                 or '(': "2z", "3 i", "2(z+1)", "(z-1)(z+1)")
 //   power      := primary [ ('^' | '**') digits ]
 //   primary    := number | 'i' | variable | '(' sum ')'
+//                 (a number first: "inf" is refused as infinite, not read
+//                 as i times "nf")
 //   variable   := 'x' | 'z'            (one of them throughout)
 //   number     := as parse_number, without sign (decimal, or hexadecimal
 //                 read as the double it rounds to); with exact reading
@@ -356,7 +358,10 @@ private:
             ++i_;
             return {{1, complex_value{real{-1, false, rational::one()}, real{}}}};
         }
-        if (peek() == 'i') {
+        // "inf" and "infinity" are numbers (refused as infinite), not i
+        // times something: i is the imaginary unit only where no number
+        // starts.
+        if (peek() == 'i' && parse_number(s_.substr(i_)).outcome == number_result::none) {
             ++i_;
             return {{0, complex_value{real{}, real{-1, false, rational::one()}}}};
         }
@@ -397,7 +402,7 @@ private:
             return -1;
         const std::string_view text = s_.substr(i_, r.length);
         if (r.outcome == number_result::ok && !std::isfinite(r.value))
-            fail("coefficient " + quote(text) + " is infinite or NaN");
+            fail(infinite_message(text));
         leaf l{i_, r.length, "", r.value, r.outcome == number_result::overflow, false, "", 0, {}};
         if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
             if (exact_)

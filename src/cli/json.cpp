@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -155,6 +156,19 @@ public:
             return false;
         }
         error_offset = here() ? here() - 1 : 0;
+        // A word JSON lacks but that names an infinite or NaN number
+        // (Python's json writes Infinity, -Infinity and NaN): refused as
+        // every reader refuses one.
+        std::size_t word = std::min(error_offset, text_.size());
+        while (word > 0 && (std::isalpha(static_cast<unsigned char>(text_[word - 1])) ||
+                            text_[word - 1] == '-' || text_[word - 1] == '+'))
+            --word;
+        const number_result r = parse_number(text_.substr(word));
+        if (r.outcome == number_result::ok && !std::isfinite(r.value) && r.length > 0) {
+            error_offset = word;
+            error = infinite_message(text_.substr(word, r.length));
+            return false;
+        }
         // The library's message, without its "[json.exception...] parse
         // error at line L, column C: " prefix (the position is given anew).
         std::string m = e.what();
@@ -290,6 +304,9 @@ public:
         const std::size_t at = n.offset + (string ? 1 : 0);
         if (r.outcome == exact_result::bad)
             fail(string ? at + r.length : at, r.error);
+        if ((r.outcome != exact_result::ok || r.length != n.text.size()) &&
+            names_infinite(n.text))
+            fail(at, infinite_message(n.text));
         if (r.outcome != exact_result::ok || r.length != n.text.size())
             fail(at, std::string("expected ") + what + ", found " + quote(n.text) +
                          " (exact reading takes integers, p/q and decimals)");

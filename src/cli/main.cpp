@@ -44,6 +44,7 @@
 #define isatty _isatty
 #define fileno _fileno
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -211,7 +212,7 @@ template <class Work> void parallel_for(std::size_t count, unsigned threads, Wor
 
 // "vqroots: solved K of N polynomials" on standard error, once the solving
 // has taken progress_delay, then at most every progress_period; nothing for
-// a single polynomial (there is nothing to count within it).
+// a single polynomial (sweep_line shows its progress instead).
 class progress_line {
 public:
     progress_line(bool on, std::size_t total) : on_(on && total > 1), total_(total) {}
@@ -238,6 +239,76 @@ private:
     bool on_;
     std::size_t total_;
     bool shown_ = false;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now(), last_;
+};
+
+// For a single polynomial solved in double precision: the progress reports
+// of find_zeros as one line on standard error, "vqroots: STAGE, S sweeps, C
+// of N zeros converged", once the call has taken progress_delay, then at
+// most every progress_period (a report comes between sweeps, never inside
+// one); cut to the terminal's width, so that it stays one line, and erased
+// when the call ends.  Nothing when off.
+class sweep_line {
+public:
+    explicit sweep_line(bool on) : on_(on) {}
+    ~sweep_line() { end(); }
+    sweep_line(const sweep_line &) = delete;
+    sweep_line &operator=(const sweep_line &) = delete;
+
+    // The options that make find_zeros report to this line.
+    void attach(vq::options &opt)
+    {
+        if (!on_)
+            return;
+        opt.progress = [](const vq::progress_report &r, void *self) {
+            static_cast<sweep_line *>(self)->show(r);
+        };
+        opt.progress_context = this;
+    }
+    // Erases the line, if shown.
+    void end()
+    {
+        if (width_ == 0)
+            return;
+        std::fprintf(stderr, "\r%s\r", std::string(width_, ' ').c_str());
+        std::fflush(stderr);
+        width_ = 0;
+    }
+
+private:
+    void show(const vq::progress_report &r)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < start_ + progress_delay || (width_ > 0 && now < last_ + progress_period))
+            return;
+        std::string line = std::string(program) + ": " + r.stage + ", " +
+                           std::to_string(r.sweeps) + " sweeps, " + std::to_string(r.converged) +
+                           " of " + std::to_string(r.degree) + " zeros converged";
+        const std::size_t room = columns();
+        if (line.size() > room)
+            line.resize(room);
+        // Blanks over what a longer line before left.
+        const std::size_t len = line.size();
+        line.resize(std::max(len, width_), ' ');
+        std::fprintf(stderr, "\r%s", line.c_str());
+        std::fflush(stderr);
+        width_ = std::max<std::size_t>(len, 1);
+        last_ = now;
+    }
+    // The terminal's width less one (a line that fills it wraps on some
+    // terminals), or 79 where it cannot be asked.
+    static std::size_t columns()
+    {
+#ifndef _WIN32
+        struct winsize w;
+        if (ioctl(fileno(stderr), TIOCGWINSZ, &w) == 0 && w.ws_col > 1)
+            return std::size_t(w.ws_col) - 1;
+#endif
+        return 79;
+    }
+
+    bool on_;
+    std::size_t width_ = 0; // of the line shown, 0 when none is
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now(), last_;
 };
 
@@ -721,6 +792,9 @@ static int run(int argc, char **argv)
         auto solve = [&](const vqcli::polynomial &p) {
             vq::precise_options popt{precise_digits, 0};
             popt.progress = &steps[static_cast<std::size_t>(&p - polys.data())];
+            // As for doubles: one polynomial has every thread, several share
+            // them one to a thread (no call starts threads of its own).
+            popt.threads = polys.size() == 1 ? threads : 1;
             if (!exact)
                 return vq::find_zeros_precise(p.coefficients, popt);
             std::vector<vq::exact_coefficient> a;
@@ -783,7 +857,11 @@ static int run(int argc, char **argv)
             // polynomial to a thread, through the library's batch.
             std::vector<vq::result> results;
             if (polys.size() == 1) {
-                results.push_back(vq::find_zeros(polys[0].coefficients, opt));
+                // Its progress from within the call.
+                sweep_line line(progress);
+                vq::options one = opt;
+                line.attach(one);
+                results.push_back(vq::find_zeros(polys[0].coefficients, one));
             } else {
                 std::vector<std::vector<std::complex<double>>> batch;
                 batch.reserve(count);

@@ -175,7 +175,10 @@ private:
     void newer_header()
     {
         bool have_degree = false, have_field = false, have_kind = false;
-        while (k_ < t_.size() && std::isalpha(static_cast<unsigned char>(t_[k_].text[0]))) {
+        // (A word that is a number, "inf" or "nan", is a coefficient,
+        // refused as infinite.)
+        while (k_ < t_.size() && std::isalpha(static_cast<unsigned char>(t_[k_].text[0])) &&
+               parse_number(t_[k_].text).outcome == number_result::none) {
             const token &word = t_[k_++];
             std::optional<token> value;
             if (k_ < t_.size() && t_[k_].text == "=") {

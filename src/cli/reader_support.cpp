@@ -124,6 +124,17 @@ std::string printable(std::string_view s)
     return out;
 }
 
+bool names_infinite(std::string_view s)
+{
+    const number_result r = parse_number(s);
+    return r.outcome == number_result::ok && r.length == s.size() && !std::isfinite(r.value);
+}
+
+std::string infinite_message(std::string_view s)
+{
+    return "coefficient " + quote(s) + " is infinite or NaN";
+}
+
 double field_number(std::string_view s, const std::string &source, int line, int column,
                     const char *what)
 {
@@ -138,8 +149,7 @@ double field_number(std::string_view s, const std::string &source, int line, int
                           std::string("expected ") + what + ", found " + quote(s));
     }
     if (!std::isfinite(r.value))
-        throw input_error(source, line, column,
-                          std::string("coefficient ") + quote(s) + " is infinite or NaN");
+        throw input_error(source, line, column, infinite_message(s));
     return r.value;
 }
 
@@ -154,6 +164,8 @@ double field_part(std::string_view s, const std::string &source, int line, int c
     if (r.outcome == exact_result::none || r.length != s.size()) {
         if (s.empty())
             throw input_error(source, line, column, std::string("expected ") + what);
+        if (names_infinite(s))
+            throw input_error(source, line, column, infinite_message(s));
         throw input_error(source, line, column,
                           std::string("expected ") + what + ", found " + quote(s) +
                               " (exact reading takes integers, p/q and decimals)");

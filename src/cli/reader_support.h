@@ -33,6 +33,12 @@ std::vector<field> split_words(const text_line &line);
 // printable ASCII as \xNN.
 std::string quote(std::string_view s);
 
+// Whether the whole of s is a number that parse_number reads as infinite or
+// NaN ("inf", "-Infinity", "nan(1)"): refused as such by every reader, in
+// exact reading too, with the message infinite_message gives.
+bool names_infinite(std::string_view s);
+std::string infinite_message(std::string_view s);
+
 // A whole field as a number, or input_error at it: what must be there is
 // named by `what` ("a coefficient", ...).
 double field_number(std::string_view s, const std::string &source, int line, int column,

@@ -239,7 +239,7 @@ void ball_poly(acb_poly_t out, const GaussPoly &f, long prec)
     _acb_poly_set_length(out, n + 1);
 }
 
-void start_points(const GaussPoly &f, acb_ptr z)
+void start_points(const GaussPoly &f, acb_ptr z, unsigned threads)
 {
     slong n = f.degree();
     // Scale z by 2^s with s near log2 |f_0 / f_n| / n, so that the end
@@ -281,7 +281,9 @@ void start_points(const GaussPoly &f, acb_ptr z)
     }
     fmpz_clear(zero);
     if (ok) {
-        result r = find_zeros(a);
+        options o;
+        o.threads = threads;
+        result r = find_zeros(a, o);
         ok = r.st == status::verified || r.st == status::unverified;
         for (slong k = 0; ok && k < n; k++) {
             std::complex<double> w = r.zeros[static_cast<std::size_t>(k)];

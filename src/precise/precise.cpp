@@ -4,6 +4,7 @@
 #include "precise_internal.h"
 
 #include <velquorin/zeros.h>
+#include "zeros_internal.h"
 
 #include <flint/flint.h>
 #include <mpfr.h>
@@ -99,6 +100,40 @@ precise_zero entry(const acb_t mid, const mag_t rad, int mult, zero_kind kind, i
     return z;
 }
 
+// Where the disk |z - mid| <= rad lies relative to the region w (1 inside,
+// -1 outside, 0 undecided), real when its zeros are proven real.  The
+// region's geometry is in doubles: the disk lies in |z - v| <= rad + |mid -
+// v| about the nearest double v of mid, that sum bounded above in ball
+// arithmetic (and +inf, which decides nothing, where v is not finite).
+int side(const region &w, const acb_t mid, const mag_t rad, std::complex<double> v, bool real)
+{
+    if (w.kind == region::shape::plane)
+        return 1;
+    acb_t t;
+    mag_t m;
+    arf_t r;
+    acb_init(t); mag_init(m); arf_init(r);
+    acb_set_d_d(t, v.real(), v.imag());
+    acb_sub(t, mid, t, 64);
+    acb_get_mag(m, t);
+    mag_add(m, m, rad);
+    arf_set_mag(r, m);
+    double d = arf_get_d(r, ARF_RND_UP);
+    acb_clear(t); mag_clear(m); arf_clear(r);
+    if (!std::isfinite(v.real()) || !std::isfinite(v.imag()) || !(d == d))
+        d = HUGE_VAL;
+    return detail::regionside(w, v.real(), real ? 0.0 : v.imag(), d, real);
+}
+
+// An entry's placement while the entries are formed: outside, a value the
+// enum does not name, marks those left out below.
+constexpr placement OUTSIDE = static_cast<placement>(-1);
+
+placement placed(int s)
+{
+    return s > 0 ? placement::inside : s < 0 ? OUTSIDE : placement::undecided;
+}
+
 } // namespace
 
 // FLINT and Arb keep scratch memory per thread (powers, dot products at
@@ -154,7 +189,7 @@ precise_result solve_exact(const GaussPoly &p, int origin_zeros,
         }
         if (!have) {
             AcbVec z(n);
-            start_points(fac.f, z.v);
+            start_points(fac.f, z.v, opt.threads);
             for (slong k = 0; k < n; k++)
                 acb_set(d[k].mid, z[k]);
         }
@@ -180,6 +215,7 @@ precise_result solve_exact(const GaussPoly &p, int origin_zeros,
                                   origin_zeros > 1 ? zero_kind::multiple : zero_kind::simple,
                                   digits));
         res.zeros.back().meets_digits = true;
+        res.zeros.back().in_region = placed(side(opt.where, o, r0, 0.0, true));
         acb_clear(o); mag_clear(r0);
     }
     // One disk per component: the disk itself when alone, else a cluster
@@ -292,14 +328,44 @@ precise_result solve_exact(const GaussPoly &p, int origin_zeros,
     }
 
     std::vector<precise_zero> rest;
-    for (std::size_t k = 0; k < out.size(); k++)
+    for (std::size_t k = 0; k < out.size(); k++) {
         rest.push_back(entry(out[k].mid, out[k].rad, out[k].mult, kinds[k], digits));
+        // A one-zero disk of a real p centred on the axis is its own mirror
+        // image: the zero's conjugate is in it, so it is that zero, real.
+        const bool real = p.real() && kinds[k] != zero_kind::cluster &&
+                          arb_is_zero(acb_imagref(out[k].mid));
+        rest.back().in_region =
+            placed(side(opt.where, out[k].mid, out[k].rad, rest.back().value, real));
+    }
     std::sort(rest.begin(), rest.end(), [](const precise_zero &a, const precise_zero &b) {
         if (a.value.real() != b.value.real())
             return a.value.real() < b.value.real();
         return a.value.imag() < b.value.imag();
     });
     res.zeros.insert(res.zeros.end(), rest.begin(), rest.end());
+    // The region: the entries outside left out, the zeros of the others
+    // counted (each disk holds its multiplicity's zeros and no other).
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < res.zeros.size(); k++) {
+        precise_zero &z = res.zeros[k];
+        if (z.in_region == OUTSIDE)
+            continue;
+        (z.in_region == placement::inside ? res.region_inside : res.region_undecided) +=
+            z.multiplicity;
+        if (kept != k)
+            res.zeros[kept] = std::move(z);
+        kept++;
+    }
+    res.zeros.resize(kept);
+    if (opt.order != ordering::none) {
+        std::vector<std::complex<double>> values;
+        for (const precise_zero &z : res.zeros)
+            values.push_back(z.value);
+        std::vector<precise_zero> sorted;
+        for (std::size_t k : order_of(values, opt.order))
+            sorted.push_back(std::move(res.zeros[k]));
+        res.zeros = std::move(sorted);
+    }
 
     res.st = status::verified;
     for (const precise_zero &z : res.zeros) {
@@ -318,14 +384,18 @@ precise_result find_zeros_precise(const std::complex<double> *a, std::size_t siz
 {
     using namespace pdetail;
     precise_result res;
-    if (size == 0)
-        return res;
+    // Finite first, then the region, then the leading coefficient (as
+    // find_zeros checks them).
     for (std::size_t k = 0; k < size; k++)
         if (!std::isfinite(a[k].real()) || !std::isfinite(a[k].imag())) {
             res.st = status::not_finite;
             return res;
         }
-    if (a[0] == 0.0)
+    if (!detail::goodregion(opt.where)) {
+        res.st = status::bad_region;
+        return res;
+    }
+    if (size == 0 || a[0] == 0.0)
         return res;
     std::size_t z0 = 0;
     while (a[size - 1 - z0] == 0.0)
@@ -360,7 +430,9 @@ precise_result find_zeros_precise(const std::complex<double> *a, std::size_t siz
     GaussPoly p;
     gauss_from_rationals(re, im, p);
     // The front end's zeros of the same doubles are the starting points.
-    result dbl = find_zeros(a, size);
+    options dopt;
+    dopt.threads = opt.threads;
+    result dbl = find_zeros(a, size, dopt);
     const std::complex<double> *starts = nullptr;
     if ((dbl.st == status::verified || dbl.st == status::unverified) &&
         dbl.zeros.size() == size - 1)
@@ -376,14 +448,18 @@ precise_result find_zeros_exact(const std::vector<exact_coefficient> &a,
     using namespace pdetail;
     precise_result res;
     std::size_t size = a.size();
-    if (size == 0)
-        return res;
     std::vector<Fmpq> re(size), im(size);
     for (std::size_t j = 0; j < size; j++)
         if (!parse_exact(a[j].re, re[size - 1 - j].q) || !parse_exact(a[j].im, im[size - 1 - j].q)) {
             res.st = status::bad_coefficient;
             return res;
         }
+    if (!detail::goodregion(opt.where)) {
+        res.st = status::bad_region;
+        return res;
+    }
+    if (size == 0)
+        return res;
     auto is_zero = [&](std::size_t k) { return fmpq_is_zero(re[k].q) && fmpq_is_zero(im[k].q); };
     if (is_zero(size - 1))
         return res;

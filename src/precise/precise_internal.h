@@ -195,8 +195,9 @@ std::vector<Factor> squarefree(const GaussPoly &p);
 // Starting points for the n zeros of f: the front end run on a double
 // approximation of f scaled by a power of 2 in z, or points on the circles
 // of the Newton polygon of |coefficients| where the doubles cannot hold it.
-//   [out] z  n points
-void start_points(const GaussPoly &f, acb_ptr z);
+//   [out] z        n points
+//   [in]  threads  most threads for the front end (options::threads)
+void start_points(const GaussPoly &f, acb_ptr z, unsigned threads);
 
 // The polynomial with ball coefficients holding f's exactly, at prec bits.
 void ball_poly(acb_poly_t out, const GaussPoly &f, long prec);

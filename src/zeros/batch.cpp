@@ -107,6 +107,19 @@ void putrow(const batch_arrays &out, std::size_t k, std::size_t degree, const re
         std::copy(r.in_region.begin(), r.in_region.end(), out.in_region + at);
         std::fill(out.in_region + at + m, out.in_region + at + degree, placement::undecided);
     }
+    if (out.cluster_of) {
+        std::copy(r.cluster_of.begin(), r.cluster_of.end(), out.cluster_of + at);
+        std::fill(out.cluster_of + at + m, out.cluster_of + at + degree, -1);
+    }
+    if (out.cluster_centre || out.cluster_radius)
+        for (std::size_t j = 0; j < degree; j++) {
+            const int c = j < m ? r.cluster_of[j] : -1;
+            if (out.cluster_centre)
+                out.cluster_centre[at + j] =
+                    c < 0 ? std::complex<double>(nan, nan) : r.clusters[c].centre;
+            if (out.cluster_radius)
+                out.cluster_radius[at + j] = c < 0 ? nan : r.clusters[c].radius;
+        }
 }
 
 } // namespace
@@ -116,8 +129,11 @@ std::vector<result> find_zeros_batch(
     const options &opt)
 {
     std::vector<result> out(polys.size());
+    // One polynomial to a thread, each on one thread, and no progress
+    // reports (they would come from several threads at once).
     options one = opt;
     one.threads = 1;
+    one.progress = nullptr;
     pool(polys.size(), detail::threadcount(opt.threads),
          [&](std::size_t lo, std::size_t hi, unsigned) {
              for (std::size_t k = lo; k < hi; k++)
@@ -132,12 +148,18 @@ void find_zeros_batch(const std::complex<double> *coeffs, std::size_t count,
     const std::size_t degree = size > 0 ? size - 1 : 0;
     options one = opt;
     one.threads = 1;
+    one.progress = nullptr;
     // One result per thread, reused for every row it solves: its vectors
-    // keep their capacity from row to row.
+    // keep their capacity from row to row.  Each on cache lines of its own:
+    // every call writes the result's fields and its vectors' ends, and
+    // neighbours in one array would pass those lines between cores.
+    struct alignas(64) ownresult {
+        result r;
+    };
     unsigned nt = detail::threadcount(opt.threads);
-    std::vector<result> slots(std::min<std::size_t>(nt, std::max<std::size_t>(count, 1)));
+    std::vector<ownresult> slots(std::min<std::size_t>(nt, std::max<std::size_t>(count, 1)));
     pool(count, nt, [&](std::size_t lo, std::size_t hi, unsigned slot) {
-        result &r = slots[slot];
+        result &r = slots[slot].r;
         for (std::size_t k = lo; k < hi; k++) {
             detail::find_zeros_into(r, coeffs + k * size, size, one);
             putrow(out, k, degree, r);

@@ -15,6 +15,7 @@ wvec<int> upperhull(const wvec<double> &lg)
     // The monotone chain: drop the last vertex while it lies on or below the
     // chord from the one before it to k.
     wvec<int> hull;
+    hull.reserve(lg.size());
     for (int k = 0; k < static_cast<int>(lg.size()); k++) {
         if (lg[k] == -HUGE_VAL)
             continue;
@@ -45,6 +46,7 @@ wvec<newtoncircle> newtoncircles(int n, const double *ar,
     }
     wvec<int> hull = upperhull(lg);
     wvec<newtoncircle> out;
+    out.reserve(hull.size());
     for (std::size_t h = 0; h + 1 < hull.size(); h++) {
         int k0 = hull[h], k1 = hull[h + 1];
         double l2 = (lg[k0] - lg[k1]) / ((k1 - k0) * ln2);

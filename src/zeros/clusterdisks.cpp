@@ -38,10 +38,12 @@
 // when S < M / n.
 #include "zeros_internal.h"
 #include "eft.h"
+#include "progress.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -318,12 +320,58 @@ void pelletdisk(int n, const double *ar, const double *ai, const double *zr,
         g.big = t;
 }
 
+// pelletdisk, or the disk memo holds for the same cluster.
+void memodisk(int n, const double *ar, const double *ai, const double *zr,
+              const double *zi, bool real, double limit, candidate &g, pelletmemo *memo)
+{
+    if (!memo) {
+        pelletdisk(n, ar, ai, zr, zi, real, limit, g);
+        return;
+    }
+    const int m = static_cast<int>(g.members.size());
+    wvec<double> key;
+    key.reserve(2 * g.members.size());
+    for (int k : g.members) {
+        key.push_back(zr[k]);
+        key.push_back(zi[k]);
+    }
+    if (const pelletmemo::disk *d = memo->find(key.data(), m, real, limit)) {
+        g.cr = d->cr;
+        g.ci = d->ci;
+        g.r = d->r;
+        g.big = d->big;
+        return;
+    }
+    pelletdisk(n, ar, ai, zr, zi, real, limit, g);
+    memo->add(key.data(), m, real, limit, {g.cr, g.ci, g.r, g.big});
+}
+
 } // namespace
+
+const pelletmemo::disk *pelletmemo::find(const double *key, int m, bool real,
+                                         double limit) const
+{
+    // (A linear search: each entry stands for a Taylor expansion of O(n^2),
+    // and the limits, compared first, set almost all apart at once.)
+    const std::size_t len = 2 * static_cast<std::size_t>(m) * sizeof(double);
+    for (const entry &e : entries)
+        if (std::memcmp(&e.limit, &limit, sizeof limit) == 0 && e.m == m && e.real == real &&
+            std::memcmp(keys.data() + e.at, key, len) == 0)
+            return &e.d;
+    return nullptr;
+}
+
+void pelletmemo::add(const double *key, int m, bool real, double limit, const disk &d)
+{
+    entries.push_back({keys.size(), m, real, limit, d});
+    keys.insert(keys.end(), key, key + 2 * static_cast<std::size_t>(m));
+}
 
 void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
                   const double *zi, double *rad, int pairsfrom,
-                  wvec<clusterdisk> &out)
+                  wvec<clusterdisk> &out, pelletmemo *memo)
 {
+    stagebegins(STAGECLUSTERDISKS);
     out.clear();
     if (n < 2)
         return;
@@ -410,7 +458,7 @@ void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
         // (A cluster of every point has no outside: its disk needs only to
         // stay in the range of doubles.)
         bool real = pairsfrom >= 0 && c.mirror == static_cast<int>(g);
-        pelletdisk(n, ar, ai, zr, zi, real, std::min(0.5 * near, 0x1p600), c);
+        memodisk(n, ar, ai, zr, zi, real, std::min(0.5 * near, 0x1p600), c, memo);
     }
     if (pairsfrom >= 0)
         for (candidate &c : groups) {

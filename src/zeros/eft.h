@@ -25,7 +25,7 @@ VQ_INLINE void twosum(double a, double b, double &s, double &e)
     e = (a - (s - bb)) + (b - bb);
 }
 
-#if defined(__MINGW32__)
+#if defined(__MINGW32__) || defined(__EMSCRIPTEN__)
 // split: a = hi + lo with hi and lo of at most 26 significant bits
 // (Veltkamp's split), exact for |a| below 2^995.
 VQ_INLINE void split(double a, double &hi, double &lo)
@@ -33,6 +33,16 @@ VQ_INLINE void split(double a, double &hi, double &lo)
     double t = 134217729.0 * a;  // 2^27 + 1
     hi = t - (t - a);
     lo = a - hi;
+}
+#endif
+
+#if defined(__EMSCRIPTEN__)
+// dekkerrange: whether x may be a factor of Dekker's product in twoprod
+// (0, or a modulus in [2^-480, 2^480]; the reasons are there).
+VQ_INLINE bool dekkerrange(double x)
+{
+    const double f = std::fabs(x);
+    return (f >= 0x1p-480 && f <= 0x1p480) || f == 0;
 }
 #endif
 
@@ -44,10 +54,37 @@ VQ_INLINE void split(double a, double &hi, double &lo)
 // one product in twenty), which would void the radii; there e comes from
 // Dekker's product of the split halves, exact without fma and the same bits.
 // A factor of 2^995 or more is scaled by 2^-60 first, exactly, and e back.
+//
+// WebAssembly has no fused multiply-add, and the C library's fma there is
+// software, a call far dearer than Dekker's twenty inline operations; so e
+// is Dekker's product where that is provably e, and std::fma (correctly
+// rounded there) elsewhere, which gives the bits of every other build:
+//  - both factors in [2^-480, 2^480] in modulus: they are normal, and
+//    2^-960 <= |p| <= 2^961, so a b, p and every product of halves are
+//    multiples of 2^(ea + eb - 104) >= 2^-1064 (2^ea <= |a|, 2^eb <= |b|)
+//    with at most 53 significant bits, nothing overflows, and e, at most
+//    ulp(p) / 2, is a double on that grid: std::fma gives it exactly, and
+//    so does Dekker's sum (Dekker 1971, Theorem 5.7).
+//  - a factor 0 and the other 0 or in that range: e = +0 both ways (the
+//    halves of 0 are 0 and the high half keeps the other factor's sign, so
+//    ah bh - p = +0, and adding zeros to +0 leaves +0; fma adds a b and -p,
+//    zeros of opposite signs, which is +0).
+// The Horner sums are rescaled at 2^500 and the coefficients lie near 1, so
+// nearly every product of the sweeps passes; a NaN or infinite factor
+// fails and takes std::fma.
 VQ_INLINE void twoprod(double a, double b, double &p, double &e)
 {
     p = a * b;
-#if defined(__MINGW32__)
+#if defined(__EMSCRIPTEN__)
+    if (dekkerrange(a) && dekkerrange(b)) {
+        double ah, al, bh, bl;
+        split(a, ah, al);
+        split(b, bh, bl);
+        e = (((ah * bh - p) + ah * bl) + al * bh) + al * bl;
+    } else {
+        e = std::fma(a, b, -p);
+    }
+#elif defined(__MINGW32__)
     double sa = std::fabs(a) >= 0x1p995 ? 0x1p-60 : 1.0;
     double sb = std::fabs(b) >= 0x1p995 ? 0x1p-60 : 1.0;
     double as = a * sa, bs = b * sb, ps = p * (sa * sb);

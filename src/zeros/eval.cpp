@@ -6,9 +6,12 @@
 // follow the coefficients), and the noise level of a value (nearnoise).
 #include "zeros_internal.h"
 #include "eft.h"
+#include "lanes.h"
 
 #if defined(VQ_VECTOR)
 #include <immintrin.h>
+#elif defined(__EMSCRIPTEN__) && defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 #include <algorithm>
@@ -271,6 +274,138 @@ VQ_INLINE void horner4(int n, const double *ar, const double *ai, lane *l)
         k0 = hornervec<Bound>(n, ar, ai, l) + 1;
     hornerlanes<4, Bound>(n, ar, ai, l, k0);
 }
+#elif defined(__EMSCRIPTEN__) && defined(__wasm_simd128__)
+// The four lanes of hornerlanes<4, Bound> in WebAssembly's SIMD registers,
+// lanes 0, 1 in the first f64x2 of each pair and 2, 3 in the second, each
+// product's error formed as twoprod forms it there, by Dekker's product of
+// the split halves in the same order: each element sees the operations of
+// lanestep while no partial sum has needed rescaling and every factor of an
+// error term passes dekkerrange.  Runs the steps k = 1, 2, ...: stops before
+// a step with a factor out of that range (the scalar steps make it, by
+// std::fma) and after one whose partial sums call for a rescale (done then
+// by lanerescale, in scalar).  Returns the first step not made, n + 1 when
+// every one was.  (Two-element vectors, not four-element ones: their
+// comparisons are i64x2 masks as they stand, where clang narrows those of
+// four-element vectors and widens them again.)
+typedef double v2w __attribute__((vector_size(16)));
+typedef long long v2wi __attribute__((vector_size(16)));
+// (Macros, not functions, as for the AVX version.)
+#define VQ_WABS(x) ((v2w)((v2wi)(x) & ~sign))
+#define VQ_WANY(m) wasm_v128_any_true((v128_t)(m))
+// dekkerrange, elementwise: 0, or a modulus in [2^-480, 2^480].
+#define VQ_WRANGE(x) \
+    (((VQ_WABS(x) >= lo) & (VQ_WABS(x) <= hi)) | (VQ_WABS(x) == zero))
+#define VQ_WSPLIT(a, h, l)                                                     \
+    do {                                                                       \
+        v2w t_ = veltkamp * (a);                                               \
+        h = t_ - (t_ - (a));                                                   \
+        l = (a) - h;                                                           \
+    } while (0)
+// twoprod's e for p = fl(a b), from the halves of a and b.
+#define VQ_WDEKKER(ah, al, bh, bl, p) \
+    ((((ah) * (bh) - (p)) + (ah) * (bl)) + (al) * (bh)) + (al) * (bl)
+#define VQ_WTWOSUM(a, b, s, e)                                                 \
+    do {                                                                       \
+        s = (a) + (b);                                                         \
+        v2w bb_ = s - (a);                                                     \
+        e = ((a) - (s - bb_)) + ((b) - bb_);                                   \
+    } while (0)
+template <bool Bound>
+VQ_INLINE int hornervec(int n, const double *ar, const double *ai, lane *l)
+{
+    const v2w zero = {0, 0};
+    const v2wi sign = (v2wi)(v2w){-0.0, -0.0};
+    const v2w at = {RESCALEAT, RESCALEAT}, fl = {BOUNDFLOOR, BOUNDFLOOR};
+    const v2w lo = {0x1p-480, 0x1p-480}, hi = {0x1p480, 0x1p480};
+    const v2w veltkamp = {134217729.0, 134217729.0};
+    v2w zr[2], zi[2], mz[2], lz[2], sr[2], si[2], cr[2], ci[2], qr[2], qi[2], b[2];
+    v2w zrh[2], zrl[2], zih[2], zil[2];
+    v2wi out = {0, 0};
+    for (int h = 0; h < 2; h++) {
+        const lane &l0 = l[2 * h], &l1 = l[2 * h + 1];
+        zr[h] = (v2w){l0.zr, l1.zr};
+        zi[h] = (v2w){l0.zi, l1.zi};
+        mz[h] = (v2w){l0.mz, l1.mz};
+        lz[h] = (v2w){l0.lz, l1.lz};
+        sr[h] = (v2w){l0.sr, l1.sr};
+        si[h] = (v2w){l0.si, l1.si};
+        cr[h] = ci[h] = qr[h] = qi[h] = b[h] = zero;
+        out |= ~(VQ_WRANGE(zr[h]) & VQ_WRANGE(zi[h]));
+        VQ_WSPLIT(zr[h], zrh[h], zrl[h]);
+        VQ_WSPLIT(zi[h], zih[h], zil[h]);
+    }
+    if (VQ_WANY(out))
+        return 1;
+    int k = 1;
+    bool big = false;
+    for (; k <= n; k++) {
+        out = ~(VQ_WRANGE(sr[0]) & VQ_WRANGE(si[0])) | ~(VQ_WRANGE(sr[1]) & VQ_WRANGE(si[1]));
+        if (VQ_WANY(out))
+            break;
+        const v2w akr = {ar[k], ar[k]}, aki = {ai[k], ai[k]};
+        v2wi grow = {0, 0};
+        for (int h = 0; h < 2; h++) {
+            v2w nqr = (qr[h] * zr[h] - qi[h] * zi[h]) + sr[h];
+            qi[h] = (qr[h] * zi[h] + qi[h] * zr[h]) + si[h];
+            qr[h] = nqr;
+            v2w srh, srl, sih, sil;
+            VQ_WSPLIT(sr[h], srh, srl);
+            VQ_WSPLIT(si[h], sih, sil);
+            v2w p1 = sr[h] * zr[h], e1 = VQ_WDEKKER(srh, srl, zrh[h], zrl[h], p1);
+            v2w p2 = si[h] * zi[h], e2 = VQ_WDEKKER(sih, sil, zih[h], zil[h], p2);
+            v2w p3 = sr[h] * zi[h], e3 = VQ_WDEKKER(srh, srl, zih[h], zil[h], p3);
+            v2w p4 = si[h] * zr[h], e4 = VQ_WDEKKER(sih, sil, zrh[h], zrl[h], p4);
+            v2w t1, e5, t2, e6, e7, e8;
+            v2w np2 = -p2;
+            VQ_WTWOSUM(p1, np2, t1, e5);
+            VQ_WTWOSUM(p3, p4, t2, e6);
+            VQ_WTWOSUM(t1, akr, sr[h], e7);
+            VQ_WTWOSUM(t2, aki, si[h], e8);
+            if (Bound) {
+                v2w lc = VQ_WABS(cr[h]) + VQ_WABS(ci[h]);
+                v2w sig = ((VQ_WABS(e1) + VQ_WABS(e2)) + (VQ_WABS(e3) + VQ_WABS(e4))) +
+                          (VQ_WABS(e5) + VQ_WABS(e6));
+                sig = sig + (VQ_WABS(e7) + VQ_WABS(e8));
+                b[h] = b[h] * mz[h] + ((lc * lz[h] + sig) + fl);
+            }
+            v2w ncr = (cr[h] * zr[h] - ci[h] * zi[h]) + ((e1 - e2) + (e5 + e7));
+            ci[h] = (cr[h] * zi[h] + ci[h] * zr[h]) + ((e3 + e4) + (e6 + e8));
+            cr[h] = ncr;
+            grow |= ((VQ_WABS(sr[h]) + VQ_WABS(si[h])) > at) |
+                    ((VQ_WABS(qr[h]) + VQ_WABS(qi[h])) > at);
+        }
+        if (VQ_WANY(grow)) {
+            big = true;
+            break;
+        }
+    }
+    for (int w = 0; w < 4; w++) {
+        const int h = w >> 1, e = w & 1;
+        l[w].sr = sr[h][e];
+        l[w].si = si[h][e];
+        l[w].cr = cr[h][e];
+        l[w].ci = ci[h][e];
+        l[w].qr = qr[h][e];
+        l[w].qi = qi[h][e];
+        if (Bound)
+            l[w].b = b[h][e];
+        if (big)
+            lanerescale<Bound>(l[w]);
+    }
+    return big ? k + 1 : k;
+}
+#undef VQ_WABS
+#undef VQ_WANY
+#undef VQ_WRANGE
+#undef VQ_WSPLIT
+#undef VQ_WDEKKER
+#undef VQ_WTWOSUM
+
+template <bool Bound>
+VQ_INLINE void horner4(int n, const double *ar, const double *ai, lane *l)
+{
+    hornerlanes<4, Bound>(n, ar, ai, l, hornervec<Bound>(n, ar, ai, l));
+}
 #else
 template <bool Bound>
 VQ_INLINE void horner4(int n, const double *ar, const double *ai, lane *l)
@@ -290,41 +425,13 @@ typedef double v4 __attribute__((vector_size(32)));
 // (No helpers take or return these: a call that is not inlined would pass
 // them differently in the two builds.)
 
-// plain4: plain Horner at four points of modulus at most about 1.
-//   [in]  n, cr, ci  degree and n + 1 coefficients, highest power first
-//   [in]  cm         n + 1 moduli |c_k| (any consistent measure)
-//   [in]  xr, xi     four points; mx their moduli
-//   [out] p, d       p(x) and p'(x); e the sum of |c_k| |x|^k, the scale of
-//                    the rounding error of p(x)
-// Each of the four lanes sees the operations of a scalar Horner loop.
+// plain4: lanes::plain4at (lanes.h), out of line, one clone set.
 VQ_CLONES void plain4(int n, const double *cr, const double *ci,
                       const double *cm, const double *xr, const double *xi,
                       const double *mx, double *pr, double *pi, double *dr,
                       double *di, double *e)
 {
-    v4 zr, zi, mz;
-    std::memcpy(&zr, xr, sizeof zr);
-    std::memcpy(&zi, xi, sizeof zi);
-    std::memcpy(&mz, mx, sizeof mz);
-    v4 sr = {cr[0], cr[0], cr[0], cr[0]}, si = {ci[0], ci[0], ci[0], ci[0]};
-    v4 b = {cm[0], cm[0], cm[0], cm[0]};
-    v4 qr = {0, 0, 0, 0}, qi = qr;
-    for (int k = 1; k <= n; k++) {
-        v4 nqr = (qr * zr - qi * zi) + sr;
-        qi = (qr * zi + qi * zr) + si;
-        qr = nqr;
-        v4 akr = {cr[k], cr[k], cr[k], cr[k]}, aki = {ci[k], ci[k], ci[k], ci[k]};
-        v4 akm = {cm[k], cm[k], cm[k], cm[k]};
-        v4 nsr = (sr * zr - si * zi) + akr;
-        si = (sr * zi + si * zr) + aki;
-        sr = nsr;
-        b = b * mz + akm;
-    }
-    std::memcpy(pr, &sr, sizeof sr);
-    std::memcpy(pi, &si, sizeof si);
-    std::memcpy(dr, &qr, sizeof qr);
-    std::memcpy(di, &qi, sizeof qi);
-    std::memcpy(e, &b, sizeof b);
+    lanes::plain4at(n, cr, ci, cm, xr, xi, mx, pr, pi, dr, di, e);
 }
 
 bool nearnoise(int n, const double *am, double zr, double zi, double mp, int e,

@@ -1,6 +1,8 @@
 // The multipole pair sums: a quadtree over the points, the moments of every
 // box, and a walk per point x that takes a box whole when it is far enough
-// from x and its points one by one otherwise.
+// from x and its points one by one otherwise; one walk (multipole::walk,
+// with the far boxes' series formed four at a time by walkgrouped) for both
+// kernels, each giving its series and what it does with a box and a leaf.
 //
 // Expansions.  For a box with centre c and radius r (every point w_j of it
 // within r of c) the moments are m_k = sum_j t_j^k, t_j = (w_j - c) / r,
@@ -35,6 +37,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numeric>
 
 namespace vq {
@@ -51,6 +54,14 @@ constexpr int P = 51;
 constexpr int LEAF = 32;
 // Levels of the tree below the root; cells of 2^-20 of the bounding square.
 constexpr int DEPTH = 20;
+// A point's index takes the low INDEXBITS bits of its sort key below the
+// cell's Morton index (2 DEPTH bits), so that the points are sorted as plain
+// 64-bit numbers, without an indirection (for n up to 2^24; beyond, by
+// index and key).
+constexpr int INDEXBITS = 24;
+// A sorting run of at least SORTRUN keys per thread (below that one thread
+// sorts them all).
+constexpr int SORTRUN = 16384;
 // 1 / ln 2 rounded to nearest (relative error below u).
 constexpr double INVLN2 = 1.4426950408889634;
 // Every bound formed in floating point is finally raised by this factor,
@@ -145,15 +156,55 @@ inline void recip(double dx, double dy, double &tr, double &ti)
     }
 }
 
+// The bits of v (below 2^32) spread to the even places of the result.
+unsigned long long spread(unsigned v)
+{
+    unsigned long long k = v;
+    k = (k | (k << 16)) & 0x0000FFFF0000FFFFull;
+    k = (k | (k << 8)) & 0x00FF00FF00FF00FFull;
+    k = (k | (k << 4)) & 0x0F0F0F0F0F0F0F0Full;
+    k = (k | (k << 2)) & 0x3333333333333333ull;
+    k = (k | (k << 1)) & 0x5555555555555555ull;
+    return k;
+}
+
 // Interleaves the bits of x (even places) and y (odd places), DEPTH each.
 unsigned long long morton(unsigned x, unsigned y)
 {
-    unsigned long long k = 0;
-    for (int b = 0; b < DEPTH; b++) {
-        k |= static_cast<unsigned long long>((x >> b) & 1u) << (2 * b);
-        k |= static_cast<unsigned long long>((y >> b) & 1u) << (2 * b + 1);
+    static_assert(2 * DEPTH <= 64 - INDEXBITS, "a key and an index share 64 bits");
+    return spread(x) | (spread(y) << 1);
+}
+
+// Sorts v (distinct values) in increasing order on up to `threads` threads:
+// runs sorted at once, then merged in pairs, a round at a time.  The values
+// being distinct, the result is the one sorted order whatever the split.
+void sortdistinct(std::vector<unsigned long long> &v, unsigned threads)
+{
+    const int n = static_cast<int>(v.size());
+    unsigned runs = std::min<unsigned>(std::max(threads, 1u), static_cast<unsigned>(n / SORTRUN + 1));
+    if (runs <= 1) {
+        std::sort(v.begin(), v.end());
+        return;
     }
-    return k;
+    std::vector<int> edge(runs + 1);
+    for (unsigned r = 0; r <= runs; r++)
+        edge[r] = static_cast<int>(static_cast<long long>(n) * r / runs);
+    parallelfor(runs, static_cast<int>(runs), [&](int lo, int hi) {
+        for (int r = lo; r < hi; r++)
+            std::sort(v.begin() + edge[r], v.begin() + edge[r + 1]);
+    });
+    for (unsigned width = 1; width < runs; width *= 2) {
+        // Runs r and r + width merged into one, for r a multiple of 2 width.
+        int pairs = static_cast<int>((runs + 2 * width - 1) / (2 * width));
+        parallelfor(runs, pairs, [&](int lo, int hi) {
+            for (int q = lo; q < hi; q++) {
+                unsigned a = 2 * width * static_cast<unsigned>(q);
+                unsigned mid = std::min(a + width, runs), end = std::min(a + 2 * width, runs);
+                std::inplace_merge(v.begin() + edge[a], v.begin() + edge[mid],
+                                   v.begin() + edge[end]);
+            }
+        });
+    }
 }
 
 } // namespace
@@ -190,26 +241,57 @@ bool multipole::build(int n, const double *yr, const double *yi, unsigned thread
     const double scale = cells / (2 * h);
     const unsigned top = (1u << DEPTH) - 1;
     std::vector<unsigned long long> key(static_cast<std::size_t>(n));
-    std::vector<int> idx(static_cast<std::size_t>(n));
     auto cell = [&](double v, double lo) {
         double c = std::floor((v - lo) * scale);
         return c <= 0 ? 0u : c >= top ? top : static_cast<unsigned>(c);
     };
-    for (int j = 0; j < n; j++) {
-        key[j] = morton(cell(yr[j], cx - h), cell(yi[j], cy - h));
-        idx[j] = j;
-    }
-    std::sort(idx.begin(), idx.end(), [&](int a, int b) {
-        return key[a] < key[b] || (key[a] == key[b] && a < b);
-    });
+    // The points in the order of (Morton index of their cell, index); the
+    // keys and the copies on the threads, each point on its own.
+    const unsigned use = std::min<unsigned>(std::max(threads, 1u), static_cast<unsigned>(n / SORTRUN + 1));
+    auto each = [&](const std::function<void(int, int)> &fn) {
+        if (use <= 1)
+            fn(0, n);
+        else
+            parallelfor(use, n, fn);
+    };
     std::vector<unsigned long long> sorted(key.size());
+    std::vector<int> idx(static_cast<std::size_t>(n));
     px_.resize(key.size());
     py_.resize(key.size());
-    for (int t = 0; t < n; t++) {
-        sorted[t] = key[idx[t]];
-        px_[t] = yr[idx[t]];
-        py_[t] = yi[idx[t]];
+    if (n <= (1 << INDEXBITS)) {
+        each([&](int lo, int hi) {
+            for (int j = lo; j < hi; j++)
+                key[j] = morton(cell(yr[j], cx - h), cell(yi[j], cy - h)) << INDEXBITS |
+                         static_cast<unsigned long long>(j);
+        });
+        sortdistinct(key, use);
+        each([&](int lo, int hi) {
+            for (int t = lo; t < hi; t++) {
+                idx[t] = static_cast<int>(key[t] & ((1ull << INDEXBITS) - 1));
+                sorted[t] = key[t] >> INDEXBITS;
+            }
+        });
+    } else {
+        each([&](int lo, int hi) {
+            for (int j = lo; j < hi; j++) {
+                key[j] = morton(cell(yr[j], cx - h), cell(yi[j], cy - h));
+                idx[j] = j;
+            }
+        });
+        std::sort(idx.begin(), idx.end(), [&](int a, int b) {
+            return key[a] < key[b] || (key[a] == key[b] && a < b);
+        });
+        each([&](int lo, int hi) {
+            for (int t = lo; t < hi; t++)
+                sorted[t] = key[idx[t]];
+        });
     }
+    each([&](int lo, int hi) {
+        for (int t = lo; t < hi; t++) {
+            px_[t] = yr[idx[t]];
+            py_[t] = yi[idx[t]];
+        }
+    });
     n_ = n;
     boxes_.reserve(static_cast<std::size_t>(n / 8 + 16));
     grow(0, n, 0, cx, cy, h, sorted);
@@ -361,78 +443,178 @@ void multipole::moments(int bi)
     }
 }
 
-void multipole::cauchy(double xr, double xi, double &sr, double &si, double &err,
-                       double &near) const
+// walk: for the point x, far(b, dx, dy, dist) on every box b taken whole
+// (its radius at most THETA of its distance dist from x, (dx, dy) = x - its
+// centre) and near(lo, hi) on every leaf that is not (its points [lo, hi)
+// of the sorted ones), in one fixed
+// order: depth first from the root, the children in index order.  Each
+// point of the tree is in exactly one box taken whole or one leaf visited.
+template <class Far, class Near>
+void multipole::walk(double xr, double xi, Far &&far, Near &&near) const
 {
-    sr = si = 0;
-    err = 0;
-    near = HUGE_VAL;
     if (boxes_.empty())
         return;
-    double acc = 0, terms = 0, count = 0;
+    // Depth first, at most 3 boxes left waiting per level.
     int stack[4 * DEPTH + 8];
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
-        const box &b = boxes_[stack[--top]];
+        const int bi = stack[--top];
+        const box &b = boxes_[bi];
         double dx = xr - b.cx, dy = xi - b.cy;
         double dist = std::sqrt(dx * dx + dy * dy);
         if (b.r <= THETA * dist * (1 - 0x1p-40)) {
-            // Far: (1/u) sum_k m_k t^k, t = r / u, by Horner in t.
-            const std::size_t base = static_cast<std::size_t>(&b - boxes_.data()) * (P + 1);
-            const double *mr = mr_.data() + base, *mi = mi_.data() + base;
-            double wr, wi;
-            smithdiv(1.0, 0.0, dx, dy, wr, wi);
-            double tr = b.r * wr, ti = b.r * wi;
-            double hr = mr[P], hi = mi[P];
-            for (int k = P - 1; k >= 0; k--) {
-                double nr = (hr * tr - hi * ti) + mr[k];
-                hi = (hr * ti + hi * tr) + mi[k];
-                hr = nr;
-            }
-            double vr = hr * wr - hi * wi, vi = hr * wi + hi * wr;
-            sr += vr;
-            si += vi;
-            // Error: the tail, the moments' eps count, Horner's rounding
-            // ((4P + 4) u of sum |m_k| tb^k <= count / (1 - tb)), the
-            // relative error 11u of t (moving the sum by at most
-            // 11u count tb / (1 - tb)^2), and 1/u and the last product
-            // (about 16u): over |u| >= dist (1 - 3u).
-            double tb = b.r / dist, cnt = static_cast<double>(b.hi - b.lo);
-            double tail = tailpower(tb);
-            acc += cnt / dist *
-                   ((tail + b.eps + (4.0 * P + 20) * UNIT) / (1 - tb) +
-                    11 * UNIT * tb / ((1 - tb) * (1 - tb)));
-            terms += std::fabs(vr) + std::fabs(vi);
-            count += 1;
-            double gap = dist * (1 - tb) * (1 - 0x1p-40);
-            near = std::min(near, gap * gap * (1 - 0x1p-40));
+            far(bi, dx, dy, dist);
             continue;
         }
         if (b.child[0] < 0 && b.child[1] < 0 && b.child[2] < 0 && b.child[3] < 0) {
-            for (int j = b.lo; j < b.hi; j++) {
-                double ux = xr - px_[j], uy = xi - py_[j];
-                if (ux == 0 && uy == 0)
-                    continue;
-                double tr, ti;
-                recip(ux, uy, tr, ti);
-                sr += tr;
-                si += ti;
-                double m = std::fabs(tr) + std::fabs(ti);
-                // Each term within 12u of its exact value, and the pair
-                // within u of the exact difference (another 2u).
-                acc += 14 * UNIT * m;
-                terms += m;
-                count += 1;
-                double q = ux * ux + uy * uy;
-                near = std::min(near, q * (1 - 0x1p-40));
-            }
+            near(b.lo, b.hi);
             continue;
         }
         for (int q = 3; q >= 0; q--)
             if (b.child[q] >= 0)
                 stack[top++] = b.child[q];
     }
+}
+
+// walkgrouped: the walk with the far boxes' series formed four at a time.
+// The walk's far boxes and leaves are kept in order in a short list;
+// values(bi, dx, dy, vr, vi) forms the series of four boxes at once (four
+// independent chains, which the processor overlaps, each by the same
+// operations as alone: a short group repeats its last box), and the list is
+// then handed on in the walk's order, far(bi, dx, dy, dist, vr, vi) for a
+// box and near(lo, hi) for a leaf, so that every sum a kernel forms comes
+// out the bits of summing box by box.
+template <class Values, class Far, class Near>
+void multipole::walkgrouped(double xr, double xi, Values &&values, Far &&far,
+                            Near &&near) const
+{
+    struct item {
+        int box, lo, hi; // a far box (box >= 0) or a leaf's [lo, hi)
+        double dx, dy, dist, vr, vi;
+    };
+    constexpr int CAP = 64;
+    item list[CAP];
+    int len = 0, farat[4], nfar = 0;
+    auto group = [&]() {
+        if (nfar == 0)
+            return;
+        int bi[4];
+        double dx[4], dy[4], vr[4], vi[4];
+        for (int w = 0; w < 4; w++) {
+            const item &it = list[farat[std::min(w, nfar - 1)]];
+            bi[w] = it.box;
+            dx[w] = it.dx;
+            dy[w] = it.dy;
+        }
+        values(bi, dx, dy, vr, vi);
+        for (int w = 0; w < nfar; w++) {
+            list[farat[w]].vr = vr[w];
+            list[farat[w]].vi = vi[w];
+        }
+        nfar = 0;
+    };
+    auto flush = [&]() {
+        group();
+        for (int t = 0; t < len; t++) {
+            const item &it = list[t];
+            if (it.box >= 0)
+                far(it.box, it.dx, it.dy, it.dist, it.vr, it.vi);
+            else
+                near(it.lo, it.hi);
+        }
+        len = 0;
+    };
+    walk(
+        xr, xi,
+        [&](int bi, double dx, double dy, double dist) {
+            farat[nfar++] = len;
+            list[len++] = item{bi, 0, 0, dx, dy, dist, 0, 0};
+            if (nfar == 4)
+                group();
+            if (len == CAP)
+                flush();
+        },
+        [&](int lo, int hi) {
+            list[len++] = item{-1, lo, hi, 0, 0, 0, 0, 0};
+            if (len == CAP)
+                flush();
+        });
+    flush();
+}
+
+void multipole::cauchy(double xr, double xi, double &sr, double &si, double &err,
+                       double &near) const
+{
+    sr = si = 0;
+    err = 0;
+    near = HUGE_VAL;
+    double acc = 0, terms = 0, count = 0;
+    // Far: (1/u) sum_k m_k t^k, t = r / u, by Horner in t.
+    auto values = [&](const int *bi, const double *dx, const double *dy, double *vr,
+                      double *vi) {
+        const double *mr[4], *mi[4];
+        double wr[4], wi[4], tr[4], ti[4], hr[4], hi[4];
+        for (int w = 0; w < 4; w++) {
+            const std::size_t base = static_cast<std::size_t>(bi[w]) * (P + 1);
+            mr[w] = mr_.data() + base;
+            mi[w] = mi_.data() + base;
+            smithdiv(1.0, 0.0, dx[w], dy[w], wr[w], wi[w]);
+            tr[w] = boxes_[bi[w]].r * wr[w];
+            ti[w] = boxes_[bi[w]].r * wi[w];
+            hr[w] = mr[w][P];
+            hi[w] = mi[w][P];
+        }
+        for (int k = P - 1; k >= 0; k--)
+            for (int w = 0; w < 4; w++) {
+                double nr = (hr[w] * tr[w] - hi[w] * ti[w]) + mr[w][k];
+                hi[w] = (hr[w] * ti[w] + hi[w] * tr[w]) + mi[w][k];
+                hr[w] = nr;
+            }
+        for (int w = 0; w < 4; w++) {
+            vr[w] = hr[w] * wr[w] - hi[w] * wi[w];
+            vi[w] = hr[w] * wi[w] + hi[w] * wr[w];
+        }
+    };
+    auto far = [&](int bi, double, double, double dist, double vr, double vi) {
+        const box &b = boxes_[bi];
+        sr += vr;
+        si += vi;
+        // Error: the tail, the moments' eps count, Horner's rounding
+        // ((4P + 4) u of sum |m_k| tb^k <= count / (1 - tb)), the
+        // relative error 11u of t (moving the sum by at most
+        // 11u count tb / (1 - tb)^2), and 1/u and the last product
+        // (about 16u): over |u| >= dist (1 - 3u).
+        double tb = b.r / dist, cnt = static_cast<double>(b.hi - b.lo);
+        double tail = tailpower(tb);
+        acc += cnt / dist *
+               ((tail + b.eps + (4.0 * P + 20) * UNIT) / (1 - tb) +
+                11 * UNIT * tb / ((1 - tb) * (1 - tb)));
+        terms += std::fabs(vr) + std::fabs(vi);
+        count += 1;
+        double gap = dist * (1 - tb) * (1 - 0x1p-40);
+        near = std::min(near, gap * gap * (1 - 0x1p-40));
+    };
+    auto leaf = [&](int lo, int hi) {
+        for (int j = lo; j < hi; j++) {
+            double ux = xr - px_[j], uy = xi - py_[j];
+            if (ux == 0 && uy == 0)
+                continue;
+            double tr, ti;
+            recip(ux, uy, tr, ti);
+            sr += tr;
+            si += ti;
+            double m = std::fabs(tr) + std::fabs(ti);
+            // Each term within 12u of its exact value, and the pair
+            // within u of the exact difference (another 2u).
+            acc += 14 * UNIT * m;
+            terms += m;
+            count += 1;
+            double q = ux * ux + uy * uy;
+            near = std::min(near, q * (1 - 0x1p-40));
+        }
+    };
+    walkgrouped(xr, xi, values, far, leaf);
     // The sums of the parts: each adds at most count u of the moduli of
     // its terms (gamma_count, below 1.01 count u for count u < 0.01).
     err = (acc + 1.01 * count * UNIT * terms) * BOUNDUP;
@@ -443,72 +625,74 @@ void multipole::logsum(double xr, double xi, double &l, double &err, int &same) 
     l = 0;
     err = 0;
     same = 0;
-    if (boxes_.empty())
-        return;
     const tables &T = tab();
     double acc = 0, terms = 0, count = 0;
-    int stack[4 * DEPTH + 8];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0) {
-        const box &b = boxes_[stack[--top]];
-        double dx = xr - b.cx, dy = xi - b.cy;
-        double dist = std::sqrt(dx * dx + dy * dy);
-        if (b.r <= THETA * dist * (1 - 0x1p-40)) {
-            // Far: count log2|u| - (1/ln 2) Re sum_{k>=1} m_k t^k / k.
-            const std::size_t base = static_cast<std::size_t>(&b - boxes_.data()) * (P + 1);
-            const double *mr = mr_.data() + base, *mi = mi_.data() + base;
+    // Far: count log2|u| - (1/ln 2) Re sum_{k>=1} m_k t^k / k; the series
+    // of four boxes at once (its real part in vr).
+    auto values = [&](const int *bi, const double *dx, const double *dy, double *vr,
+                      double *vi) {
+        const double *mr[4], *mi[4];
+        double tr[4], ti[4], hr[4], hi[4];
+        for (int w = 0; w < 4; w++) {
+            const std::size_t base = static_cast<std::size_t>(bi[w]) * (P + 1);
+            mr[w] = mr_.data() + base;
+            mi[w] = mi_.data() + base;
             double wr, wi;
-            smithdiv(1.0, 0.0, dx, dy, wr, wi);
-            double tr = b.r * wr, ti = b.r * wi;
-            double hr = mr[P] * T.inv[P], hi = mi[P] * T.inv[P];
-            for (int k = P - 1; k >= 1; k--) {
-                double nr = (hr * tr - hi * ti) + mr[k] * T.inv[k];
-                hi = (hr * ti + hi * tr) + mi[k] * T.inv[k];
-                hr = nr;
+            smithdiv(1.0, 0.0, dx[w], dy[w], wr, wi);
+            tr[w] = boxes_[bi[w]].r * wr;
+            ti[w] = boxes_[bi[w]].r * wi;
+            hr[w] = mr[w][P] * T.inv[P];
+            hi[w] = mi[w][P] * T.inv[P];
+        }
+        for (int k = P - 1; k >= 1; k--)
+            for (int w = 0; w < 4; w++) {
+                double nr = (hr[w] * tr[w] - hi[w] * ti[w]) + mr[w][k] * T.inv[k];
+                hi[w] = (hr[w] * ti[w] + hi[w] * tr[w]) + mi[w][k] * T.inv[k];
+                hr[w] = nr;
             }
-            double series = hr * tr - hi * ti;
-            double cnt = static_cast<double>(b.hi - b.lo);
-            double lg = log2mod(dx, dy);
-            double head = cnt * lg;
-            double v = head - series * INVLN2;
+        for (int w = 0; w < 4; w++) {
+            vr[w] = hr[w] * tr[w] - hi[w] * ti[w];
+            vi[w] = 0;
+        }
+    };
+    auto far = [&](int bi, double dx, double dy, double dist, double series, double) {
+        const box &b = boxes_[bi];
+        double cnt = static_cast<double>(b.hi - b.lo);
+        double lg = log2mod(dx, dy);
+        double head = cnt * lg;
+        double v = head - series * INVLN2;
+        l += v;
+        // Error: log2|u| within 20u + u |lg| (and 2u from the rounding
+        // of u itself), times count, rounded once more; the series'
+        // tail, its moments' eps, Horner's rounding with the 1/k
+        // (4P + 8) u and t's 11u, each of count tb / (1 - tb) at most,
+        // times 1/ln 2; the last difference, u of its result.
+        double tb = b.r / dist;
+        double tail = tailpower(tb) / ((P + 1) * (1 - tb));
+        acc += cnt * (22 * UNIT + 2 * UNIT * std::fabs(lg)) +
+               cnt * INVLN2 * 1.01 *
+                   (tail + (b.eps + (4.0 * P + 24) * UNIT) * tb / (1 - tb)) +
+               UNIT * std::fabs(v);
+        terms += std::fabs(v);
+        count += 1;
+    };
+    auto leaf = [&](int lo, int hi) {
+        for (int j = lo; j < hi; j++) {
+            double ux = xr - px_[j], uy = xi - py_[j];
+            if (ux == 0 && uy == 0) {
+                same++;
+                continue;
+            }
+            double v = log2mod(ux, uy);
             l += v;
-            // Error: log2|u| within 20u + u |lg| (and 2u from the rounding
-            // of u itself), times count, rounded once more; the series'
-            // tail, its moments' eps, Horner's rounding with the 1/k
-            // (4P + 8) u and t's 11u, each of count tb / (1 - tb) at most,
-            // times 1/ln 2; the last difference, u of its result.
-            double tb = b.r / dist;
-            double tail = tailpower(tb) / ((P + 1) * (1 - tb));
-            acc += cnt * (22 * UNIT + 2 * UNIT * std::fabs(lg)) +
-                   cnt * INVLN2 * 1.01 *
-                       (tail + (b.eps + (4.0 * P + 24) * UNIT) * tb / (1 - tb)) +
-                   UNIT * std::fabs(v);
+            // log2mod's 20u and u of the result, and the rounding of
+            // the difference (relative u, under 2u in log2).
+            acc += 22 * UNIT + UNIT * std::fabs(v);
             terms += std::fabs(v);
             count += 1;
-            continue;
         }
-        if (b.child[0] < 0 && b.child[1] < 0 && b.child[2] < 0 && b.child[3] < 0) {
-            for (int j = b.lo; j < b.hi; j++) {
-                double ux = xr - px_[j], uy = xi - py_[j];
-                if (ux == 0 && uy == 0) {
-                    same++;
-                    continue;
-                }
-                double v = log2mod(ux, uy);
-                l += v;
-                // log2mod's 20u and u of the result, and the rounding of
-                // the difference (relative u, under 2u in log2).
-                acc += 22 * UNIT + UNIT * std::fabs(v);
-                terms += std::fabs(v);
-                count += 1;
-            }
-            continue;
-        }
-        for (int q = 3; q >= 0; q--)
-            if (b.child[q] >= 0)
-                stack[top++] = b.child[q];
-    }
+    };
+    walkgrouped(xr, xi, values, far, leaf);
     err = (acc + 1.01 * count * UNIT * terms) * BOUNDUP;
 }
 

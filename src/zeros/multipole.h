@@ -63,6 +63,10 @@ private:
     int grow(int lo, int hi, int depth, double cx, double cy, double h,
              const std::vector<unsigned long long> &key);
     void moments(int b);
+    template <class Far, class Near>
+    void walk(double xr, double xi, Far &&far, Near &&near) const;
+    template <class Values, class Far, class Near>
+    void walkgrouped(double xr, double xi, Values &&values, Far &&far, Near &&near) const;
 };
 
 } // namespace detail

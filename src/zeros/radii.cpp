@@ -4,6 +4,7 @@
 #include "eft.h"
 #include "multipole.h"
 #include "circleeval.h"
+#include "progress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,38 @@ double exp2low(double f)
     return s * (1 - 48 * UNIT);
 }
 
+// pairmod: |z_i - z_j| as m 2^ex (cmodx); a difference that overflows is
+// taken as 2 (z_i / 2 - z_j / 2), the halves exact for parts that large, and
+// the 2 goes into ex.  |z_j - z_i| gives the same m and ex to the bit: a
+// difference, and a difference of halves, rounds the same either way round.
+double pairmod(double ar, double ai, double br, double bi, int &ex)
+{
+    double dr = ar - br, di = ai - bi;
+    int half = 0;
+    if (!std::isfinite(dr) || !std::isfinite(di)) {
+        dr = ar * 0.5 - br * 0.5;
+        di = ai * 0.5 - bi * 0.5;
+        half = 1;
+    }
+    double m = cmodx(dr, di, ex);
+    ex += half;
+    return m;
+}
+
+// times: den 2^ed times m 2^ex, den kept in [2^-400, 2^400] by exact
+// renormalisation (m lies in [2^-481, 2^481], so no product leaves the
+// normal range).
+inline void times(double &den, long long &ed, double m, int ex)
+{
+    den *= m;
+    ed += ex;
+    if (den > 0x1p400 || den < 0x1p-400) {
+        int fe;
+        den = fraction2(den, fe);
+        ed += fe;
+    }
+}
+
 // With a tree the denominator comes from the log sum L of the distances,
 // |L - L_exact| <= err (multipole.h): prod |z_i - z_j| >= 2^(L - err), and
 // lo = fl(L - err) - 2u (|L| + err) is below L - err.  With k = floor(lo)
@@ -82,20 +115,48 @@ double exp2low(double f)
 // inequality the numerator's bound starts from, and the rest holds as it
 // stands.
 //
-// radiiof: the radii of the count points idx(0), ..., idx(count - 1).
+// radiiof: the radii of the count points idx(0), ..., idx(count - 1); whole
+// when they are 0, ..., n - 1 in order.
 template <class Index>
 void radiiof(int n, const double *ar, const double *ai, const double *zr,
-             const double *zi, double *rad, int count, Index idx,
+             const double *zi, double *rad, int count, Index idx, bool whole,
              const multipole *tree, const double *pu)
 {
     const double K = 16.0 * n + 64.0;
     const double F = 1 + (2 * K + 4) * UNIT;
     int ea;
     double ma = cmodx(ar[0], ai[0], ea);
-    const std::size_t sc = static_cast<std::size_t>(count);
-    wvec<double> vr(sc), vi(sc), vb(sc);
-    wvec<int> ve(sc), vbad(sc), horner;
-    horner.reserve(sc);
+    // The values of the range's points, at [t]: the range's size, so that
+    // threads with many ranges hold O(n) memory together.
+    wvec<double> vr(static_cast<std::size_t>(count)), vi(vr.size()), vb(vr.size());
+    wvec<int> ve(vr.size()), vbad(vr.size());
+    // With the whole set in one range and no tree, the products of all
+    // points are formed together, each distance once for both of its ends
+    // (pairmod): point k still takes its factors in the order j = 0, 1, ...
+    // (those with j < k from the earlier rows, then its own row), so every
+    // product is the one formed point by point, to the bit, at half the
+    // distances.
+    const bool together = !tree && whole;
+    wvec<double> pden(together ? static_cast<std::size_t>(n) : 0, ma);
+    wvec<long long> ped(pden.size(), ea);
+    wvec<char> pzero(pden.size(), 0);
+    for (int i = 0; together && i < n; i++)
+        for (int j = i + 1; j < n; j++) {
+            int ex;
+            double m = pairmod(zr[i], zi[i], zr[j], zi[j], ex);
+            if (m == 0) {
+                pzero[i] = pzero[j] = 1;
+                continue;
+            }
+            times(pden[i], ped[i], m, ex);
+            times(pden[j], ped[j], m, ex);
+        }
+    // The compensated evaluation with its bound, four points at a time, for
+    // the points with no bound given; a short last group repeats its last
+    // point: the lanes do not mix, and four cost about what one scalar
+    // evaluation costs.
+    wvec<int> horner;
+    horner.reserve(static_cast<std::size_t>(count));
     for (int t = 0; t < count; t++) {
         int i = idx(t);
         if (pu && pu[i] >= 0) {
@@ -108,9 +169,6 @@ void radiiof(int n, const double *ar, const double *ai, const double *zr,
             horner.push_back(t);
         }
     }
-    // The compensated evaluation with its bound, four points at a time; a
-    // short last group repeats its last point: the lanes do not mix, and
-    // four cost about what one scalar evaluation costs.
     const std::size_t nh = horner.size();
     for (std::size_t g = 0; g < nh; g += 4) {
         double gr[4], gi[4], pr[4], pi[4], pb[4];
@@ -132,20 +190,20 @@ void radiiof(int n, const double *ar, const double *ai, const double *zr,
         }
     }
     for (int t = 0; t < count; t++) {
-        const int i = idx(t);
-        double b = vb[t];
+        const int i = idx(t), v = t;
+        double b = vb[v];
         rad[i] = HUGE_VAL;
         // A Horner step with |z| past 2^400 can leave the range of doubles
         // before its rescaling (the points of the sweeps may lie anywhere
         // below 2^1024, and so may the zeros of coefficients too far apart to
         // be scaled): an overflow there turns p or b into inf or NaN, and
         // then no bound is formed.
-        if (vbad[t] != 0 || !(b > 0 && b < HUGE_VAL) || !std::isfinite(vr[t]) ||
-            !std::isfinite(vi[t]))
+        if (vbad[v] != 0 || !(b > 0 && b < HUGE_VAL) || !std::isfinite(vr[v]) ||
+            !std::isfinite(vi[v]))
             continue;
         // num 2^E = m_pv 2^ep + 4u b, 4u = 2^-51.
         int ep, eb;
-        double mp = cmodx(vr[t], vi[t], ep);
+        double mp = cmodx(vr[v], vi[v], ep);
         double fb = fraction2(b, eb);
         eb -= 51;
         int em = eb;
@@ -171,28 +229,21 @@ void radiiof(int n, const double *ar, const double *ai, const double *zr,
             den = ma * exp2low(low - k);
             ed += static_cast<long long>(k);
         }
-        for (int j = 0; j < n && !tree; j++) {
+        if (together) {
+            den = pden[i];
+            ed = ped[i];
+            bad = pzero[i] != 0;
+        }
+        for (int j = 0; j < n && !tree && !together; j++) {
             if (j == i)
                 continue;
-            double dr = zr[i] - zr[j], di = zi[i] - zi[j];
-            int ex, half = 0;
-            if (!std::isfinite(dr) || !std::isfinite(di)) {
-                dr = zr[i] * 0.5 - zr[j] * 0.5;
-                di = zi[i] * 0.5 - zi[j] * 0.5;
-                half = 1;
-            }
-            double m = cmodx(dr, di, ex);
+            int ex;
+            double m = pairmod(zr[i], zi[i], zr[j], zi[j], ex);
             if (m == 0) {
                 bad = true;
                 break;
             }
-            den *= m;
-            ed += ex + half;
-            if (den > 0x1p400 || den < 0x1p-400) {
-                int fe;
-                den = fraction2(den, fe);
-                ed += fe;
-            }
+            times(den, ed, m, ex);
         }
         if (bad)
             continue;
@@ -200,7 +251,7 @@ void radiiof(int n, const double *ar, const double *ai, const double *zr,
         den = fraction2(den, fe);
         ed += fe;
         double x = ((num / den) * n) * F;
-        long long net = static_cast<long long>(E) + ve[t] - ed;
+        long long net = static_cast<long long>(E) + ve[v] - ed;
         long long lx = std::ilogb(x) + net;
         if (lx > 1023)
             continue;
@@ -214,62 +265,71 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
            const double *zi, double *rad, int lo, int hi, const multipole *tree,
            const double *pu)
 {
-    radiiof(n, ar, ai, zr, zi, rad, hi - lo, [lo](int t) { return lo + t; }, tree, pu);
+    radiiof(n, ar, ai, zr, zi, rad, hi - lo, [lo](int t) { return lo + t; },
+            lo == 0 && hi == n, tree, pu);
 }
 
 void allradii(int n, const double *ar, const double *ai, const double *zr,
               const double *zi, double *rad, unsigned threads, bool fast)
 {
+    stagebegins(STAGERADII);
     // One thread per THREADWORK pair terms (the evaluations are still n
     // terms each), up to threads.
     double work = static_cast<double>(n) * n / THREADWORK;
     unsigned nt = work < threads ? static_cast<unsigned>(work) : threads;
-    nt = std::max(nt, 1u);
     multipole tree;
     const multipole *t = nullptr;
-    if (fast && n >= FASTRADIIMIN && tree.build(n, zr, zi, nt))
+    if (fast && n >= FASTRADIIMIN && tree.build(n, zr, zi, std::max(nt, 1u)))
         t = &tree;
-    if (!t) {
-        if (nt > 1)
-            parallelfor(nt, n, [&](int lo, int hi) {
-                radii(n, ar, ai, zr, zi, rad, lo, hi, nullptr);
-            });
-        else
-            radii(n, ar, ai, zr, zi, rad, 0, n, nullptr);
-        return;
-    }
     // |p(z_i)| from the circles where they serve the point, bounded above
     // by the computed modulus (cmodx, within (1 + u)^3, times 1 + 8u) plus
     // the evaluation's bound, the sum rounded up by 1 + 4u; -1 where the
     // compensated Horner is to give it.
-    const std::size_t sz = static_cast<std::size_t>(n);
-    std::vector<double> pr(sz), pi(sz), dr(sz), di(sz), e(sz), b(sz), pu(sz, -1.0);
-    std::vector<char> ok(sz, 0);
-    std::vector<int> all(sz);
-    for (int i = 0; i < n; i++)
-        all[i] = i;
-    evalcircles(n, ar, ai, zr, zi, all.data(), n,
-                circleout{pr.data(), pi.data(), dr.data(), di.data(), e.data(), b.data(),
-                          nullptr, ok.data()},
-                threads);
-    for (int i = 0; i < n; i++) {
-        if (!ok[i] || !std::isfinite(pr[i]) || !std::isfinite(pi[i]) || !(b[i] < HUGE_VAL))
-            continue;
-        int ex;
-        double m = cmodx(pr[i], pi[i], ex);
-        pu[i] = (scale2(m * (1 + 8 * UNIT), ex) + b[i]) * (1 + 4 * UNIT);
-        if (!(pu[i] < HUGE_VAL))
-            pu[i] = -1;
+    std::vector<double> pu;
+    if (t) {
+        const std::size_t sz = static_cast<std::size_t>(n);
+        std::vector<double> pr(sz), pi(sz), dr(sz), di(sz), e(sz), b(sz);
+        std::vector<char> ok(sz, 0);
+        std::vector<int> all(sz);
+        pu.assign(sz, -1.0);
+        for (int i = 0; i < n; i++)
+            all[i] = i;
+        evalcircles(n, ar, ai, zr, zi, all.data(), n,
+                    circleout{pr.data(), pi.data(), dr.data(), di.data(), e.data(), b.data(),
+                              ok.data()},
+                    threads);
+        for (int i = 0; i < n; i++) {
+            if (!ok[i] || !std::isfinite(pr[i]) || !std::isfinite(pi[i]) || !(b[i] < HUGE_VAL))
+                continue;
+            int ex;
+            double m = cmodx(pr[i], pi[i], ex);
+            pu[i] = (scale2(m * (1 + 8 * UNIT), ex) + b[i]) * (1 + 4 * UNIT);
+            if (!(pu[i] < HUGE_VAL))
+                pu[i] = -1;
+        }
     }
-    parallelfor(nt, n, [&](int lo, int hi) { radii(n, ar, ai, zr, zi, rad, lo, hi, t, pu.data()); });
-    // The circles' bound is a worst case, some hundred units of the scale
+    const double *up = pu.empty() ? nullptr : pu.data();
+    // Every radius depends on its own point alone: the ranges go to
+    // whichever thread is free (SWEEPCHUNKS, as in the sweeps), which
+    // evens out a thread that the machine's other work holds back.
+    if (nt > 1)
+        parallelchunks(nt, n, std::max(4, n / static_cast<int>(nt * SWEEPCHUNKS) / 4 * 4),
+                       [&](unsigned, int lo, int hi) {
+                           radii(n, ar, ai, zr, zi, rad, lo, hi, t, up);
+                       });
+    else
+        radii(n, ar, ai, zr, zi, rad, 0, n, t, up);
+    if (!up)
+        return;
+    // The circles' bound is a worst case, some tens of units of the scale
     // of p: where it leaves a disk meeting another, the compensated value
     // (its error some units of |p'| |z| u) may keep them apart; and where
     // the radius passes POLISHUNITS units of |z| times n, the accuracy
     // stage would polish a zero that may well be accurate already (the
     // radius is its only measure of that).  Those points get their radii
-    // again from Horner.  As the bound over |p'| falls like 1 / sqrt(n)
-    // for random coefficients, so does their share.
+    // again from Horner: 4 % of the points at degree 20,000, 2 % at 50,000
+    // (measured); as the bound over |p'| falls like 1 / sqrt(n) for random
+    // coefficients, so does their share.
     wvec<int> label = components(n, zr, zi, rad);
     wvec<int> size(label.size());
     componentsizes(label, size.data());
@@ -284,7 +344,7 @@ void allradii(int n, const double *ar, const double *ai, const double *zr,
     double awork = static_cast<double>(na) * n / THREADWORK;
     unsigned at = std::max(awork < threads ? static_cast<unsigned>(awork) : threads, 1u);
     auto redo = [&](int lo, int hi) {
-        radiiof(n, ar, ai, zr, zi, rad, hi - lo, [&](int k) { return again[lo + k]; }, t,
+        radiiof(n, ar, ai, zr, zi, rad, hi - lo, [&](int k) { return again[lo + k]; }, false, t,
                 static_cast<const double *>(nullptr));
     };
     if (at > 1)

@@ -10,7 +10,9 @@
 #include "solver_internal.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace vq {
@@ -19,11 +21,13 @@ namespace detail {
 namespace {
 
 // What the real path hands down to its sweeps and radii: the threads for one
-// polynomial (from degree THREADMIN on) and whether the fast pieces of high
-// degree are taken where they pay (route::quadratic takes none).
+// polynomial (from degree THREADMIN on), whether the fast pieces of high
+// degree are taken where they pay (route::quadratic takes none), and the
+// cluster disks its candidates have formed so far (null: none kept).
 struct realrun {
     unsigned threads;
     bool fast;
+    pelletmemo *disks;
 };
 
 // How fold makes its pairs.
@@ -224,17 +228,54 @@ long long meeting(int n, const double *zr, const double *zi, const double *rad)
     return c;
 }
 
+// The candidates one realzeros call has scored, once its first has left
+// disks meeting (the only calls with more than one).  A candidate's score,
+// radii and cluster disks depend on its points, its number of real points
+// and its points left moving alone, and a candidate is kept only when it
+// scores strictly lower than every one before it: one equal to a candidate
+// already scored can never be kept, and need not be scored again.  (On
+// polynomials with multiple zeros, which go through every candidate, about
+// one in nine is such a repeat: docs/multiple-zeros.md.)
+class scoredsets {
+public:
+    // Whether f with `left` points left moving was scored before (the
+    // doubles compared bit for bit); remembers it when not.
+    bool again(const folded &f, int left)
+    {
+        const std::size_t n = f.zr.size();
+        for (std::size_t c = 0; c < meta.size(); c += 2) {
+            const double *p = pts.data() + c * n; // candidate c / 2: zr, zi
+            if (meta[c] == f.r && meta[c + 1] == left &&
+                std::memcmp(p, f.zr.data(), n * sizeof(double)) == 0 &&
+                std::memcmp(p + n, f.zi.data(), n * sizeof(double)) == 0)
+                return true;
+        }
+        pts.insert(pts.end(), f.zr.begin(), f.zr.end());
+        pts.insert(pts.end(), f.zi.begin(), f.zi.end());
+        meta.push_back(f.r);
+        meta.push_back(left);
+        return false;
+    }
+
+private:
+    wvec<double> pts; // 2n doubles per candidate
+    wvec<int> meta;   // r and left per candidate
+};
+
 // Writes a folded set out, with its radii, and scores it: meeting() of the
 // disks as the clusters' disks tighten them (clusterdisks), plus points left
 // moving (0 when every zero is alone in its disk).  With points left moving
 // and lazy set the caller tries again: the radii are then not formed (+inf,
 // which bounds anything) and the score is n^2 + left, the worst.  The radii
 // written are radii()'s: find_zeros forms the clusters' disks once, on the
-// set kept.
+// set kept.  With `tried` given, a set it has scored before writes nothing
+// and scores LLONG_MAX (it cannot be kept); one it has not is remembered.
 long long finish(int n, const double *ar, const double *ai, const folded &f,
                  int left, bool lazy, double *zr, double *zi, double *rad,
-                 const realrun &run)
+                 const realrun &run, scoredsets *tried = nullptr)
 {
+    if (!(lazy && left > 0) && tried && tried->again(f, left))
+        return LLONG_MAX;
     std::copy(f.zr.begin(), f.zr.end(), zr);
     std::copy(f.zi.begin(), f.zi.end(), zi);
     if (lazy && left > 0) {
@@ -246,7 +287,7 @@ long long finish(int n, const double *ar, const double *ai, const folded &f,
     if (score > 0) {
         wvec<double> tight(rad, rad + n);
         wvec<clusterdisk> groups;
-        clusterdisks(n, ar, ai, zr, zi, tight.data(), f.r, groups);
+        clusterdisks(n, ar, ai, zr, zi, tight.data(), f.r, groups, run.disks);
         if (!groups.empty())
             score = meeting(n, zr, zi, tight.data());
     }
@@ -275,14 +316,16 @@ void keepbetter(int n, long long s, const wvec<double> &xr,
 //                    0 when every zero is proven alone in its disk; with
 //                    points unconverged (and maxsweeps > 0) the radii are
 //                    left +inf and the score is n plus their number, for
-//                    realretry to do better
+//                    realretry to do better; LLONG_MAX, nothing written,
+//                    when the set is one `tried` has scored
 // The sweeps move only the real points and the upper member of each pair.
 // Pairs start on the circles of the Newton polygon; those that end up
 // hovering over real zeros (a pair cannot converge to one) are set free as
 // complex points, then folded again by where they went.
 // Returns the number of sweeps made.
 int realpolish(int n, const double *ar, const double *ai, double *zr,
-               double *zi, double *rad, int maxsweeps, long long &score, const realrun &run)
+               double *zi, double *rad, int maxsweeps, long long &score, const realrun &run,
+               scoredsets &tried)
 {
     // Phase 1: pairs (and one real point when n is odd) from the Newton
     // polygon, swept folded; pairs that aim at the axis are set free.
@@ -356,7 +399,7 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
         sweeps += sweep(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
                    f.active.data(), foldedsweeps(false), maxsweeps, left);
     }
-    score = finish(n, ar, ai, f, left, maxsweeps > 0, zr, zi, rad, run);
+    score = finish(n, ar, ai, f, left, maxsweeps > 0, zr, zi, rad, run, &tried);
     return sweeps;
 }
 
@@ -365,10 +408,11 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
 // zi, rad and score when its score is lower.
 //   [in]     sr, si  n distinct starting points
 //   [in,out] zr, zi, rad, score  the result so far
+//   [in,out] tried   the sets scored so far (none is scored twice)
 // Returns the number of sweeps made.
 int realretry(int n, const double *ar, const double *ai, const double *sr,
               const double *si, double *zr, double *zi, double *rad,
-              int maxsweeps, long long &score, const realrun &run)
+              int maxsweeps, long long &score, const realrun &run, scoredsets &tried)
 {
     // The complex sweeps from the finder's starting points decide which
     // zeros are near the axis, then the folded sweeps finish.
@@ -389,12 +433,12 @@ int realretry(int n, const double *ar, const double *ai, const double *sr,
     // folded sweeps, only the complex sweeps' fall-back stage (which keeps
     // exponents of its own) settles the zeros, and the folded sweeps would
     // move them off again.
-    long long s1 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data(), run);
+    long long s1 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data(), run, &tried);
     keepbetter(n, s1, xr, xi, xrad, score, zr, zi, rad);
     int left = 0;
     sweeps += sweep(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
                    f.active.data(), foldedsweeps(false), maxsweeps, left);
-    long long s2 = finish(n, ar, ai, f, left, false, xr.data(), xi.data(), xrad.data(), run);
+    long long s2 = finish(n, ar, ai, f, left, false, xr.data(), xi.data(), xrad.data(), run, &tried);
     keepbetter(n, s2, xr, xi, xrad, score, zr, zi, rad);
     return sweeps;
 }
@@ -407,14 +451,18 @@ void pairedradii(int n, const double *ar, const double *ai, const double *zr,
     int r = 0;
     while (r < n && zi[r] == 0)
         r++;
-    symradii(n, r, ar, ai, zr, zi, rad, realrun{threads, fast});
+    symradii(n, r, ar, ai, zr, zi, rad, realrun{threads, fast, nullptr});
 }
 
 int realzeros(int n, const double *ar, const double *ai, double *zr,
               double *zi, double *rad, int maxsweeps, int &found,
-              unsigned threads, bool fast)
+              unsigned threads, bool fast, pelletmemo *disks)
 {
-    const realrun run{threads, fast};
+    // The candidates mostly share their clusters' points (the folds of one
+    // sweep differ only near the axis, a retry keeps what had settled):
+    // each cluster's disk is formed once.
+    pelletmemo own;
+    const realrun run{threads, fast, disks ? disks : &own};
     // First the complex sweeps from the circles of the Newton polygon (in
     // plain double while the corrections are large: measured, that beats
     // the folded sweeps, which evaluate compensated throughout), folded
@@ -426,6 +474,7 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
     // The best result is kept.
     long long score = 1;
     int sweeps = 0;
+    scoredsets tried;
     {
         wvec<double> sr(static_cast<std::size_t>(n)), si(sr.size());
         newtonstarts(n, ar, ai, sr.data(), si.data());
@@ -436,23 +485,27 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
         fold(n, sr.data(), si.data(), REALPOLISHED, pairing::inorder, f.zr.data(), f.zi.data(), f.r);
         score = finish(n, ar, ai, f, 0, false, zr, zi, rad, run);
         if (score != 0) {
+            // (Remembered only now: most calls end with this set.)
+            tried.again(f, 0);
             // Real zeros the sweeps left further off the axis (REALNEAR).
             wvec<double> xr(sr.size()), xi(sr.size()), xrad(sr.size());
             fold(n, sr.data(), si.data(), REALNEAR, pairing::inorder, f.zr.data(),
                  f.zi.data(), f.r);
-            long long s2 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data(), run);
+            long long s2 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data(), run,
+                                  &tried);
             keepbetter(n, s2, xr, xi, xrad, score, zr, zi, rad);
             // Multiple real zeros: their points matched to their conjugates.
             fold(n, sr.data(), si.data(), REALPOLISHED, pairing::matched, f.zr.data(),
                  f.zi.data(), f.r);
-            long long s3 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data(), run);
+            long long s3 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data(), run,
+                                  &tried);
             keepbetter(n, s3, xr, xi, xrad, score, zr, zi, rad);
         }
     }
     if (score != 0) {
         wvec<double> br(zr, zr + n), bi(zi, zi + n), brad(rad, rad + n);
         long long fast = score;
-        sweeps += realpolish(n, ar, ai, zr, zi, rad, maxsweeps, score, run);
+        sweeps += realpolish(n, ar, ai, zr, zi, rad, maxsweeps, score, run, tried);
         if (fast <= score) {
             score = fast;
             std::copy(br.begin(), br.end(), zr);
@@ -463,7 +516,7 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
     if (score != 0 && maxsweeps > 0) {
         wvec<double> sr(zr, zr + n), si(zi, zi + n);
         sweeps += realretry(n, ar, ai, sr.data(), si.data(), zr, zi, rad,
-                            maxsweeps, score, run);
+                            maxsweeps, score, run, tried);
     }
     if (score != 0) {
         wvec<double> fr(static_cast<std::size_t>(n)), fi(fr.size());
@@ -472,7 +525,7 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
         wvec<double> sr(fr.size()), si(fr.size());
         startpoints(n, ar, ai, sr.data(), si.data(), fr.data(), fi.data(), found);
         sweeps += realretry(n, ar, ai, sr.data(), si.data(), zr, zi, rad,
-                            maxsweeps, score, run);
+                            maxsweeps, score, run, tried);
     }
     return sweeps;
 }

@@ -69,6 +69,18 @@ int against(const region &w, double zr, double zi, double r)
 
 } // namespace
 
+int regionside(const region &w, double zr, double zi, double r, bool real)
+{
+    switch (w.kind) {
+    case region::shape::plane:
+        return 1;
+    case region::shape::real_axis:
+        return real ? 1 : std::fabs(zi) > r ? -1 : 0;
+    default:
+        return real ? segment(w, zr, r) : against(w, zr, zi, r);
+    }
+}
+
 bool goodregion(const region &r)
 {
     switch (r.kind) {
@@ -164,6 +176,7 @@ void classify(result &res, const wvec<int> &g, const options &opt,
     int kept = 0;
     res.region_inside = res.region_undecided = 0;
     res.in_region.clear();
+    res.in_region.reserve(static_cast<std::size_t>(n)); // one allocation, not log n
     for (int k = 0; k < n; k++) {
         if (side[k] < 0)
             continue;

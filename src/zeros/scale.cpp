@@ -1,6 +1,7 @@
 // The scaling stage: the zeros at the origin split off, the other
 // coefficients scaled by a power of 2.
 #include "zeros_internal.h"
+#include "eft.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,8 +48,8 @@ scaled scaleinput(const std::complex<double> *a, std::size_t size)
         sh = std::max(sh, std::min(-960 - es, 400 - eb));
     if (sh > 0 || (sh != 0 && es + sh >= -1021)) {
         for (int k = 0; k <= d; k++) {
-            s.ar[k] = std::ldexp(s.ar[k], sh);
-            s.ai[k] = std::ldexp(s.ai[k], sh);
+            s.ar[k] = scale2(s.ar[k], sh);
+            s.ai[k] = scale2(s.ai[k], sh);
         }
     }
     return s;

@@ -17,7 +17,20 @@ void pullapart(int m, double *zr, double *zi, bool upward)
     // Aberth's sum needs distinct points: a repeated one is moved by a few
     // thousand units of its modulus, t times for the t-th in sorted order
     // (the multiple zeros the finder reports are rarely equal to the bit,
-    // so this is seldom needed).
+    // so this is seldom needed).  Up to PULLSCANMAX points all pairs are
+    // looked at first, which costs less than the sort, and with none equal
+    // nothing moves.
+    if (m <= PULLSCANMAX) {
+        bool equal = false;
+        for (int a = 0; a < m && !equal; a++)
+            for (int b = a + 1; b < m; b++)
+                if (zr[a] == zr[b] && zi[a] == zi[b]) {
+                    equal = true;
+                    break;
+                }
+        if (!equal)
+            return;
+    }
     wvec<int> ord(static_cast<std::size_t>(m));
     for (int i = 0; i < m; i++)
         ord[i] = i;

@@ -4,11 +4,15 @@
 #include "eft.h"
 #include "multipole.h"
 #include "circleeval.h"
+#include "lanes.h"
+#include "noisetable.h"
+#include "progress.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace vq {
@@ -29,6 +33,7 @@ sweepconfig firstsweeps(int n, unsigned threads)
     c.sum = c.jacobi && n >= FASTSUMMIN ? pairsum::multipole : pairsum::lanes;
     c.threads = c.jacobi ? std::max(threads, 1u) : 1u;
     c.stop.promote = true;
+    c.stage = STAGEFIRST;
     return c;
 }
 
@@ -46,6 +51,7 @@ sweepconfig fallback()
     c.stop.convafter = false;
     c.stop.stallsmall = false;
     c.stop.landstop = true;
+    c.stage = STAGEFALLBACK;
     return c;
 }
 
@@ -57,6 +63,7 @@ sweepconfig foldedsweeps(bool stagnate)
     c.stop.landstop = true;
     c.stop.stagnate = stagnate;
     c.stop.promote = true;
+    c.stage = STAGEFOLDED;
     return c;
 }
 
@@ -94,17 +101,16 @@ struct sweepdata {
     // evaluation::circlesfirst: p, p', the error scale and the bound of the
     // points with cok[i] set, from evalcircles at the start of the sweep;
     // null when the sweep has none
-    const double *cpr, *cpi, *cdr, *cdi, *ce, *cb, *cpt;
+    const double *cpr, *cpi, *cdr, *cdi, *ce, *cb;
     const char *cok;
+    const noisetable *noise; // nearnoise's answers at high degree, or null
 };
 
-// nearnoise for point i at (xr, xi): from the circles' ptilde where this
-// sweep has it (n terms saved per question), else by nearnoise itself.
-bool atnoise(const sweepdata &s, int i, double xr, double xi, double mp, int e, double f)
+// nearnoise(n, am, xr, xi, mp, e, f), from the sweep's table where it has
+// one.
+bool noisy(const sweepdata &s, double xr, double xi, double mp, int e, double f)
 {
-    if (s.cok && s.cok[i] && e == 0)
-        return mp <= f * UNIT * UNIT * s.cpt[i];
-    return nearnoise(s.n, s.am, xr, xi, mp, e, f);
+    return s.noise ? s.noise->test(xr, xi, mp, e, f) : nearnoise(s.n, s.am, xr, xi, mp, e, f);
 }
 
 // Whether (yr, yi) equals, to the bit, one of the n points other than i.
@@ -132,14 +138,20 @@ bool landsonother(const sweepdata &s, int i, double yr, double yi)
 
 // Moves point i by its Aberth correction from its Newton quotient (nr, ni)
 // and judges every stop rule of s.cfg; mp 2^e is |p| (l1 of the parts) of
-// the compensated evaluation, used by the noise rules only.
-void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
-             int e = 0)
+// the compensated evaluation, used by the noise rules only.  Inlined into
+// its three callers: it runs once per visit of a point, and at degree 10 the
+// call alone was about a tenth of its cost.  Free: every point FREE, the
+// lanes' pair sum, no values from the circles and neither the landing nor
+// the stagnation rule (as sweep decides from its arguments), so that the
+// tests of those are left out.
+template <bool Free>
+VQ_INLINE void correct(const sweepdata &s, int i, double nr, double ni,
+                       double mp = 0, int e = 0)
 {
     const stoprules &r = s.cfg->stop;
     const int n = s.n;
     double xr = s.yr[i], xi = s.yi[i];
-    if (r.stagnate && s.kind[i] == UPPER) {
+    if (!Free && r.stagnate && s.kind[i] == UPPER) {
         // A pair cannot converge to a real zero: over a simple one at x0,
         // where p(z) ~ c (z - x0), the pair x0 + a +- i b moves to
         // x0 + a' +- i b' with a' = a (a^2 - 3b^2) / (a^2 + b^2),
@@ -158,7 +170,7 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
     // The pair sum; the distance to the nearest other point is needed by
     // the stall rule of the compensated phase only.
     double sr, si, near = HUGE_VAL;
-    pairsum how = s.cfg->sum;
+    pairsum how = Free ? pairsum::lanes : s.cfg->sum;
     if (how == pairsum::multipole && !s.tree)
         how = pairsum::lanes;
     switch (how) {
@@ -173,14 +185,14 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
     case pairsum::lanes:
     default:
         if (s.phase[i] == PLAIN || !r.stallnear)
-            aberthsum(n, s.np, s.yr, s.yi, xr, xi, sr, si);
+            lanes::aberthsumt<false>(n, s.np, s.yr, s.yi, xr, xi, sr, si, near);
         else
-            aberthsumnear(n, s.np, s.yr, s.yi, xr, xi, sr, si, near);
+            lanes::aberthsumt<true>(n, s.np, s.yr, s.yi, xr, xi, sr, si, near);
         break;
     }
     // Correction N / (1 - N S).
     double cr, ci;
-    if (s.kind[i] == ONAXIS) {
+    if (!Free && s.kind[i] == ONAXIS) {
         cr = nr / (1 - nr * sr);
         ci = 0;
     } else {
@@ -199,7 +211,7 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
     // and then takes about ten compensated sweeps (n terms each, and the
     // noise rule's n more) while the others close in (measured at degree
     // 10^5: 0.8 n compensated evaluations of such points).
-    const bool fromcircle = s.phase[i] == PLAIN && s.cfg->eval == evaluation::circlesfirst;
+    const bool fromcircle = !Free && s.phase[i] == PLAIN && s.cfg->eval == evaluation::circlesfirst;
     if (s.phase[i] == PLAIN) {
         // A plain correction that has stopped shrinking while it is small is
         // made of rounding: the compensated evaluation takes over.  For a
@@ -222,10 +234,9 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
         }
         if (mc >= s.prev[i] && (!r.stallsmall || mc <= STALLREL * mx) &&
             (!r.stallnear || mc * mc <= STALLNEAR * near) &&
-            atnoise(s, i, xr, xi, mp, e,
-                      NOISESTALL * static_cast<double>(n) * n)) {
+            noisy(s, xr, xi, mp, e, NOISESTALL * static_cast<double>(n) * n)) {
             if (r.promote && s.phase[i] == COMPENSATED &&
-                !atnoise(s, i, xr, xi, mp, e, NOISESTOP)) {
+                !noisy(s, xr, xi, mp, e, NOISESTOP)) {
                 // Within the reach of the compensated value's worst-case
                 // error but above its noise: the correction may stall for
                 // want of digits in the plain derivative (which converges
@@ -250,7 +261,7 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
     if (!std::isfinite(yr) || !std::isfinite(yi))
         return;
     s.prev[i] = mc;
-    if (s.kind[i] == UPPER) {
+    if (!Free && s.kind[i] == UPPER) {
         if (yi == 0)
             return;
         yi = std::fabs(yi);
@@ -259,7 +270,7 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
     // bit (on the axis, where the points meet in one dimension, it does: a
     // point exactly at a double zero draws its neighbour onto it).  Equal
     // points void the radii; the point stops where it is.
-    if (r.landstop && mc <= STALLREL * mx && landsonother(s, i, yr, yi)) {
+    if (!Free && r.landstop && mc <= STALLREL * mx && landsonother(s, i, yr, yi)) {
         s.state[i] = STALLED;
         return;
     }
@@ -269,7 +280,7 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
         s.yr[i] = yr;
         s.yi[i] = yi;
     }
-    if (s.kind[i] == UPPER) {
+    if (!Free && s.kind[i] == UPPER) {
         s.zr[i + 1] = yr;
         s.zi[i + 1] = -yi;
         if (s.seidel) {
@@ -290,7 +301,7 @@ void correct(const sweepdata &s, int i, double nr, double ni, double mp = 0,
                 (r.quickstop && mc <= QUICKULPS * UNIT * (std::fabs(yr) + std::fabs(yi)) &&
                  mc * mc <= STALLNEAR * near) ||
                 (mc <= NOISENEAR * mx &&
-                 atnoise(s, i, xr, xi, mp, e, NOISESTOP)))) {
+                 noisy(s, xr, xi, mp, e, NOISESTOP)))) {
         // Converged, or as close as the evaluation can tell (nearnoise, n
         // terms, tried last).  With
         // quickstop also after a compensated step of at most QUICKULPS
@@ -318,11 +329,20 @@ bool circleaccurate(const sweepdata &s, int i)
            std::isfinite(s.cpr[i] + s.cpi[i]);
 }
 
-// The lists of one range of a sweep: plain inside and outside the unit
-// disk, compensated (from Horner or, where they are accurate enough, from
-// the circles), compensated pair.
+// The lists of one range of a sweep (plain inside and outside the unit
+// disk, compensated, compensated pair, plain and compensated from the circles),
+// each of at
+// most the range's length, in one buffer that keeps its size from sweep to
+// sweep: filled by index, without push_back's test of the capacity.
 struct scratch {
-    wvec<int> plain[2], comp, pair, circ, circcomp;
+    wvec<int> buf;
+};
+
+// One list of a range: its points in order.
+struct pointlist {
+    int *p = nullptr;
+    std::size_t size = 0;
+    void add(int i) { p[size++] = i; }
 };
 
 // The compensated evaluation of group g (4 points, the last repeated when
@@ -365,7 +385,8 @@ void evalgroup(const sweepdata &s, const int *g, bool pair, double *vr,
 
 // Evaluates the points l[t..t+3] (fewer at the end) compensated, with the
 // derivative compensated too when pair, and applies their corrections.
-void compensatedgroup(const sweepdata &s, const wvec<int> &l,
+template <bool Free>
+VQ_INLINE void compensatedgroup(const sweepdata &s, const pointlist &l,
                       std::size_t t, bool pair)
 {
     double vr[4], vi[4], wr[4], wi[4];
@@ -373,20 +394,20 @@ void compensatedgroup(const sweepdata &s, const wvec<int> &l,
     long long shift[4];
     // A short last group repeats its last point: the lanes do not
     // mix, and four cost little more than one.
-    std::size_t cnt = std::min<std::size_t>(4, l.size() - t);
+    std::size_t cnt = std::min<std::size_t>(4, l.size - t);
     for (std::size_t v = 0; v < 4; v++)
-        g[v] = l[t + std::min(v, cnt - 1)];
+        g[v] = l.p[t + std::min(v, cnt - 1)];
     evalgroup(s, g, pair, vr, vi, wr, wi, ve, shift, vbad);
     for (std::size_t v = 0; v < cnt; v++) {
-        int i = l[t + v];
+        int i = l.p[t + v];
         if (vbad[v] != 0)
             continue;
-        const bool isreal = s.kind[i] == ONAXIS;
+        const bool isreal = !Free && s.kind[i] == ONAXIS;
         double pr = vr[v], pi = isreal ? 0.0 : vi[v];
         double dr = wr[v], di = isreal ? 0.0 : wi[v];
         double mp = std::fabs(pr) + std::fabs(pi);
         if (mp == 0 || (s.cfg->stop.noisefirst &&
-                        atnoise(s, i, s.yr[i], s.yi[i], mp, ve[v], NOISESTOP))) {
+                        noisy(s, s.yr[i], s.yi[i], mp, ve[v], NOISESTOP))) {
             s.state[i] = STOPPED;
             continue;
         }
@@ -405,7 +426,7 @@ void compensatedgroup(const sweepdata &s, const wvec<int> &l,
             qr = sc2(qr, shift[v]);
             qi = sc2(qi, shift[v]);
         }
-        correct(s, i, qr, qi, mp, ve[v]);
+        correct<Free>(s, i, qr, qi, mp, ve[v]);
     }
 }
 
@@ -413,42 +434,46 @@ void compensatedgroup(const sweepdata &s, const wvec<int> &l,
 // value is within the reach of rounding goes on to the compensated one),
 // then the compensated evaluations, four points at a time; each followed by
 // the point's correction.
-void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
+template <bool Free>
+VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
 {
     const int n = s.n;
-    wvec<int>(&plain)[2] = w.plain;
-    wvec<int> &comp = w.comp, &circ = w.circ, &circcomp = w.circcomp;
-    plain[0].clear();
-    plain[1].clear();
-    comp.clear();
-    w.pair.clear();
-    circ.clear();
-    circcomp.clear();
+    const std::size_t len = static_cast<std::size_t>(hi - lo);
+    if (w.buf.size() < 6 * len)
+        w.buf.resize(6 * len);
+    pointlist plain[2], comp, pairs, circ, circcomp;
+    plain[0].p = w.buf.data();
+    plain[1].p = plain[0].p + len;
+    comp.p = plain[1].p + len;
+    pairs.p = comp.p + len;
+    circ.p = pairs.p + len;
+    circcomp.p = circ.p + len;
     for (int t = lo; t < hi; t++) {
         int i = s.list[t];
-        if (s.phase[i] == PLAIN && s.cok && s.cok[i]) {
-            circ.push_back(i);
+        if (!Free && s.phase[i] == PLAIN && s.cok && s.cok[i]) {
+            circ.add(i);
         } else if (s.phase[i] == PLAIN) {
             double m = s.yr[i] * s.yr[i] + s.yi[i] * s.yi[i];
-            plain[m > 1 ? 1 : 0].push_back(i);
-        } else if (s.phase[i] == COMPENSATED && s.cok && s.cok[i] && circleaccurate(s, i)) {
-            circcomp.push_back(i);
+            plain[m > 1 ? 1 : 0].add(i);
+        } else if (!Free && s.phase[i] == COMPENSATED && s.cok && s.cok[i] &&
+                   circleaccurate(s, i)) {
+            circcomp.add(i);
         } else if (s.phase[i] == COMPENSATED) {
-            comp.push_back(i);
+            comp.add(i);
         } else {
-            w.pair.push_back(i);
+            pairs.add(i);
         }
     }
     // Plain: inside the unit disk Horner on p; outside it Horner on the
     // reversed polynomial q(w) = w^n p(1/w) at w = 1/z, and
     //   p / p' = z q(w) / (n q(w) - w q'(w)).
     for (int side = 0; side < 2; side++) {
-        const wvec<int> &l = plain[side];
-        for (std::size_t t = 0; t < l.size(); t += 4) {
+        const pointlist &l = plain[side];
+        for (std::size_t t = 0; t < l.size; t += 4) {
             double xr[4], xi[4], mx[4], pr[4], pi[4], dr[4], di[4], e[4];
-            std::size_t cnt = std::min<std::size_t>(4, l.size() - t);
+            std::size_t cnt = std::min<std::size_t>(4, l.size - t);
             for (std::size_t v = 0; v < 4; v++) {
-                int i = l[t + std::min(v, cnt - 1)];
+                int i = l.p[t + std::min(v, cnt - 1)];
                 double zr = s.yr[i], zi = s.yi[i];
                 if (side == 1)
                     smithdiv(1.0, 0.0, zr, zi, zr, zi);
@@ -457,11 +482,11 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                 mx[v] = std::sqrt(zr * zr + zi * zi);
             }
             if (side == 0)
-                plain4(n, s.ar, s.ai, s.am, xr, xi, mx, pr, pi, dr, di, e);
+                lanes::plain4at(n, s.ar, s.ai, s.am, xr, xi, mx, pr, pi, dr, di, e);
             else
-                plain4(n, s.rr, s.ri, s.rm, xr, xi, mx, pr, pi, dr, di, e);
+                lanes::plain4at(n, s.rr, s.ri, s.rm, xr, xi, mx, pr, pi, dr, di, e);
             for (std::size_t v = 0; v < cnt; v++) {
-                int i = l[t + v];
+                int i = l.p[t + v];
                 double mp = std::fabs(pr[v]) + std::fabs(pi[v]);
                 double nr, ni;
                 if (side == 0) {
@@ -485,51 +510,66 @@ void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                     (dr[v] == 0 && di[v] == 0) || !std::isfinite(dr[v] + di[v])) {
                     s.phase[i] = COMPENSATED;
                     s.prev[i] = HUGE_VAL;
-                    comp.push_back(i);
+                    comp.add(i);
                     continue;
                 }
                 double qr, qi;
                 smithdiv(nr, ni, dr[v], di[v], qr, qi);
-                correct(s, i, qr, qi);
+                correct<Free>(s, i, qr, qi);
             }
         }
     }
     // Plain values from the circles, under the rules of Horner's with the
     // circles' error scale.
-    for (int i : circ) {
+    for (std::size_t t = 0; t < circ.size; t++) {
+        int i = circ.p[t];
         double pr = s.cpr[i], pi = s.cpi[i], dr = s.cdr[i], di = s.cdi[i];
         double mp = std::fabs(pr) + std::fabs(pi);
         if (!(mp > PLAINNOISE * n * UNIT * s.ce[i]) || (dr == 0 && di == 0) ||
             !std::isfinite(dr + di) || !std::isfinite(mp)) {
             s.phase[i] = COMPENSATED;
             s.prev[i] = HUGE_VAL;
-            comp.push_back(i);
+            comp.add(i);
             continue;
         }
         double qr, qi;
         smithdiv(pr, pi, dr, di, qr, qi);
-        correct(s, i, qr, qi);
+        correct<Free>(s, i, qr, qi);
     }
     // Compensated-phase points whose value from the circles is as good as
     // the compensated one for their step (circleaccurate): the same rules
     // as after compensatedgroup's evaluation.
-    for (int i : circcomp) {
+    for (std::size_t t = 0; t < circcomp.size; t++) {
+        int i = circcomp.p[t];
         double pr = s.cpr[i], pi = s.cpi[i], dr = s.cdr[i], di = s.cdi[i];
         double mp = std::fabs(pr) + std::fabs(pi);
         if (mp == 0 || (s.cfg->stop.noisefirst &&
-                        atnoise(s, i, s.yr[i], s.yi[i], mp, 0, NOISESTOP))) {
+                        noisy(s, s.yr[i], s.yi[i], mp, 0, NOISESTOP))) {
             s.state[i] = STOPPED;
             continue;
         }
         double qr, qi;
         smithdiv(pr, pi, dr, di, qr, qi);
-        correct(s, i, qr, qi, mp, 0);
+        correct<Free>(s, i, qr, qi, mp, 0);
     }
     for (int pair = 0; pair < 2; pair++) {
-        const wvec<int> &l = pair ? w.pair : comp;
-        for (std::size_t t = 0; t < l.size(); t += 4)
-            compensatedgroup(s, l, t, pair != 0);
+        const pointlist &l = pair ? pairs : comp;
+        for (std::size_t t = 0; t < l.size; t += 4)
+            compensatedgroup<Free>(s, l, t, pair != 0);
     }
+}
+
+// sweeprange for free points and for any, each in one clone set of its own
+// (clang++ makes no clones of a template), with the four-lane kernels
+// inlined (lanes.h).
+VQ_CLONES void sweepfree(const sweepdata &s, int lo, int hi, scratch &w)
+{
+    sweeprange<true>(s, lo, hi, w);
+}
+
+VQ_CLONES void sweepany(const sweepdata &s, int lo, int hi, scratch &w)
+{
+    sweeprange<false>(s, lo, hi, w);
 }
 
 } // namespace
@@ -562,12 +602,17 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
                          : cfg.eval == evaluation::compensated        ? COMPENSATED
                                                                       : PAIR);
     // The circles' values (evaluation::circlesfirst), per point.
-    std::vector<double> cv(circles ? 7 * sz : 0);
+    std::vector<double> cv(circles ? 6 * sz : 0);
     std::vector<char> cok(circles ? sz : 0);
     std::vector<int> cl;
     // What the circles keep from sweep to sweep (their FFTs depend on the
     // coefficients only).
     circlecache ccache;
+    // The points all FREE for good and none of the rules that look at kinds,
+    // circles or other points' places: the sweeps' plainest form (the first
+    // sweeps of the complex path below THREADMIN).
+    const bool free = !kind && cfg.sum == pairsum::lanes && !circles &&
+                      !cfg.stop.landstop && !cfg.stop.stagnate;
     wvec<char> ownkind, ownstate;
     if (!kind) {
         ownkind.assign(sz, FREE);
@@ -603,17 +648,29 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     multipole tree;
     s.landorder = nullptr;
     std::vector<int> landorder;
-    s.cpr = s.cpi = s.cdr = s.cdi = s.ce = s.cb = s.cpt = nullptr;
+    s.cpr = s.cpi = s.cdr = s.cdi = s.ce = s.cb = nullptr;
     s.cok = nullptr;
+    std::unique_ptr<noisetable> noise;
+    if (n >= NOISETABLEMIN)
+        noise.reset(new noisetable(n, am));
+    s.noise = noise.get();
 
     const unsigned nt = cfg.jacobi ? std::max(cfg.threads, 1u) : 1u;
     scratch work;
     list.reserve(sz);
-    for (wvec<int> &v : work.plain)
-        v.reserve(sz);
-    work.comp.reserve(sz);
-    work.pair.reserve(sz);
     int sweeps = 0, still = 0;
+    // Progress: before each sweep and at the end, the zeros still moving
+    // (an upper member of a pair moves its conjugate too).
+    const bool told = reporting();
+    auto movingzeros = [&]() {
+        int c = 0;
+        for (int i = 0; i < n; i++)
+            if (state[i] == MOVING)
+                c += kind[i] == UPPER ? 2 : 1;
+        return c;
+    };
+    if (told)
+        sweepsbegin(cfg.stage);
     for (; sweeps < maxsweeps; sweeps++) {
         list.clear();
         for (int i = 0; i < n; i++)
@@ -622,6 +679,8 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         int m = static_cast<int>(list.size());
         if (m == 0 || (cfg.stop.stagnate && still >= STAGNANT && 8 * m <= n))
             break;
+        if (told)
+            sweepsat(sweeps, movingzeros(), n);
         std::copy(zr, zr + n, yr);
         std::copy(zi, zi + n, yi);
         s.list = list.data();
@@ -661,7 +720,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
                 const bool bound = true;
                 double *v = cv.data();
                 circleout out{v, v + sz, v + 2 * sz, v + 3 * sz, v + 4 * sz,
-                              bound ? v + 5 * sz : nullptr, v + 6 * sz, cok.data()};
+                              bound ? v + 5 * sz : nullptr, cok.data()};
                 evalcircles(n, ar, ai, yr, yi, cl.data(), static_cast<int>(cl.size()), out, nt,
                             &ccache);
                 s.cpr = out.pr;
@@ -670,26 +729,34 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
                 s.cdi = out.di;
                 s.ce = out.e;
                 s.cb = out.bound;
-                s.cpt = out.ptilde;
                 s.cok = cok.data();
             }
         }
         double pairs = static_cast<double>(m) * n / THREADWORK;
         unsigned use = pairs < nt ? static_cast<unsigned>(pairs) : nt;
-        if (use <= 1) {
-            sweeprange(s, 0, m, work);
+        if (use <= 1 && free) {
+            sweepfree(s, 0, m, work);
+        } else if (use <= 1) {
+            sweepany(s, 0, m, work);
         } else {
             // Every correction depends on the points at the start of the
-            // sweep only, so the split does not change a bit.
-            parallelfor(use, m, [&](int lo, int hi) {
-                scratch own;
-                sweeprange(s, lo, hi, own);
+            // sweep only, so the split does not change a bit: the chunks go
+            // to whichever thread is free (SWEEPCHUNKS).
+            int chunk = std::max(4, m / static_cast<int>(use * SWEEPCHUNKS) / 4 * 4);
+            std::vector<scratch> own(use);
+            parallelchunks(use, m, chunk, [&](unsigned slot, int lo, int hi) {
+                if (free)
+                    sweepfree(s, lo, hi, own[slot]);
+                else
+                    sweepany(s, lo, hi, own[slot]);
             });
         }
         int after = static_cast<int>(std::count(state, state + n, MOVING));
         still = after < m ? 0 : still + 1;
     }
     left = static_cast<int>(std::count(state, state + n, MOVING));
+    if (told)
+        sweepsend(sweeps, movingzeros(), n);
     return sweeps;
 }
 

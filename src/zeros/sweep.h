@@ -103,6 +103,8 @@ struct sweepconfig {
     // (each point sees the moves made before it).
     bool jacobi = false;
     unsigned threads = 1;
+    // The name the progress reports give the run (progress.h).
+    const char *stage = "sweeps";
 };
 
 // The presets, on one rule set: the stall rule with the nearest-point test,

@@ -14,6 +14,7 @@
 //   order       order.cpp     the order of the result
 #include <velquorin/zeros.h>
 #include "zeros_internal.h"
+#include "progress.h"
 
 #include "solver_internal.h"
 
@@ -43,16 +44,22 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
     scaled p = scaleinput(a, size);
     const int n = p.n, m = p.m, d = p.d;
     const int maxsweeps = std::max(opt.max_sweeps, 0);
+    // The stages report to opt.progress (progress.h) while this lives.
+    progressscope told(opt, n, m);
+    if (d > 0)
+        stagebegins(STAGESTARTS);
 
     // The zeros at the origin are the first m, radius 0.
     wvec<double> zr(static_cast<std::size_t>(n)), zi(zr.size());
     wvec<double> rad(zr.size(), 0.0);
     double *qr = zr.data() + m, *qi = zi.data() + m, *rq = rad.data() + m;
+    // The real path's cluster disks, for the clusters of the set it keeps.
+    pelletmemo disks;
     if (d > 0 && p.realcoeffs) {
         // (Asking for the number of cores reads a file: only where used.)
         unsigned nt = d >= THREADMIN ? threadcount(opt.threads) : 1;
         res.sweeps = realzeros(d, p.ar.data(), p.ai.data(), qr, qi, rq,
-                               maxsweeps, res.solver_found, nt, how != route::quadratic);
+                               maxsweeps, res.solver_found, nt, how != route::quadratic, &disks);
     } else if (d > 0) {
         // The starting points.  Measured side by side (docs/speed.md), the
         // circles of the Newton polygon alone beat the finder's zeros at
@@ -89,11 +96,13 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
 
     // The clusters: the origin zeros are one component of m disks (joined
     // by any other disk that holds the origin).
+    stagebegins(STAGECLUSTERS);
     wvec<int> label = components(n, zr.data(), zi.data(), rad.data());
 
     // Full accuracy where the sweeps' evaluation cannot promise it; the
     // zeros that moved get their radii and clusters anew.
     if (d > 0) {
+        stagebegins(STAGEACCURACY);
         wvec<int> size(label.size());
         componentsizes(label, size.data());
         if (accuratezeros(d, p.ar.data(), p.ai.data(), qr, qi, rq, size.data() + m,
@@ -122,7 +131,8 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
             while (pairsfrom < d && qi[pairsfrom] == 0)
                 pairsfrom++;
         }
-        clusterdisks(d, p.ar.data(), p.ai.data(), qr, qi, rq, pairsfrom, groups);
+        clusterdisks(d, p.ar.data(), p.ai.data(), qr, qi, rq, pairsfrom, groups,
+                     p.realcoeffs ? &disks : nullptr);
         if (!groups.empty()) {
             label = components(n, zr.data(), zi.data(), rad.data());
             componentsizes(label, res.cluster.data());
@@ -172,7 +182,9 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
 
     // Realness and the region (which may drop zeros and sets st), then the
     // order.
+    stagebegins(STAGEREGION);
     classify(res, label, opt, p.realcoeffs);
+    stagebegins(STAGEORDER);
     sortzeros(res, opt.order);
 }
 

@@ -27,6 +27,12 @@
 #define VQ_CLONES __attribute__((target_clones("fma", "default")))
 #define VQ_VECTOR 1
 #define VQ_INLINE inline __attribute__((always_inline))
+#elif defined(__EMSCRIPTEN__)
+// WebAssembly: no clones, but the kernels inlined all the same; left to
+// itself clang calls mulsum and the Horner steps out of line, through memory
+// for their error terms, which was a third of the module's time.
+#define VQ_CLONES
+#define VQ_INLINE inline __attribute__((always_inline))
 #else
 #define VQ_CLONES
 #define VQ_INLINE inline

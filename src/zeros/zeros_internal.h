@@ -23,6 +23,7 @@ namespace vq {
 namespace detail {
 
 class multipole;
+class pelletmemo;
 
 // ---------------------------------------------------------------------------
 // Constants.
@@ -81,6 +82,15 @@ constexpr double STALLREL = 0x1p-20;
 // end.  Chosen so that a zero of condition below 1e15 is then within one
 // unit (the correction is at most NOISESTOP u^2 cond |z|).
 constexpr double NOISESTOP = 4.0;
+// From this degree on the noise tests of a sweep (nearnoise, n terms each)
+// are answered from a table of ptilde on a grid of |z| (noisetable.h), the
+// same answers: at degree 10^6 the sums of the tests took a third of the
+// sweeps' time (perf), as much as the compensated evaluations.  The grid
+// has NOISEGRID points per factor 2 of x^n, so that ptilde changes by at
+// most 2^(1/8) from one to the next and the test is left to nearnoise only
+// for a value within that factor of the noise level.
+constexpr int NOISETABLEMIN = 4096;
+constexpr double NOISEGRID = 8;
 constexpr double NOISENEAR = 0x1p-10;
 // A correction that no longer shrinks ends the sweeps of a zero whose value
 // is within NOISESTALL n^2 u^2 ptilde(|z|) (in the first stage only below
@@ -105,6 +115,15 @@ constexpr int THREADMIN = 1000;
 // the scheduling of a thread cost more than its share (measured at degree
 // 1,000 on a loaded machine: 20 ms on one thread, 48 ms on four).
 constexpr double THREADWORK = 0x1p22;
+// A threaded Jacobi sweep hands its points out in about SWEEPCHUNKS chunks
+// per thread, taken by each thread as it finishes its last: the points of
+// one sweep differ in cost by a factor of n (a value from the circles
+// against a compensated Horner), and those of the compensated phase lie
+// together in the list, so an even split left one or two threads working
+// alone for half of each sweep (perf timeline at degree 100,000).  The
+// chunks are kept at a multiple of 4 points, the groups of the compensated
+// evaluation.
+constexpr int SWEEPCHUNKS = 64;
 // From this degree on the first sweeps form their pair sums by multipoles
 // (pairsum::multipole), in a sweep where at least FASTSUMPOINTS points move.
 // Measured with the circles and the tree radii on (docs/speed.md, load 35 to
@@ -160,6 +179,10 @@ constexpr int GRIDMIN = 256;
 // was about a sixth of a call (callgrind), and what a thread keeps for the
 // largest such call stays under 100 kB.
 constexpr int SMALLDEG = 64;
+// Up to this many points pullapart looks for equal ones by all pairs before
+// it sorts (at 32, 496 comparisons against a sort's few hundred steps and
+// its index array).
+constexpr int PULLSCANMAX = 32;
 // find_zeros_batch hands out its polynomials in chunks of at most this many:
 // one atomic step then serves many small polynomials (at degree 10 a call
 // takes a few microseconds, the step a cache line's journey between cores),
@@ -296,9 +319,11 @@ int polishcomplex(int n, const double *ar, const double *ai, double *zr,
 //                    THREADMIN on; the result does not depend on them)
 //   [in]  fast       the fast pieces of high degree where they pay (as for
 //                    polishcomplex and allradii)
+//   [in,out] disks   null, or where the cluster disks its candidates form
+//                    are kept, for clusterdisks on the set it returns
 int realzeros(int n, const double *ar, const double *ai, double *zr,
               double *zi, double *rad, int maxsweeps, int &found,
-              unsigned threads = 1, bool fast = true);
+              unsigned threads = 1, bool fast = true, pelletmemo *disks = nullptr);
 
 // radii (radii.cpp): proven radii from the Weierstrass corrections.
 //   [in]  n       degree, 1 or more; ar[0] + i ai[0] nonzero
@@ -381,11 +406,43 @@ struct clusterdisk {
 //   [out]    out        the clusters proven; none when no component of the
 //                       disks has two or more points or no test passes, and
 //                       then rad is left as it was
+//   [in,out] memo       null, or the disks formed before on other points of
+//                       the same polynomial (below)
 // Runs only where a component has two or more disks; the cost is a Taylor
 // expansion, O(n^2), per cluster.
 void clusterdisks(int n, const double *ar, const double *ai, const double *zr,
                   const double *zi, double *rad, int pairsfrom,
-                  wvec<clusterdisk> &out);
+                  wvec<clusterdisk> &out, pelletmemo *memo = nullptr);
+
+// The Pellet disks clusterdisks has formed for one polynomial, for a caller
+// that calls it on several sets of points (the real path scores each of
+// its candidates by them).  A cluster's disk is a function of the
+// polynomial, the cluster's points, whether it is real and the limit of its
+// search (half the distance to the nearest other point) alone: a cluster
+// whose points, realness and limit are, to the bit, those of one formed
+// before takes that one's disk, without its Taylor expansion, and the bits
+// are the same.  Lives for one call of the front end (it holds wvecs).
+class pelletmemo {
+public:
+    struct disk {
+        double cr, ci, r, big; // centre, Pellet's inner and outer radii
+    };
+    // The disk of the cluster of m points key[0..2m) (real and imaginary
+    // parts in turn, in the cluster's order), or null if none was formed.
+    const disk *find(const double *key, int m, bool real, double limit) const;
+    void add(const double *key, int m, bool real, double limit, const disk &d);
+
+private:
+    struct entry {
+        std::size_t at; // start of its key in keys
+        int m;
+        bool real;
+        double limit;
+        disk d;
+    };
+    wvec<double> keys;
+    wvec<entry> entries;
+};
 
 // modbounds (cluster.cpp): lo <= |D| <= hi for the exact difference
 // D = (x1 - x2) + i (y1 - y2) of doubles, from dx = fl(x1 - x2) and
@@ -394,6 +451,14 @@ void modbounds(double dx, double dy, double &lo, double &hi);
 
 // goodregion (region.cpp): whether r is a region options::where accepts.
 bool goodregion(const region &r);
+
+// regionside (region.cpp): where the disk |z - (zr + i zi)| <= r, which holds
+// zeros no other disk holds, lies relative to the good region w: 1 wholly
+// inside, -1 wholly outside, 0 neither proven.  real: its zeros are proven
+// real (so they lie on the axis, in [zr - r, zr + r]).  For the real axis,
+// 1 when real, -1 when the disk misses the axis.  (For a caller with disks
+// of its own: find_zeros decides by components in classify.)
+int regionside(const region &w, double zr, double zi, double r, bool real);
 
 // classify: fills res.real and res.in_region from res.zeros, res.radius,
 // then keeps only the zeros that may lie in opt.where, with their radius,
@@ -526,6 +591,17 @@ unsigned threadcount(unsigned asked);
 // leaves its range to this one).  Ranges of one call never overlap.  The
 // first exception thrown by fn is rethrown once every range has ended.
 void parallelfor(unsigned threads, int m, const std::function<void(int, int)> &fn);
+
+// parallelchunks: fn(slot, lo, hi) on the ranges [k chunk, (k + 1) chunk)
+// (the last one cut at m) that cover [0, m), each range taken by whichever
+// of up to `threads` threads is free first, so that ranges of unequal cost
+// even out over the threads.  slot (0 .. threads - 1) names the thread that
+// runs the range, for scratch space of its own: no two ranges of one slot
+// run at once.  Which slot runs a range is not fixed, so what fn computes
+// must not depend on it.  The first exception thrown by fn is rethrown once
+// every thread has ended (the ranges not yet taken are then left out).
+void parallelchunks(unsigned threads, int m, int chunk,
+                    const std::function<void(unsigned, int, int)> &fn);
 
 } // namespace detail
 } // namespace vq

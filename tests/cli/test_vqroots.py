@@ -10,6 +10,7 @@ import json
 import math
 import os
 import random
+import re
 import signal
 import stat
 import subprocess
@@ -248,6 +249,15 @@ class Errors(unittest.TestCase):
         ("leading zero", [], "2\n0 2 4\n", 1, "<stdin>:2:1: the leading coefficient is zero"),
         ("infinite", [], "1\n1 inf\n", 1, "<stdin>:2:3: coefficient 'inf' is infinite or NaN"),
         ("nan", [], "1\n1 nan\n", 1, "<stdin>:2:3: coefficient 'nan' is infinite or NaN"),
+        # inf and infinity are refused as infinite in every reader, not read
+        # as i times "nf" in an expression, nor as a statement in a .pol file.
+        ("expr inf", ["-p", "inf z + 1"], "", 1, "-p:1: coefficient 'inf' is infinite or NaN"),
+        ("expr infinity after a sign", ["-p", "z - infinity"], "", 1,
+         "-p:5: coefficient 'infinity' is infinite or NaN"),
+        ("json Infinity", [], "[1, -Infinity]", 1, "<stdin>:1:5: coefficient '-Infinity' is infinite or NaN"),
+        ("json NaN", [], "[[1, 0], [NaN, 0]]", 1, "<stdin>:1:11: coefficient 'NaN' is infinite or NaN"),
+        ("pol inf", ["-l", "pol"], "Degree = 1;\nMonomial;\nReal;\nFloatingPoint;\ninf\n1\n", 1,
+         "<stdin>:5:1: coefficient 'inf' is infinite or NaN"),
         ("overflow", [], "1\n1 1e999\n", 1, "<stdin>:2:3: number '1e999' is beyond the largest double"),
         ("empty", [], "", 1, "<stdin>:1:1: empty input: expected a polynomial"),
         ("blank only", [], " \n\n\t\n", 1, "<stdin>:1:1: empty input"),
@@ -481,6 +491,72 @@ class Output(unittest.TestCase):
         self.assertIn(" inf ", out)
         self.assertIn("  no  ", out)
         self.assertIn("beyond the range of doubles", out)
+
+    @unittest.skipIf(WINDOWS, "needs a POSIX terminal")
+    def test_progress_of_one_polynomial_on_a_terminal_only(self):
+        # One polynomial long enough to show progress (about 2 s on one
+        # thread): on a terminal a line rewritten in place, with sweeps that
+        # grow and counts of the degree, erased at the end; in a pipe, and
+        # with --no-progress, nothing at all; the zeros the same every way.
+        import pty
+        n = 12000
+        rng = random.Random(12)
+        text = "%d\n" % n + "".join("%r %r\n" % (rng.gauss(0, 1), rng.gauss(0, 1))
+                                     for _ in range(n + 1))
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "p.txt"), "w") as f:
+                f.write(text)
+            args = EMULATOR + [EXE, "-l", "pairs", "p.txt", "-f", "plain", "-j", "1"]
+
+            def on_terminal(extra):
+                leader, follower = pty.openpty()
+                with open(os.path.join(d, "out"), "wb") as out:
+                    start = time.monotonic()
+                    p = subprocess.Popen(args + extra, cwd=d, stdin=subprocess.DEVNULL,
+                                         stdout=out, stderr=follower)
+                    os.close(follower)
+                    err = b""
+                    while True:
+                        try:
+                            chunk = os.read(leader, 4096)
+                        except OSError:  # the program has closed the terminal
+                            break
+                        if not chunk:
+                            break
+                        err += chunk
+                    os.close(leader)
+                    p.wait(timeout=120)
+                    took = time.monotonic() - start
+                with open(os.path.join(d, "out"), "rb") as f:
+                    return p.returncode, f.read(), err, took
+
+            code, out, err, took = on_terminal([])
+            self.assertEqual(code, 0, err)
+            lines = err.split(b"\r")
+            shown = [l for l in lines if l.strip()]
+            if not shown and took < 1.0:
+                self.skipTest("ran too fast for progress to show (%.2f s)" % took)
+            self.assertTrue(shown, err)
+            sweeps = []
+            for l in shown:
+                m = re.fullmatch(rb"vqroots: ([a-z -]+), (\d+) sweeps, (\d+) of %d zeros "
+                                 rb"converged *" % n, l)
+                self.assertTrue(m, l)
+                self.assertLessEqual(int(m.group(3)), n)
+                sweeps.append(int(m.group(2)))
+            self.assertEqual(sweeps, sorted(sweeps))
+            # Erased: blanks over the text of the last line, back to its
+            # start, and nothing else (no newline left behind).
+            self.assertEqual(lines[-1], b"")
+            self.assertEqual(lines[-2].strip(b" "), b"")
+            self.assertGreaterEqual(len(lines[-2]), len(lines[-3].rstrip(b" ")))
+            self.assertNotIn(b"\n", err)
+            code, quiet_out, quiet_err, _ = on_terminal(["--no-progress"])
+            self.assertEqual((code, quiet_err), (0, b""))
+            p = subprocess.run(args, cwd=d, capture_output=True, timeout=120)
+            self.assertEqual((p.returncode, p.stderr), (0, b""))
+            self.assertEqual(p.stdout, out)
+            self.assertEqual(quiet_out, out)
 
     def test_digits(self):
         code, out, _ = run(["-p", "3z - 1", "-f", "plain", "--digits", "3"])
@@ -992,7 +1068,9 @@ class Precise(unittest.TestCase):
             ("leading zero fraction", [], "1\n0/5 1\n", 1, "<stdin>:2:1: the leading coefficient is zero"),
             ("banner word", [], "1\n1 abc\n", 1,
              "<stdin>:2:3: expected a coefficient, found 'abc' (exact reading takes integers, p/q and decimals)"),
-            ("inf", [], "1\n1 inf\n", 1, "<stdin>:2:3: expected a coefficient, found 'inf'"),
+            ("inf", [], "1\n1 inf\n", 1, "<stdin>:2:3: coefficient 'inf' is infinite or NaN"),
+            ("expr inf", ["-p", "2 inf z + 1"], "", 1, "-p:3: coefficient 'inf' is infinite or NaN"),
+            ("json string inf", [], '[1, "-inf"]', 1, "<stdin>:1:6: coefficient '-inf' is infinite or NaN"),
             ("csv fraction", [], "1,0\n1/,0\n", 1, "<stdin>:2:3: expected the denominator"),
             ("json string", [], '[[1,0],["0", "x"]]', 1,
              "<stdin>:1:15: expected a number (the imaginary part), found 'x'"),

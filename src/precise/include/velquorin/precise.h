@@ -14,6 +14,7 @@
 #define VQ_PRECISE_H
 
 #include <velquorin/status.h>
+#include <velquorin/zeros.h>
 
 #include <atomic>
 #include <complex>
@@ -61,6 +62,24 @@ struct precise_options {
     // Where to report progress; null for none.  The caller keeps it alive
     // for the call.
     precise_progress *progress = nullptr;
+    // Most threads for the double-precision starting points (as
+    // vq::options::threads: 0 means one per core); the multiprecision
+    // refinement runs on the calling thread.  A caller that runs several
+    // calls at once on threads of its own passes 1, so that the threads are
+    // split at one level only.  The result does not depend on it.
+    unsigned threads = 0;
+    // The order of precise_result::zeros, by the entries' values (the
+    // centres rounded to doubles), as vq::options::order orders zeros:
+    // none keeps the entry of the zeros at the origin first and the rest by
+    // real part, then imaginary part; real_imag and modulus order every
+    // entry, ties in none's order.
+    ordering order = ordering::none;
+    // Keep only the entries whose disks may meet this region, as
+    // vq::options::where keeps zeros: an entry's disk wholly inside is
+    // inside, one wholly outside is left out, the rest are undecided (a
+    // real zero proven real counts on the real axis, or by its segment of
+    // it); a region that is not one gives status bad_region and no zeros.
+    region where = region::plane();
 };
 
 struct precise_zero {
@@ -79,17 +98,24 @@ struct precise_zero {
     zero_kind kind = zero_kind::simple;
     // radius <= 10^-digits |z| for every z in the disk.
     bool meets_digits = false;
+    // Relative to precise_options::where: inside (always for the plane) or
+    // undecided.
+    placement in_region = placement::inside;
 };
 
 struct precise_result {
     status st = status::leading_zero;
     // One entry per disk; the multiplicities add up to the degree.  The
     // disks are pairwise disjoint and together hold every zero of the
-    // polynomial.  Zeros at the origin (trailing zero coefficients) come
-    // first, as one exact entry.
+    // polynomial.  Zeros at the origin (trailing zero coefficients) are one
+    // exact entry, first unless options order them otherwise.
     std::vector<precise_zero> zeros;
     int degree = 0;
     long max_bits_used = 0; // highest working precision reached
+    // The zeros, with multiplicity, of the entries inside the region and
+    // of those undecided: region_inside <= the zeros in it <=
+    // region_inside + region_undecided (the degree both, for the plane).
+    int region_inside = 0, region_undecided = 0;
 };
 
 // find_zeros_precise: the zeros of a[0] z^n + a[1] z^(n-1) + ... + a[n]

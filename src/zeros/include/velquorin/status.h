@@ -18,9 +18,9 @@ enum class status : int {
     leading_zero = 2,
     // a coefficient has an infinite or NaN part: no zeros
     not_finite = 3,
-    // find_zeros: options::where is not a region (a NaN or infinite centre,
-    // a negative or NaN radius, a bound that is NaN or a lower bound above
-    // the upper one): no zeros
+    // options::where (or precise_options::where) is not a region (a NaN or
+    // infinite centre, a negative or NaN radius, a bound that is NaN or a
+    // lower bound above the upper one): no zeros
     bad_region = 4,
     // precise entries: as verified, but some zeros are multiple: each is one
     // entry whose multiplicity is proven exact

@@ -108,6 +108,33 @@ enum class ordering : unsigned char {
 // know each one's place as found.
 std::vector<std::size_t> order_of(const std::vector<std::complex<double>> &zeros, ordering o);
 
+// What find_zeros reports as it goes (options::progress), for a caller that
+// shows how far a long call has got.  Within one call step and sweeps never
+// decrease, and within one step converged never decreases.
+struct progress_report {
+    // The stage under way, one of these fixed strings: "starting points",
+    // "first sweeps", "fall-back sweeps", "folded sweeps" (the sweeps of real
+    // coefficients), "radii", "clusters", "accuracy", "cluster disks",
+    // "realness and region", "order".
+    const char *stage = "";
+    // The stages begun so far in this call, this one included: 1, 2, ....  A
+    // stage run again (the real path tries more than one start; the radii
+    // are formed again after the accuracy stage) is a new step.
+    int step = 0;
+    // Aberth-Ehrlich sweeps made so far in this call, every stage: at the
+    // last report result::sweeps.
+    int sweeps = 0;
+    // Zeros whose points this step's sweeps have stopped, with the zeros at
+    // the origin, 0 to degree (a run of sweeps starts on the points still
+    // moving and may take up again points an earlier run had stopped); in a
+    // stage other than sweeps, as the last sweeps left it.
+    int converged = 0;
+    // The polynomial's degree.
+    int degree = 0;
+};
+// A progress function: called with a report and options::progress_context.
+using progress_function = void (*)(const progress_report &report, void *context);
+
 struct options {
     // Most Aberth-Ehrlich sweeps over the unconverged zeros: max_sweeps in
     // the first stage and max_sweeps + n / 4 in the second (with a more
@@ -123,6 +150,16 @@ struct options {
     // inside and those undecided; the ones proven outside are left out.
     region where = region::plane();
     ordering order = ordering::none;
+    // When set, find_zeros calls progress(report, progress_context) as it
+    // goes: once as each stage begins and, in the stages of sweeps, before
+    // every sweep and after the last; always on the thread that called
+    // find_zeros, one call at a time, never from the threads the stages
+    // split their work over.  The result is the same bits with or without
+    // it.  An exception the function throws leaves find_zeros (and nothing
+    // is returned), so a caller may end a long call that way.
+    // find_zeros_batch never calls it.
+    progress_function progress = nullptr;
+    void *progress_context = nullptr;
 };
 
 // A cluster of zeros with a disk of its own (result::clusters): the m
@@ -229,6 +266,11 @@ std::vector<result> find_zeros_batch(
 // entries past returned[k] (bad input, or zeros outside options::where) are
 // padding: zeros NaN + NaN i, radius NaN, cluster 0, real and in_region
 // undecided.  Every pointer but st and zeros may be null (not written).
+// The cluster disks (result::clusters, cluster_of) go per zero: cluster_of
+// as in the result (-1 for none, and past returned[k]), cluster_centre and
+// cluster_radius the centre and radius of that cluster's disk (NaN for
+// none); the row's clusters are those of its ids 0, 1, ..., each of size
+// the number of its zeros.
 struct batch_arrays {
     status *st = nullptr;                 // count
     int *returned = nullptr;              // count: the zeros of each row
@@ -240,9 +282,13 @@ struct batch_arrays {
     int *region_inside = nullptr;         // count
     int *region_undecided = nullptr;      // count
     int *sweeps = nullptr;                // count
+    int *cluster_of = nullptr;            // count * degree
+    std::complex<double> *cluster_centre = nullptr; // count * degree
+    double *cluster_radius = nullptr;     // count * degree
 };
 
-// The same arrays owned: find_zeros_batch resizes them to the batch and
+// The same arrays owned (but the cluster disks': a caller that wants them
+// passes batch_arrays): find_zeros_batch resizes them to the batch and
 // keeps their capacity, so that a batch_result reused for batches no larger
 // than before allocates nothing (a pool of results for a stream of batches).
 struct batch_result {
