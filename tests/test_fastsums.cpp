@@ -294,17 +294,16 @@ TEST(CircleEval, WithinItsBound)
         std::iota(list.begin(), list.end(), 0);
         std::vector<double> pr(m), pi(m), dr(m), di(m), e(m), b(m);
         std::vector<char> ok(m);
-        std::vector<double> pt(m);
         vq::detail::evalcircles(n, ar.data(), ai.data(), zr.data(), zi.data(), list.data(), m,
                                 {pr.data(), pi.data(), dr.data(), di.data(), e.data(), b.data(),
-                                 pt.data(), ok.data()},
+                                 ok.data()},
                                 3);
         // The same bits from one thread.
         std::vector<double> qr(m), qi(m), er(m), ei(m), f(m), b1(m);
         std::vector<char> ok1(m);
         vq::detail::evalcircles(n, ar.data(), ai.data(), zr.data(), zi.data(), list.data(), m,
                                 {qr.data(), qi.data(), er.data(), ei.data(), f.data(), b1.data(),
-                                 nullptr, ok1.data()},
+                                 ok1.data()},
                                 1);
         for (int i = 0; i < m; i++) {
             ASSERT_EQ(ok[i], ok1[i]);
@@ -340,12 +339,6 @@ TEST(CircleEval, WithinItsBound)
             EXPECT_LE(b[i], 1e4 * 0x1p-53 * scale) << i;
             EXPECT_LE(std::hypot(dr[i] - (double)ref.dr, di[i] - (double)ref.di), 1e-13 * dscale) << i;
             worst = std::max(worst, dev / scale);
-            // ptilde, sum l1(a_k) |z|^(n-k), within about 2 n u (its sums
-            // are rounded up by that much).
-            double l1 = 0;
-            for (int k = 0; k <= n; k++)
-                l1 += (std::fabs(ar[k]) + std::fabs(ai[k])) * std::pow(rmod, n - k);
-            EXPECT_NEAR(pt[i], l1, (4 * n + 64) * 0x1p-53 * l1) << i;
         }
         // The values themselves are far better than the worst case.
         EXPECT_LT(worst, 1e-14);

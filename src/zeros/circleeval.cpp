@@ -330,7 +330,7 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                  unsigned threads, circlecache *cache)
 {
     double *pr = out.pr, *pi = out.pi, *dr = out.dr, *di = out.di, *e = out.e;
-    double *bound = out.bound, *ptilde = out.ptilde;
+    double *bound = out.bound;
     char *ok = out.ok;
     circlecache own;
     circlecache &cch = cache ? *cache : own;
@@ -596,18 +596,6 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
             di[i] = wr * fi + wi * fr;
             e[i] = en.scale;
             ok[i] = 1;
-            if (ptilde) {
-                // sum l1(b_k) r^k, r = |z| / rho = |q| = 1 + tq / n, is
-                // sum_m A_m tq^m (A_m = sum l1(b_k) C(k, m) n^-m); and
-                // n (|q| - 1) = n (|q|^2 - 1) / (|q| + 1) from s = n (q - 1).
-                double x = sr / n, y = si / n;
-                double q2 = x * (2 + x) + y * y;
-                double tq = n * q2 / (std::sqrt(1 + q2) + 1);
-                double v = 0;
-                for (int mm = M - 1; mm >= 0; mm--)
-                    v = v * tq + am[mm];
-                ptilde[i] = v;
-            }
             if (!bound)
                 continue;
             // The bound's terms (3), (4) and (6), by Horner in sig on

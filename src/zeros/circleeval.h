@@ -12,8 +12,8 @@
 namespace vq {
 namespace detail {
 
-// The outputs of evalcircles, each indexed by the point i; bound and
-// ptilde may be null.
+// The outputs of evalcircles, each indexed by the point i; bound may be
+// null.
 struct circleout {
     double *pr, *pi;  // p(z_i)
     double *dr, *di;  // p'(z_i)
@@ -28,10 +28,6 @@ struct circleout {
     // |b_k| C(k,m) n^-m, weighed by |s|^m: for random coefficients near the
     // unit circle some 30 to 90 u of sum |b_k|)
     double *bound;
-    // ptilde(|z_i|) = sum l1(a_k) |z_i|^(n-k) (l1 the sum of the moduli of
-    // the parts), from its Taylor sum at the circle's radius: within about
-    // 2 n u of it, for the noise rules of the sweeps (no bound)
-    double *ptilde;
     // 1 where the values were formed, 0 where the point is too far from
     // every circle that can be scaled (its values are then to come from
     // Horner)
