@@ -5,6 +5,7 @@
 //                              [--variants auto,solver,plain,velquorin]
 //                              [--kind mixed|complex|real]
 //     speed batch N [--degree D] [--threads T1,T2,...] [--forms vector,arrays]
+//     speed sums N1,N2,... [--threads T]
 //
 // degrees: for each degree, P random polynomials (complex, then real, or
 // all of the --kind asked; parts uniform in [-1, 1) from a fixed generator).  Each variant solves each
@@ -32,12 +33,17 @@
 // peak resident memory of the process so far (run one degree per process
 // for the memory of each).  --threads as for degrees, default 0 (all).
 //
+// sums: the multipole tree of N points crowded near the unit circle (its
+// build on T threads, default 0: all) and, on one thread, its Cauchy and log
+// sums per point beside the direct sum (sums() below).
+//
 // batch: find_zeros_batch on N random complex polynomials of degree D
 // (default 10) with each thread count T (0 = one per core, the default), in
 // the vector form and the struct-of-arrays form (a batch_result reused from
 // run to run); prints polynomials per second, the best of three runs.
 #include "solvers.h"
 #include "zeros_internal.h"
+#include "multipole.h"
 
 #include <velquorin/velquorin.h>
 #include <velquorin/zeros.h>
@@ -266,13 +272,80 @@ int batch(int count, int degree, const std::vector<unsigned> &threads,
     return 0;
 }
 
+// sums: for each n, n points crowded near the unit circle as the zeros of
+// a random polynomial of degree n are (radii 1 +- 5/n, angles near the
+// n-th roots of unity; fixed generator): the time to build the multipole
+// tree on `threads` threads (0: all), and on one thread the time per point
+// of its Cauchy sum, its log sum and the direct Cauchy sum (aberthsum), at
+// up to 20,000 of the points; the median of three.
+int sums(const std::vector<int> &sizes, unsigned threads)
+{
+    std::printf("points\tthreads\tbuild_s\tcauchy_us\tlogsum_us\tdirect_us\n");
+    unsigned nt = vq::detail::threadcount(threads);
+    for (int n : sizes) {
+        std::mt19937_64 g(5);
+        std::uniform_real_distribution<double> u(0, 1);
+        const int np = (n + 3) / 4 * 4;
+        std::vector<double> x(static_cast<std::size_t>(np), 0.0), y(x.size(), 0.0);
+        for (int i = 0; i < n; i++) {
+            double r = 1 + (u(g) - 0.5) * 10.0 / n;
+            double t = 2 * 3.141592653589793 * (i + 0.5 * u(g)) / n;
+            x[i] = r * std::cos(t);
+            y[i] = r * std::sin(t);
+        }
+        vq::detail::multipole tree;
+        const int q = std::min(n, 20000), step = std::max(1, n / q);
+        double sink = 0;
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        std::vector<double> tb, tc, tl, td;
+        for (int round = 0; round < 3; round++) {
+            double t0 = now();
+            tree.build(n, x.data(), y.data(), nt);
+            tb.push_back(now() - t0);
+            t0 = now();
+            for (int i = 0; i < q; i++) {
+                double sr, si, err, nearest;
+                tree.cauchy(x[i * step], y[i * step], sr, si, err, nearest);
+                sink += sr;
+            }
+            tc.push_back((now() - t0) / q * 1e6);
+            t0 = now();
+            for (int i = 0; i < q; i++) {
+                double l, err;
+                int same;
+                tree.logsum(x[i * step], y[i * step], l, err, same);
+                sink += l;
+            }
+            tl.push_back((now() - t0) / q * 1e6);
+            const int qd = std::max(1, std::min(q, static_cast<int>(2e8 / n)));
+            t0 = now();
+            for (int i = 0; i < qd; i++) {
+                double sr, si;
+                vq::detail::aberthsum(n, np, x.data(), y.data(), x[i * step], y[i * step], sr, si);
+                sink += sr;
+            }
+            td.push_back((now() - t0) / qd * 1e6);
+        }
+        std::printf("%d\t%u\t%.4g\t%.3g\t%.3g\t%.3g\n", n, nt, median(tb), median(tc),
+                    median(tl), median(td));
+        if (sink == 0.5)
+            std::printf("\n"); // keeps the sums from being left out
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: speed degrees D1,D2,... [--polys P] [--rounds R] [--threads T] "
                          "[--variants V1,V2,...] [--kind mixed|complex|real]\n"
                          "       speed high D1,D2,... [--threads T] [--variants auto,quadratic]\n"
                          "       speed batch N [--degree D] [--threads T1,T2,...] "
-                         "[--forms vector,arrays]\n");
+                         "[--forms vector,arrays]\n"
+                         "       speed sums N1,N2,... [--threads T]\n");
     return 2;
 }
 
@@ -285,7 +358,7 @@ int main(int argc, char **argv)
     std::string mode = argv[1];
     std::string arg = argv[2];
     int polys = 10, rounds = 5, degree = 10;
-    unsigned threads = mode == "batch" || mode == "high" ? 0 : 1;
+    unsigned threads = mode == "batch" || mode == "high" || mode == "sums" ? 0 : 1;
     std::string threadlist = "0";
     std::string variants = mode == "high" ? "auto" : "auto,solver,plain,velquorin";
     std::string forms = "vector,arrays";
@@ -316,11 +389,13 @@ int main(int argc, char **argv)
             nts.push_back(static_cast<unsigned>(std::atoi(t.c_str())));
         return batch(std::max(1, std::atoi(arg.c_str())), degree, nts, splitlist(forms));
     }
-    if (mode != "degrees" && mode != "high")
+    if (mode != "degrees" && mode != "high" && mode != "sums")
         return usage();
     std::vector<int> degs;
     for (const std::string &d : splitlist(arg))
         degs.push_back(std::max(1, std::atoi(d.c_str())));
+    if (mode == "sums")
+        return sums(degs, threads);
     if (mode == "high")
         return high(degs, threads, splitlist(variants));
     return degrees(degs, polys, rounds, threads, splitlist(variants), kind);

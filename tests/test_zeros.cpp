@@ -407,6 +407,54 @@ TEST(Aberth, PairOnOneZeroIsNotAStall)
 // Where the sweeps are split over threads (degree 4100: up to four threads
 // in the first sweeps), any number of them gives the bits of one; a split
 // that let a thread see another's moves would not.
+// The radii of a whole set form each distance once for both of its ends;
+// the radii of a part of the set form them point by point.  Both must give
+// every radius to the bit: on random points, on points spread over 10^+-100
+// (the products leave [2^-400, 2^400] and are renormalised on the way) and
+// on a set with a repeated point (its two radii unbounded, the others not).
+TEST(Radii, WholeSetPairwiseSameBitsAsPointByPoint)
+{
+    std::mt19937_64 g(91);
+    std::uniform_real_distribution<double> u(-1, 1);
+    struct pointset {
+        const char *name;
+        std::vector<double> zr, zi;
+    };
+    std::vector<pointset> sets(3);
+    sets[0].name = "random";
+    sets[1].name = "spread over 10^+-100";
+    sets[2].name = "a repeated point";
+    for (int i = 0; i < 13; i++) {
+        sets[0].zr.push_back(u(g));
+        sets[0].zi.push_back(u(g));
+        double s = std::pow(10.0, -100 + 200 * (i % 7) / 6.0);
+        sets[1].zr.push_back(s * u(g));
+        sets[1].zi.push_back(s * u(g));
+    }
+    sets[2] = {"a repeated point", sets[0].zr, sets[0].zi};
+    sets[2].zr[9] = sets[2].zr[4];
+    sets[2].zi[9] = sets[2].zi[4];
+    const int n = 13;
+    std::vector<double> ar(n + 1), ai(n + 1);
+    for (int k = 0; k <= n; k++) {
+        ar[k] = u(g);
+        ai[k] = u(g);
+    }
+    for (const pointset &p : sets) {
+        std::vector<double> whole(n), parts(n);
+        vq::detail::radii(n, ar.data(), ai.data(), p.zr.data(), p.zi.data(), whole.data(), 0, n);
+        vq::detail::radii(n, ar.data(), ai.data(), p.zr.data(), p.zi.data(), parts.data(), 0, 5);
+        vq::detail::radii(n, ar.data(), ai.data(), p.zr.data(), p.zi.data(), parts.data(), 5, n);
+        int finite = 0;
+        for (int i = 0; i < n; i++) {
+            EXPECT_EQ(std::memcmp(&whole[i], &parts[i], sizeof(double)), 0)
+                << p.name << ", point " << i << ": " << whole[i] << " against " << parts[i];
+            finite += std::isfinite(whole[i]) ? 1 : 0;
+        }
+        EXPECT_EQ(finite, p.name == sets[2].name ? n - 2 : n) << p.name;
+    }
+}
+
 // Disks closer than 2^-1000 but apart are apart: the lower bound of their
 // distance once flushed everything below 2^-1000 to 0 and joined them (the
 // fuzz target's cluster check found it on degree-2 polynomials).
@@ -471,7 +519,7 @@ TEST(Clusters, KeptDisksAreThoseFormedAnew)
     auto points = [&](double second, double towards) {
         set p;
         for (int j = 0; j < m; j++) {
-            double t = 2 * M_PI * j / m, d = 1e-8 * (1 + 0.01 * j);
+            double t = 2 * PI * j / m, d = 1e-8 * (1 + 0.01 * j);
             if (j == 8)
                 t -= towards;
             for (int s : {1, -1}) {

@@ -290,9 +290,10 @@ std::string svg(const coeffs &zeros, const std::vector<double> &radius,
 #ifdef VQPY_HAVE_PRECISE
 // The options of a precise call: digits in [1, 100000] (else ValueError),
 // the precision cap in bits, 0 for the default, never negative, the order
-// (make_order) and the threads of the double start (as make_options's).
+// (make_order), the threads of the double start (as make_options's) and the
+// region (velquorin.Region's fields by name, or None: the plane).
 vq::precise_options make_precise_options(int digits, long max_bits, const py::object &order,
-                                         long long threads)
+                                         long long threads, const py::object &region)
 {
     if (digits < 1 || digits > 100000)
         throw py::value_error("digits must be from 1 to 100000");
@@ -306,6 +307,8 @@ vq::precise_options make_precise_options(int digits, long max_bits, const py::ob
     opt.max_bits = max_bits;
     opt.order = make_order(order);
     opt.threads = static_cast<unsigned>(threads);
+    if (!region.is_none())
+        opt.where = make_region(region.cast<py::dict>());
     return opt;
 }
 
@@ -324,12 +327,15 @@ py::dict to_precise_dict(const vq::precise_result &r)
         e["multiplicity"] = z.multiplicity;
         e["kind"] = z.kind;
         e["meets_digits"] = z.meets_digits;
+        e["in_region"] = static_cast<int>(z.in_region);
         zeros.append(e);
     }
     py::dict d;
     d["status"] = r.st;
     d["degree"] = r.degree;
     d["max_bits_used"] = r.max_bits_used;
+    d["region_inside"] = r.region_inside;
+    d["region_undecided"] = r.region_undecided;
     d["zeros"] = zeros;
     return d;
 }
@@ -337,10 +343,10 @@ py::dict to_precise_dict(const vq::precise_result &r)
 // _core.find_zeros_precise: the doubles of a taken as exact, solved to
 // `digits` digits with the GIL released.
 py::dict find_zeros_precise(const coeffs &a, int digits, long max_bits, const py::object &order,
-                            long long threads)
+                            long long threads, const py::object &region)
 {
     std::vector<cplx> p = to_vector(a);
-    vq::precise_options opt = make_precise_options(digits, max_bits, order, threads);
+    vq::precise_options opt = make_precise_options(digits, max_bits, order, threads, region);
     vq::precise_result r;
     {
         py::gil_scoped_release unlocked;
@@ -352,13 +358,14 @@ py::dict find_zeros_precise(const coeffs &a, int digits, long max_bits, const py
 // _core.find_zeros_exact: exact coefficients given as (re, im) text pairs,
 // highest power first, solved to `digits` digits with the GIL released.
 py::dict find_zeros_exact(const std::vector<std::pair<std::string, std::string>> &a,
-                          int digits, long max_bits, const py::object &order, long long threads)
+                          int digits, long max_bits, const py::object &order, long long threads,
+                          const py::object &region)
 {
     std::vector<vq::exact_coefficient> p;
     p.reserve(a.size());
     for (const auto &c : a)
         p.push_back(vq::exact_coefficient{c.first, c.second});
-    vq::precise_options opt = make_precise_options(digits, max_bits, order, threads);
+    vq::precise_options opt = make_precise_options(digits, max_bits, order, threads, region);
     vq::precise_result r;
     {
         py::gil_scoped_release unlocked;
@@ -482,10 +489,12 @@ PYBIND11_MODULE(_core, m)
                "shrink to the digits.");
     m.def("find_zeros_precise", &find_zeros_precise, py::arg("a"), py::arg("digits"),
           py::arg("max_bits"), py::arg("order") = py::none(), py::arg("threads") = 0,
+          py::arg("region") = py::none(),
           "The fields of a velquorin.PreciseResult, by name, for one complex128\n"
           "coefficient array taken as exact.");
     m.def("find_zeros_exact", &find_zeros_exact, py::arg("a"), py::arg("digits"),
           py::arg("max_bits"), py::arg("order") = py::none(), py::arg("threads") = 0,
+          py::arg("region") = py::none(),
           "find_zeros_precise for a list of (re, im) text pairs read exactly.");
 #else
     m.attr("HAVE_PRECISE") = false;

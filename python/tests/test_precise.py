@@ -161,7 +161,7 @@ def test_statuses(p, status, entries):
     ({"digits": 100001}, ValueError, "digits"),
     ({"digits": 2.5}, TypeError, "digits"),
     ({"digits": 20, "max_bits": -1}, ValueError, "max_bits"),
-    ({"digits": 20, "region": velquorin.Region.unit_disk()}, ValueError, "region"),
+    ({"digits": 20, "region": (0, 1)}, TypeError, "Region"),
     ({"digits": 20, "max_sweeps": 5}, ValueError, "max_sweeps"),
     ({"digits": 20, "order": "sideways"}, ValueError, "order"),
     ({"digits": 20, "threads": -1}, ValueError, "threads"),
@@ -201,6 +201,29 @@ def test_order_and_threads(p):
         for threads in (0, 1, 3):
             r = velquorin.find_zeros(p, digits=20, order=order, threads=threads)
             assert [z.value for z in r.zeros] == values, (order, threads)
+
+
+@needs_precise
+def test_region():
+    # z (z + 3) (z - 2) (z^2 - 2z + 2), doubles and exact text: the entries
+    # that may meet the region, and the zeros counted with multiplicity.
+    R = velquorin.Region
+    for p in ([1, -1, -6, 14, -12, 0], ["1", "-1", "-6", "14", "-12", "0"]):
+        for region, values in ((R.unit_disk(), [0]), (R.disk(1, 1.5), [0, 1 - 1j, 1 + 1j, 2]),
+                               (R.real_axis(), [0, -3, 2]), (R.half_plane("right", 1.5), [2])):
+            r = velquorin.find_zeros(p, digits=20, region=region)
+            assert [z.value for z in r.zeros] == values, (p, region)
+            assert all(z.in_region == velquorin.Placement.INSIDE for z in r.zeros)
+            assert (r.region_inside, r.region_undecided) == (len(values), 0)
+    # A triple zero counts three times; one digit of z^2 - 2 against the
+    # circle through the double nearest sqrt 2: both undecided.
+    r = velquorin.find_zeros([1, 0.5, -2.25, 1.375, -0.25], digits=20, region=R.unit_disk())
+    assert len(r.zeros) == 1 and r.region_inside == 3
+    r = velquorin.find_zeros([1, 0, -2], digits=1, region=R.disk(0, 2 ** 0.5))
+    assert (r.region_inside, r.region_undecided) == (0, 2)
+    assert all(z.in_region == velquorin.Placement.UNDECIDED for z in r.zeros)
+    back = pickle.loads(pickle.dumps(r))
+    assert (back.region_undecided, back.zeros) == (2, r.zeros)
 
 
 def test_without_the_precise_component(monkeypatch):

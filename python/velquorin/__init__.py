@@ -34,6 +34,7 @@ from ._precise import exact_pairs as _exact_pairs
 from ._precise import is_exact_input as _is_exact_input
 from ._plot import plot
 from ._region import Region
+from ._region import region_fields as _region_fields
 from ._result import Cluster, Placement, Realness, Result, Status
 
 #: The orders of order= as an enum (the names work too).
@@ -329,7 +330,7 @@ def _exact_only(p):
                for c in p)
 
 
-def _find_zeros_precise(p, digits, max_bits, order=None, threads=0):
+def _find_zeros_precise(p, digits, max_bits, order=None, threads=0, region=None):
     if not HAVE_PRECISE:
         raise NotImplementedError(
             "velquorin was built without its precise component, which needs "
@@ -338,15 +339,16 @@ def _find_zeros_precise(p, digits, max_bits, order=None, threads=0):
     if isinstance(digits, bool) or int(digits) != digits:
         raise TypeError("digits must be an integer")
     digits, max_bits = int(digits), int(max_bits)
+    region = _region_fields(region)
     if _is_exact_input(p):
-        t = _core.find_zeros_exact(_exact_pairs(p), digits, max_bits, order, threads)
+        t = _core.find_zeros_exact(_exact_pairs(p), digits, max_bits, order, threads, region)
     else:
         a = np.atleast_1d(np.asarray(p))
         if a.ndim != 1:
             raise ValueError("with digits=, p must be one polynomial: a rank-1 "
                              "sequence of coefficients")
         t = _core.find_zeros_precise(np.ascontiguousarray(a, dtype=np.complex128),
-                                     digits, max_bits, order, threads)
+                                     digits, max_bits, order, threads, region)
     return PreciseResult._from_core(t, digits)
 
 
@@ -391,8 +393,9 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
         coefficients are read exactly ("0.1" is one tenth, "7/3" a
         fraction, ints of any size), and a complex one is a ``complex`` or
         a pair ``(re, im)`` of those.  `order` orders the entries by
-        their values and `threads` bounds the threads of the double start;
-        not with a batch, `region`, `max_sweeps` or `progress`.
+        their values, `threads` bounds the threads of the double start and
+        `region` keeps the entries that may meet it; not with a batch,
+        `max_sweeps` or `progress`.
     max_bits : int, optional
         With `digits`: the highest working precision in bits; 0 (the
         default) lets it grow with the digits and the coefficients.
@@ -436,8 +439,8 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
     ValueError
         For input of more than two dimensions, a negative `max_sweeps` or
         `threads`, an unknown `order`, `digits` out of range, `digits`
-        with a batch, `region`, `max_sweeps` or `progress`, or `progress`
-        with a batch.
+        with a batch, `max_sweeps` or `progress`, or `progress` with a
+        batch.
     TypeError
         For a `region` that is not a Region; for str, Fraction or Decimal
         coefficients without `digits` (only `digits` reads them exactly);
@@ -473,12 +476,10 @@ def find_zeros(p, *, max_sweeps=DEFAULT_MAX_SWEEPS, threads=0, region=None,
     if digits is not None:
         if max_sweeps != DEFAULT_MAX_SWEEPS or progress is not None:
             raise ValueError("max_sweeps and progress do not apply with digits=")
-        if region is not None:
-            raise ValueError("region does not apply with digits=")
         if _is_batch(p) and not _is_exact_input(p):
             raise ValueError("with digits=, p must be one polynomial: a rank-1 "
                              "sequence of coefficients")
-        return _find_zeros_precise(p, digits, max_bits, order, threads)
+        return _find_zeros_precise(p, digits, max_bits, order, threads, region)
     opt = _options(max_sweeps, threads, region, order)
     if _is_batch(p):
         if progress is not None:

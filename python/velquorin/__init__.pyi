@@ -83,8 +83,10 @@ class PreciseZero:
     multiplicity: int
     kind: ZeroKind
     meets_digits: bool
+    in_region: Placement
     def __init__(self, re: str, im: str, value: complex, radius: str, radius_d: float,
-                 multiplicity: int, kind: int, meets_digits: bool) -> None: ...
+                 multiplicity: int, kind: int, meets_digits: bool,
+                 in_region: int = ...) -> None: ...
 
 class PreciseResult:
     """Zeros of one polynomial to a number of digits, each in a proven disk."""
@@ -93,8 +95,11 @@ class PreciseResult:
     degree: int
     zeros: Tuple[PreciseZero, ...]
     max_bits_used: int
+    region_inside: int
+    region_undecided: int
     def __init__(self, status: int, digits: int, degree: int,
-                 zeros: Sequence[Any], max_bits_used: int = ...) -> None: ...
+                 zeros: Sequence[Any], max_bits_used: int = ...,
+                 region_inside: Optional[int] = ..., region_undecided: int = ...) -> None: ...
     @property
     def values(self) -> npt.NDArray[np.complex128]: ...
     @property
@@ -164,7 +169,8 @@ def roots_batch(polys: Union[npt.ArrayLike, Sequence[npt.ArrayLike]], *,
 
 @overload
 def find_zeros(p: Sequence[Union[_Exact, Tuple[_Exact, _Exact]]], *, digits: int,
-               max_bits: int = ..., order: _Order = ..., threads: int = ...) -> PreciseResult:
+               max_bits: int = ..., order: _Order = ..., threads: int = ...,
+               region: Optional[Region] = ...) -> PreciseResult:
     """The zeros to `digits` digits, from doubles or exact coefficients."""
 @overload
 def find_zeros(p: Sequence[Sequence[complex]], *, max_sweeps: int = ...,

@@ -9,7 +9,7 @@ import numbers
 import numpy as np
 
 from . import _core
-from ._result import Status, core_enum
+from ._result import Placement, Status, core_enum
 
 __all__ = ["PreciseResult", "PreciseZero", "PreciseStatus", "ZeroKind"]
 
@@ -50,13 +50,15 @@ class PreciseZero:
     kind : ZeroKind
     meets_digits : bool
         radius <= 10**-digits * abs(z) for every z in the disk.
+    in_region : Placement
+        INSIDE the region asked (always for the plane) or UNDECIDED.
     """
 
     __slots__ = ("re", "im", "value", "radius", "radius_d", "multiplicity",
-                 "kind", "meets_digits")
+                 "kind", "meets_digits", "in_region")
 
     def __init__(self, re, im, value, radius, radius_d, multiplicity, kind,
-                 meets_digits):
+                 meets_digits, in_region=1):
         self.re = str(re)
         self.im = str(im)
         self.value = complex(value)
@@ -65,10 +67,11 @@ class PreciseZero:
         self.multiplicity = int(multiplicity)
         self.kind = ZeroKind(int(kind))
         self.meets_digits = bool(meets_digits)
+        self.in_region = Placement(int(in_region))
 
     def _args(self):
         return (self.re, self.im, self.value, self.radius, self.radius_d,
-                self.multiplicity, int(self.kind), self.meets_digits)
+                self.multiplicity, int(self.kind), self.meets_digits, int(self.in_region))
 
     def __eq__(self, other):
         if not isinstance(other, PreciseZero):
@@ -104,11 +107,17 @@ class PreciseResult:
         exact entry.
     max_bits_used : int
         The highest working precision reached, in bits.
+    region_inside, region_undecided : int
+        The zeros, with multiplicity, of the entries inside the region asked
+        and of those undecided: the region holds at least the first and at
+        most their sum (for the plane, the degree and 0).
     """
 
-    __slots__ = ("status", "digits", "degree", "zeros", "max_bits_used")
+    __slots__ = ("status", "digits", "degree", "zeros", "max_bits_used", "region_inside",
+                 "region_undecided")
 
-    def __init__(self, status, digits, degree, zeros, max_bits_used=0):
+    def __init__(self, status, digits, degree, zeros, max_bits_used=0, region_inside=None,
+                 region_undecided=0):
         self.status = PreciseStatus(int(status))
         self.digits = int(digits)
         self.degree = int(degree)
@@ -116,6 +125,9 @@ class PreciseResult:
                            PreciseZero(**z) if isinstance(z, dict) else PreciseZero(*z)
                            for z in zeros)
         self.max_bits_used = int(max_bits_used)
+        self.region_inside = (sum(z.multiplicity for z in self.zeros) if region_inside is None
+                              else int(region_inside))
+        self.region_undecided = int(region_undecided)
 
     @classmethod
     def _from_core(cls, fields, digits):
@@ -137,7 +149,8 @@ class PreciseResult:
     def __reduce__(self):
         return (PreciseResult, (int(self.status), self.digits, self.degree,
                                 tuple(z._args() for z in self.zeros),
-                                self.max_bits_used))
+                                self.max_bits_used, self.region_inside,
+                                self.region_undecided))
 
     def __repr__(self):
         head = "PreciseResult(status=%s, digits=%d, degree=%d, zeros=[" % (

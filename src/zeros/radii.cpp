@@ -128,18 +128,22 @@ void radiiof(int n, const double *ar, const double *ai, const double *zr,
     double ma = cmodx(ar[0], ai[0], ea);
     // The values of the range's points, at [t]: the range's size, so that
     // threads with many ranges hold O(n) memory together.
-    wvec<double> vr(static_cast<std::size_t>(count)), vi(vr.size()), vb(vr.size());
-    wvec<int> ve(vr.size()), vbad(vr.size());
     // With the whole set in one range and no tree, the products of all
     // points are formed together, each distance once for both of its ends
     // (pairmod): point k still takes its factors in the order j = 0, 1, ...
     // (those with j < k from the earlier rows, then its own row), so every
     // product is the one formed point by point, to the bit, at half the
-    // distances.
+    // distances.  (The arrays in three blocks: at degree 10 each allocation
+    // from the workspace is about 1 % of a call.)
     const bool together = !tree && whole;
-    wvec<double> pden(together ? static_cast<std::size_t>(n) : 0, ma);
-    wvec<long long> ped(pden.size(), ea);
-    wvec<char> pzero(pden.size(), 0);
+    const std::size_t len = static_cast<std::size_t>(count);
+    const std::size_t pn = together ? static_cast<std::size_t>(n) : 0;
+    wvec<double> dblock(3 * len + pn);
+    wvec<int> iblock(2 * len + pn, 0);
+    wvec<long long> ped(pn, ea);
+    double *vr = dblock.data(), *vi = vr + len, *vb = vi + len, *pden = vb + len;
+    int *ve = iblock.data(), *vbad = ve + len, *pzero = vbad + len;
+    std::fill(pden, pden + pn, ma);
     for (int i = 0; together && i < n; i++)
         for (int j = i + 1; j < n; j++) {
             int ex;
@@ -152,36 +156,39 @@ void radiiof(int n, const double *ar, const double *ai, const double *zr,
             times(pden[j], ped[j], m, ex);
         }
     // The compensated evaluation with its bound, four points at a time, for
-    // the points with no bound given; a short last group repeats its last
-    // point: the lanes do not mix, and four cost about what one scalar
-    // evaluation costs.
+    // the points with no bound given (all of them without pu, with no list
+    // formed); a short last group repeats its last point: the lanes do not
+    // mix, and four cost about what one scalar evaluation costs.
     wvec<int> horner;
-    horner.reserve(static_cast<std::size_t>(count));
-    for (int t = 0; t < count; t++) {
-        int i = idx(t);
-        if (pu && pu[i] >= 0) {
-            vr[t] = pu[i];
-            vi[t] = 0;
-            vb[t] = BOUNDFLOOR;
-            ve[t] = 0;
-            vbad[t] = 0;
-        } else {
-            horner.push_back(t);
+    if (pu) {
+        horner.reserve(len);
+        for (int t = 0; t < count; t++) {
+            int i = idx(t);
+            if (pu[i] >= 0) {
+                vr[t] = pu[i];
+                vi[t] = 0;
+                vb[t] = BOUNDFLOOR;
+                ve[t] = 0;
+                vbad[t] = 0;
+            } else {
+                horner.push_back(t);
+            }
         }
     }
-    const std::size_t nh = horner.size();
+    const std::size_t nh = pu ? horner.size() : len;
     for (std::size_t g = 0; g < nh; g += 4) {
         double gr[4], gi[4], pr[4], pi[4], pb[4];
         int pe[4], pbad[4];
         const std::size_t cnt = std::min<std::size_t>(4, nh - g);
+        auto at = [&](std::size_t k) { return pu ? horner[k] : static_cast<int>(k); };
         for (std::size_t w = 0; w < 4; w++) {
-            int i = idx(horner[g + std::min(w, cnt - 1)]);
+            int i = idx(at(g + std::min(w, cnt - 1)));
             gr[w] = zr[i];
             gi[w] = zi[i];
         }
         cevalbound4(n, ar, ai, gr, gi, pr, pi, pb, pe, pbad);
         for (std::size_t w = 0; w < cnt; w++) {
-            int t = horner[g + w];
+            int t = at(g + w);
             vr[t] = pr[w];
             vi[t] = pi[w];
             vb[t] = pb[w];

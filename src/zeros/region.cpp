@@ -104,7 +104,11 @@ void classify(result &res, const wvec<int> &g, const options &opt,
               bool realcoeffs)
 {
     int n = static_cast<int>(res.zeros.size());
-    wvec<double> zr(static_cast<std::size_t>(n)), zi(zr.size());
+    // The arrays in three blocks (each allocation is about 1 % of a call at
+    // degree 10): the centres' parts, the groups' sizes, and the flags.
+    const std::size_t sz = static_cast<std::size_t>(n);
+    wvec<double> parts(2 * sz);
+    double *zr = parts.data(), *zi = zr + sz;
     for (int k = 0; k < n; k++) {
         zr[k] = res.zeros[k].real();
         zi[k] = res.zeros[k].imag();
@@ -114,8 +118,10 @@ void classify(result &res, const wvec<int> &g, const options &opt,
     // Per group: its size, whether every disk misses the real axis (the disk
     // |z - c| <= r misses it exactly when |Im c| > r, compared exactly), and
     // where it lies relative to the region.
-    wvec<int> size(zr.size(), 0);
-    wvec<char> offaxis(zr.size(), 1);
+    wvec<int> size(sz, 0);
+    wvec<signed char> flags(4 * sz, 1);
+    signed char *offaxis = flags.data(), *allin = offaxis + sz, *allout = allin + sz;
+    signed char *side = allout + sz;
     for (int k = 0; k < n; k++) {
         int h = g[k];
         size[h]++;
@@ -129,7 +135,7 @@ void classify(result &res, const wvec<int> &g, const options &opt,
     // then be the zero itself: the zero is real.  With complex coefficients
     // only a disk of radius 0 on the axis proves it.  A group whose disks
     // all miss the axis holds only non-real zeros.
-    res.real.assign(zr.size(), realness::undecided);
+    res.real.assign(sz, realness::undecided);
     for (int k = 0; k < n; k++) {
         int h = g[k];
         if (size[h] == 1 && zi[k] == 0 && (realcoeffs || rad[k] == 0))
@@ -140,7 +146,6 @@ void classify(result &res, const wvec<int> &g, const options &opt,
 
     // Where each group lies: a proven real zero by its segment of the axis,
     // any other by its disk.
-    wvec<char> allin(zr.size(), 1), allout(zr.size(), 1);
     const region &w = opt.where;
     if (w.kind == region::shape::disk || w.kind == region::shape::rectangle) {
         for (int k = 0; k < n; k++) {
@@ -154,7 +159,7 @@ void classify(result &res, const wvec<int> &g, const options &opt,
     }
 
     // Membership: a group inside or outside as a whole decides its zeros.
-    wvec<signed char> side(zr.size(), 0);
+    std::fill(side, side + sz, 0);
     for (int k = 0; k < n; k++) {
         int h = g[k];
         switch (w.kind) {

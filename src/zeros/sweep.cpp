@@ -598,9 +598,14 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     std::fill(yi + n, yi + np, 0.0);
     std::fill(prev, prev + n, HUGE_VAL);
     const bool circles = cfg.eval == evaluation::circlesfirst;
-    wvec<char> phase(sz, cfg.eval == evaluation::plainfirst || circles ? PLAIN
-                         : cfg.eval == evaluation::compensated        ? COMPENSATED
-                                                                      : PAIR);
+    // One block for the phases and, where the caller gives none, the kinds
+    // and states.
+    wvec<char> chars(3 * sz);
+    char *phase = chars.data();
+    std::fill(phase, phase + sz,
+              cfg.eval == evaluation::plainfirst || circles ? PLAIN
+              : cfg.eval == evaluation::compensated        ? COMPENSATED
+                                                           : PAIR);
     // The circles' values (evaluation::circlesfirst), per point.
     std::vector<double> cv(circles ? 6 * sz : 0);
     std::vector<char> cok(circles ? sz : 0);
@@ -613,14 +618,13 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     // sweeps of the complex path below THREADMIN).
     const bool free = !kind && cfg.sum == pairsum::lanes && !circles &&
                       !cfg.stop.landstop && !cfg.stop.stagnate;
-    wvec<char> ownkind, ownstate;
     if (!kind) {
-        ownkind.assign(sz, FREE);
-        kind = ownkind.data();
+        kind = phase + sz;
+        std::fill(kind, kind + sz, FREE);
     }
     if (!state) {
-        ownstate.assign(sz, MOVING);
-        state = ownstate.data();
+        state = phase + 2 * sz;
+        std::fill(state, state + sz, MOVING);
     }
     wvec<int> aim(sz, 0), list;
 
@@ -639,7 +643,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     s.cfg = &cfg;
     s.kind = kind;
     s.state = state;
-    s.phase = phase.data();
+    s.phase = phase;
     s.prev = prev;
     s.aim = aim.data();
     s.zr = zr;
