@@ -488,8 +488,9 @@ TEST(GridComponents, ManyEqualOrOverlappingDisksTakeFewTests)
 // The table answers as nearnoise does, for values swept finely through the
 // noise level (where the grid must hand the question on) and far from it
 // (where it decides), at points crowded near the unit circle, just inside
-// and outside it, at 0, far out (past the grid's reach) and at a huge
-// modulus; with coefficients whose moduli span many powers of 2.
+// and outside it, where |z|^n is near 2^216 and 2^360, at 0, far out (past
+// the grid's reach) and at a huge modulus; with coefficients whose moduli
+// span many powers of 2.
 TEST(NoiseTable, SameAnswersAsNearnoise)
 {
     const int n = 5000;
@@ -501,7 +502,8 @@ TEST(NoiseTable, SameAnswersAsNearnoise)
         for (double &a : am)
             a = std::ldexp(std::fabs(gauss(g)) + 1e-3, spread ? static_cast<int>(uni(g) * spread) : 0);
         vq::detail::noisetable table(n, am.data());
-        std::vector<std::pair<double, double>> at = {{0, 0}, {1e300, 0}, {1.5, 0}, {0, -0.5}};
+        std::vector<std::pair<double, double>> at = {
+            {0, 0}, {1e300, 0}, {1.5, 0}, {0, -0.5}, {1 + 150.0 / n, 0}, {0, -(1 + 250.0 / n)}};
         for (int k = 0; k < 100; k++) {
             double r = 1 + (uni(g) - 0.5) * 20.0 / n, t = 2 * M_PI * uni(g);
             at.push_back({r * std::cos(t), r * std::sin(t)});
