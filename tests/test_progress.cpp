@@ -186,6 +186,32 @@ TEST(Progress, SweepsCountToTheDegree)
     EXPECT_EQ(last - first, s.reports[last].sweeps);
 }
 
+// The fall-back sweeps take up only the points the first sweeps left
+// moving: their first report counts converged what the first sweeps' last
+// one did (they took every point up again, and swept it, before).
+TEST(Progress, FallbackStartsFromTheFirstSweepsStates)
+{
+    seen s;
+    vq::options o;
+    o.max_sweeps = 7;
+    o.progress = record;
+    o.progress_context = &s;
+    const vq::result r = vq::find_zeros(randomcomplex(80, 9), o);
+    int lastfirst = -1, firstfallback = -1;
+    for (std::size_t k = 0; k < s.reports.size(); k++) {
+        if (s.stages[k] == "first sweeps")
+            lastfirst = static_cast<int>(k);
+        if (s.stages[k] == "fall-back sweeps" && firstfallback < 0)
+            firstfallback = static_cast<int>(k);
+    }
+    ASSERT_GE(lastfirst, 0);
+    ASSERT_GT(firstfallback, lastfirst);
+    EXPECT_GT(s.reports[lastfirst].converged, 0);
+    EXPECT_LT(s.reports[lastfirst].converged, 80);
+    EXPECT_EQ(s.reports[firstfallback].converged, s.reports[lastfirst].converged);
+    EXPECT_EQ(r.st, vq::status::verified);
+}
+
 void stopper(const vq::progress_report &r, void *context)
 {
     ++*static_cast<int *>(context);

@@ -6,18 +6,21 @@
 // exact for f in [1, 2^900]).  Here C is bounded from the grid instead.
 //
 // Let x_j <= x <= x_{j+1} be grid points, s_j and s_{j+1} Horner's values
-// of ptilde there, top_{j+1} the largest partial sum at x_{j+1}, and ask
-// that s_j, s_{j+1} >= 2^-800, top_{j+1} <= 2^400 and x_{j+1}^n <= 2^100.
+// of ptilde there, top_{j+1} the largest partial sum at x_{j+1}, X an
+// integer with max(1, x_{j+1}^n) <= 2^X (X = ceil((j + 1) / B) + 1: exp2's
+// relative error, under 2^-52, moves x_{j+1}^n by less than a factor 2 for
+// n < 2^31), and ask that s_j, s_{j+1} >= 2^(X - 800) and
+// top_{j+1} <= 2^400.
 //   No rescaling: a partial sum of Horner on the nonnegative am at x is
-//   within gamma_2n (relative, 2.01 n u for n u < 2^-20) and A = 2^-942
+//   within gamma_2n (relative, 2.01 n u for n u < 2^-20) and A = 2^(X - 1042)
 //   (absolute: each rounding below the normal range is at most 2^-1075,
-//   carried by at most x^n <= 2^100, (n + 1) of them, n < 2^31) of the
-//   exact one, which grows with x; so each of nearnoise's partial sums is
-//   at most top_{j+1} (1 + 5 n u) + 2A < 2^500 = RESCALEAT, and C is plain
-//   Horner at x.
+//   carried by at most max(1, x^n) <= 2^X, (n + 1) of them, n < 2^31) of
+//   the exact one, which grows with x; so each of nearnoise's partial sums
+//   is at most top_{j+1} (1 + 5 n u) + 2A < 2^500 = RESCALEAT, and C is
+//   plain Horner at x.
 //   Bounds: ptilde grows with x, so
 //     C >= (1 - gamma) ptilde(x_j) - A >= s_j (1 - gamma) / (1 + gamma) - 2A
-//       >= s_j (1 - 8 (n + 1) u)      (2A <= 2^-141 s_j),
+//       >= s_j (1 - 8 (n + 1) u)      (2A <= 2^-241 s_j),
 //     C <= s_{j+1} (1 + 8 (n + 1) u).
 //   L = fl(s_j fl(1 - 16 (n + 1) u)) is below the first (the two roundings
 //   take 2u of the 8 (n + 1) u left) and H = fl(s_{j+1} fl(1 + 16 (n + 1) u))
@@ -39,6 +42,7 @@
 #include "eft.h"
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -92,14 +96,14 @@ bool noisetable::test(double zr, double zi, double mp, int e, double f) const
     x = scale2(x, ez) * (1 + 0x1p-50);
     const double steps = static_cast<double>(n_) * NOISEGRID;
     double lx = std::log2(x) * steps;
-    // x_{j+1}^n <= 2^100, with room for exp2's last bits.
-    const double last = 100.0 * NOISEGRID - 2;
+    // (Past 2^20 steps x^n is beyond 2^(2^17): no bound below could hold.)
     if (mp >= DBL_MIN && mp < HUGE_VAL && e >= -2000 && e <= 2000 && f >= 1 &&
-        f <= 0x1p900 && x > 0 && lx >= -0x1p50 && lx + 1 <= last) {
+        f <= 0x1p900 && x > 0 && lx >= -0x1p50 && lx <= 0x1p20) {
         long long j = static_cast<long long>(std::floor(lx));
+        int X = std::max(0, static_cast<int>(std::ceil(static_cast<double>(j + 1) / NOISEGRID)) + 1);
+        const double least = X <= 1800 ? std::ldexp(1.0, X - 800) : HUGE_VAL;
         entry lo = at(j), hi = at(j + 1);
-        if (lo.x <= x && x <= hi.x && lo.s >= 0x1p-800 && hi.s >= 0x1p-800 &&
-            hi.top <= 0x1p400) {
+        if (lo.x <= x && x <= hi.x && lo.s >= least && hi.s >= least && hi.top <= 0x1p400) {
             const double slack = 16.0 * (static_cast<double>(n_) + 1) * UNIT;
             double l = lo.s * (1 - slack), h = hi.s * (1 + slack);
             if (atmost(mp, e, f * UNIT * UNIT * l)) {

@@ -16,13 +16,21 @@ int polishcomplex(int n, const double *ar, const double *ai, double *zr,
         first.eval = evaluation::plainfirst;
         first.stop.quickstop = false;
     }
-    int sweeps = sweep(n, ar, ai, zr, zi, nullptr, nullptr, first, maxsweeps, left);
+    // The points' states carry over from the first sweeps to the fall-back.
+    wvec<char> state(static_cast<std::size_t>(n), MOVING);
+    int sweeps = sweep(n, ar, ai, zr, zi, nullptr, state.data(), first, maxsweeps, left);
     // Points still moving when the budget ran out get the fall-back sweeps,
-    // with a derivative as accurate as the value, on every point; their
-    // budget grows with the degree (the Mandelbrot polynomial of degree
-    // 1,023 takes 124 of its sweeps).
+    // with a derivative as accurate as the value; their budget grows with
+    // the degree (the Mandelbrot polynomial of degree 1,023 takes 124 of its
+    // sweeps).  The points the first sweeps stopped keep their states and
+    // are not swept again: the fall-back's rules stopped every such point
+    // unmoved at its first value where measured (300 polynomials at budgets
+    // 1, 3, 10 and 100: the same zeros, radii and clusters either way), so
+    // that sweeping them only cost a compensated value and derivative each
+    // (n^2 work on one thread: 37 s of 58 s for 1 + z + ... + z^49,999,
+    // whose first sweeps leave 258 of its points moving).
     if (sweeps >= maxsweeps && maxsweeps > 0)
-        sweeps += sweep(n, ar, ai, zr, zi, nullptr, nullptr, fallback(),
+        sweeps += sweep(n, ar, ai, zr, zi, nullptr, state.data(), fallback(),
                         maxsweeps + n / 4, left);
     return sweeps;
 }
