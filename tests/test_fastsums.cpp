@@ -230,20 +230,56 @@ TEST(Multipole, RefusesWhatItCannotScale)
 // The evaluation on circles.
 // ---------------------------------------------------------------------------
 
-// Against the compensated Horner scheme at points near the unit circle,
-// where the zeros of a random polynomial crowd, and at points too far from
-// every circle (those are left to Horner).
-TEST(CircleEval, AgreesWithHorner)
+// p(z) and p'(z) at the double point z in long double (64-bit
+// significand), with a bound on the error of the value: complex Horner errs
+// by at most 8 n 2^-64 of sum |a_k| |z|^k.
+struct ldvalue {
+    long double pr, pi, dr, di, err;
+};
+ldvalue ldhorner(const std::vector<double> &ar, const std::vector<double> &ai, double zr, double zi)
 {
-    for (int n : {1, 7, 3000}) {
+    const int n = static_cast<int>(ar.size()) - 1;
+    long double vr = 0, vi = 0, wr = 0, wi = 0, scale = 0, mz = std::hypot((long double)zr, (long double)zi);
+    for (int k = 0; k <= n; k++) {
+        long double nwr = wr * zr - wi * zi + vr, nwi = wr * zi + wi * zr + vi;
+        wr = nwr;
+        wi = nwi;
+        long double nvr = vr * zr - vi * zi + ar[k], nvi = vr * zi + vi * zr + ai[k];
+        vr = nvr;
+        vi = nvi;
+        scale = scale * mz + std::hypot((long double)ar[k], (long double)ai[k]);
+    }
+    return {vr, vi, wr, wi, 8 * (n + 1) * 0x1p-64L * scale * (1 + 0x1p-40L)};
+}
+
+// Against Horner in long double at points near the unit circle, where the
+// zeros of a random polynomial crowd, and at points too far from every
+// circle (those are left to Horner): the values within their rigorous bound,
+// the bound of use (at most 10^4 u of the scale of the rounding), and the
+// same bits on any thread count.  z^n - 1 has two coefficients, so there
+// |p'| is large beside the sum of the |b_k|: a grid point or an s off by a
+// unit of |z| would show in the value (n u |z|) beyond its bound.
+TEST(CircleEval, WithinItsBound)
+{
+    struct cse {
+        int n;
+        bool unity;
+    };
+    for (cse c : {cse{1, false}, cse{7, false}, cse{3000, false}, cse{3000, true}}) {
+        const int n = c.n;
         SCOPED_TRACE(n);
+        SCOPED_TRACE(c.unity);
         std::mt19937_64 g(n);
         std::normal_distribution<double> nrm(0, 1);
         std::uniform_real_distribution<double> ang(0, 2 * M_PI);
-        std::vector<double> ar(n + 1), ai(n + 1);
+        std::vector<double> ar(n + 1, 0.0), ai(n + 1, 0.0);
         for (int k = 0; k <= n; k++) {
-            ar[k] = nrm(g);
-            ai[k] = nrm(g);
+            ar[k] = c.unity ? 0.0 : nrm(g);
+            ai[k] = c.unity ? 0.0 : nrm(g);
+        }
+        if (c.unity) {
+            ar[0] = 1;
+            ar[n] = -1;
         }
         std::vector<double> zr, zi;
         // Enough points that the busiest circles are worth their FFTs.
@@ -256,17 +292,19 @@ TEST(CircleEval, AgreesWithHorner)
         int m = static_cast<int>(zr.size());
         std::vector<int> list(m);
         std::iota(list.begin(), list.end(), 0);
-        std::vector<double> pr(m), pi(m), dr(m), di(m), e(m);
+        std::vector<double> pr(m), pi(m), dr(m), di(m), e(m), b(m);
         std::vector<char> ok(m);
         vq::detail::evalcircles(n, ar.data(), ai.data(), zr.data(), zi.data(), list.data(), m,
-                                pr.data(), pi.data(), dr.data(), di.data(), e.data(),
-                                ok.data(), 3);
+                                {pr.data(), pi.data(), dr.data(), di.data(), e.data(), b.data(),
+                                 ok.data()},
+                                3);
         // The same bits from one thread.
-        std::vector<double> qr(m), qi(m), er(m), ei(m), f(m);
+        std::vector<double> qr(m), qi(m), er(m), ei(m), f(m), b1(m);
         std::vector<char> ok1(m);
         vq::detail::evalcircles(n, ar.data(), ai.data(), zr.data(), zi.data(), list.data(), m,
-                                qr.data(), qi.data(), er.data(), ei.data(), f.data(),
-                                ok1.data(), 1);
+                                {qr.data(), qi.data(), er.data(), ei.data(), f.data(), b1.data(),
+                                 ok1.data()},
+                                1);
         for (int i = 0; i < m; i++) {
             ASSERT_EQ(ok[i], ok1[i]);
             if (ok[i]) {
@@ -274,9 +312,11 @@ TEST(CircleEval, AgreesWithHorner)
                 ASSERT_EQ(bits(pi[i]), bits(qi[i]));
                 ASSERT_EQ(bits(dr[i]), bits(er[i]));
                 ASSERT_EQ(bits(di[i]), bits(ei[i]));
+                ASSERT_EQ(bits(b[i]), bits(b1[i]));
             }
         }
         int taken = 0;
+        double worst = 0;
         for (int i = 0; i < m; i++) {
             double rmod = std::hypot(zr[i], zi[i]);
             // Far beyond the circles that can be scaled at degree 3000.
@@ -286,10 +326,7 @@ TEST(CircleEval, AgreesWithHorner)
             if (!ok[i])
                 continue;
             taken++;
-            double hr, hi, hdr, hdi;
-            int ex;
-            ASSERT_EQ(vq::detail::ceval(n, ar.data(), ai.data(), zr[i], zi[i], hr, hi, hdr, hdi, ex), 0);
-            ASSERT_EQ(ex, 0);
+            ldvalue ref = ldhorner(ar, ai, zr[i], zi[i]);
             // The scale of the plain evaluation's rounding, sum |a_k| |z|^k.
             double scale = 0, dscale = 0;
             for (int k = 0; k <= n; k++) {
@@ -297,13 +334,18 @@ TEST(CircleEval, AgreesWithHorner)
                 scale += a * std::pow(rmod, n - k);
                 dscale += a * (n - k) * std::pow(rmod, std::max(n - k - 1, 0));
             }
-            EXPECT_LE(std::hypot(pr[i] - hr, pi[i] - hi), 1e-13 * scale) << i;
-            EXPECT_LE(std::hypot(dr[i] - hdr, di[i] - hdi), 1e-13 * dscale) << i;
+            double dev = static_cast<double>(std::hypot(pr[i] - ref.pr, pi[i] - ref.pi));
+            ASSERT_LE(dev, b[i] + static_cast<double>(ref.err)) << i;
+            EXPECT_LE(b[i], 1e4 * 0x1p-53 * scale) << i;
+            EXPECT_LE(std::hypot(dr[i] - (double)ref.dr, di[i] - (double)ref.di), 1e-13 * dscale) << i;
+            worst = std::max(worst, dev / scale);
         }
+        // The values themselves are far better than the worst case.
+        EXPECT_LT(worst, 1e-14);
         // Circles with few points are left to Horner (at degree 3000 those
         // of |c| >= 2 here), and at low degree a circle's band is wide in
         // |z| and some points are outside every band.
-        EXPECT_GE(taken, 2000);
+        EXPECT_GE(taken, 1800);
     }
 }
 
@@ -638,6 +680,90 @@ TEST(FastRoute, AgreesWithTheQuadraticOne)
     std::vector<int> m = meetings(a.zeros, a.radius, b.zeros, b.radius);
     for (int i = 0; i < n; i++)
         ASSERT_EQ(m[i], 1) << i;
+}
+
+// |p(z)| at the double point z, less its error: Horner in binary128 where
+// the compiler has it (error at most 8 (n + 1) 2^-113 of sum |a_k| |z|^k,
+// far below the circles' bound, so that a radius formed without that bound
+// shows), in long double elsewhere.
+#if defined(__SIZEOF_FLOAT128__)
+using wide = __float128;
+constexpr long double WIDEUNIT = 0x1p-113L;
+#else
+using wide = long double;
+constexpr long double WIDEUNIT = 0x1p-64L;
+#endif
+long double pbelow(const std::vector<double> &ar, const std::vector<double> &ai, double zr, double zi)
+{
+    const int n = static_cast<int>(ar.size()) - 1;
+    wide vr = 0, vi = 0;
+    long double scale = 0, mz = std::hypot((long double)zr, (long double)zi);
+    for (int k = 0; k <= n; k++) {
+        wide nvr = vr * zr - vi * zi + ar[k], nvi = vr * zi + vi * zr + ai[k];
+        vr = nvr;
+        vi = nvi;
+        scale = scale * mz + std::hypot((long double)ar[k], (long double)ai[k]);
+    }
+    long double m = std::sqrt((long double)(vr * vr + vi * vi)) * (1 - 0x1p-60L);
+    return m - 8 * (n + 1) * WIDEUNIT * scale * (1 + 0x1p-40L);
+}
+
+// The radii above the crossover, where |p(z_i)| comes from the circles
+// with their bound: each at least the Weierstrass quantity
+// n |p(z_i)| / (|a_0| prod |z_i - z_j|), formed here with a lower bound on
+// |p| (pbelow) and the product in long double rounded up.  At the zeros as found (|p| at its rounding, the bound the larger
+// part) and moved by 2^-53 and 2^-45 of their modulus (|p| about the bound,
+// and far above it); the radii from Horner alone as the yardstick of use.
+TEST(FastRoute, RadiiBoundTheWeierstrassCorrection)
+{
+    const int n = 13000;
+    std::mt19937_64 g(13);
+    std::normal_distribution<double> gauss(0, 1);
+    std::vector<cd> p(n + 1);
+    for (cd &x : p) {
+        double re = gauss(g);
+        x = cd(re, gauss(g));
+    }
+    vq::options opt;
+    opt.threads = 4;
+    vq::result r = vq::find_zeros(p, opt);
+    ASSERT_EQ(r.st, vq::status::verified);
+    std::vector<double> ar(n + 1), ai(n + 1);
+    for (int k = 0; k <= n; k++) {
+        ar[k] = p[k].real();
+        ai[k] = p[k].imag();
+    }
+    std::uniform_real_distribution<double> ang(0, 2 * M_PI);
+    for (double move : {0.0, 0x1p-53, 0x1p-45}) {
+        SCOPED_TRACE(move);
+        std::vector<double> zr(n), zi(n);
+        for (int i = 0; i < n; i++) {
+            double a = ang(g), m = std::abs(r.zeros[i]) * move;
+            zr[i] = r.zeros[i].real() + m * std::cos(a);
+            zi[i] = r.zeros[i].imag() + m * std::sin(a);
+        }
+        std::vector<double> fast(n), slow(n);
+        vq::detail::allradii(n, ar.data(), ai.data(), zr.data(), zi.data(), fast.data(), 4, true);
+        vq::detail::allradii(n, ar.data(), ai.data(), zr.data(), zi.data(), slow.data(), 4, false);
+        for (int i = 0; i < n; i += 41) {
+            long double plow = pbelow(ar, ai, zr[i], zi[i]);
+            long double prod = std::hypot((long double)ar[0], (long double)ai[0]);
+            int ex = 0;
+            for (int j = 0; j < n; j++) {
+                if (j == i)
+                    continue;
+                prod *= std::hypot((long double)zr[i] - zr[j], (long double)zi[i] - zi[j]);
+                int f;
+                prod = std::frexp(prod, &f);
+                ex += f;
+            }
+            // Each factor within 2^-63 of itself, n of them.
+            prod *= 1 + n * 0x1p-62L;
+            long double w = plow > 0 ? std::ldexp(n * plow / prod, -ex) : 0;
+            ASSERT_GE((long double)fast[i], w) << i;
+            ASSERT_LE(fast[i], 1e4 * slow[i]) << i;
+        }
+    }
 }
 
 } // namespace

@@ -10,7 +10,55 @@
 // and the circles are DELTA / n apart in log |z|, so the nearest grid point
 // of the nearest circle has |s| <= sqrt((pi/2)^2 + (DELTA/2)^2) < 1.87:
 // the M = 24 terms leave out less than 1.87^24 / 24! < 2^-60 of sum |b_k|.
+//
+// The bound.  rho is a double, the twiddles omega^k and the powers rho^k
+// are formed in double words (error below 2^-80 of their size, from chains
+// of at most 2^12 products of about 16 u^2 each), so that the grid point
+// w_j = rho omega^j is exact in the argument below and s is formed from it
+// in double words too.  With u = 2^-53:
+//  (1) scaled coefficients: b^_k = fl(c_k R_k), R_k the double word of
+//      rho^k, one rounding per part: |b^_k - b_k| <= u |b^_k| + 2^-88 |b_k|.
+//  (2) FFT inputs x_k = b^_k f_k, f_k = prod_{l < m} (k - l) fl(1/((l+1)n))
+//      with the product rounded: 3 roundings of relative u per factor and
+//      one for x_k (none for m = 0, where f_k = 1), with (1) 3m + 2 in all,
+//      so |x^_k - b_k C(k,m) n^-m| <= (3m + 2) u |x^_k| (first order; the
+//      factor TAYLORSLACK below covers the second), and their transform
+//      errs by at most (3m + 2) u A_m, A_m = sum |x^_k|.
+//  (3) the FFT: a butterfly (a, b) -> (a + b, (a - b) w^) with |w^ - w| <=
+//      mu = u (1 + 2^-27) errs, against the same operation done exactly with
+//      the exact twiddle w on the computed inputs, by at most
+//      kappa (|a^| + |b^|) in each output, kappa = u + (1 + u) mu +
+//      sqrt 2 gamma_2 (1 + u)(1 + mu) < 4.84 u (a complex product rounded
+//      part by part errs by at most sqrt 2 gamma_2 |x| |y|).  The errors
+//      carried in from the inputs pass to the outputs as e_a + e_b and
+//      (e_a - e_b) w, |w| = 1.  A stage of length len maps each block of len
+//      nodes to two blocks of len / 2, and each node of the block enters one
+//      butterfly: so the sum of the errors over a child block is at most
+//      that over its parent plus kappa S, S the sum of the computed
+//      magnitudes of the parent's nodes.  The last block is one output, and
+//      |F^_m[j] - (exact transform of x^)[j]| <= kappa sum over the stages
+//      of S of the block that holds j's position: with no second-order
+//      term, as the S are of the computed nodes.  The stages form these
+//      sums as they go (in bound mode), in l1 norms (at least the moduli),
+//      each within (1 + N u) of its exact value; the stages within a block
+//      of FFTBLOCK take the block's sum at its first stage (see fft).  For
+//      random coefficients the first stages' S are about A_m and the later
+//      ones fall by about sqrt 2 a stage: some 5 to 7 A_m in all at degrees
+//      10^5 to 10^6, against the log2 N A_m of the a priori bound.
+//  (4) s^ from the double words: |s^ - s| <= ds = 2u |s^| + n 2^-77, and
+//      sum_m |F_m| |s^m - s^^m| <= ds sum_m m (|F^_m| + err_m) sig^(m-1),
+//      sig = |s^| + ds (|x^m - y^m| <= m max(|x|,|y|)^(m-1) |x - y|).
+//  (5) the terms m >= M: at most sum |b_k| sig^M / M! / (1 - sig/(M+1)).
+//  (6) Horner in s^ on the F^_m: each step multiplies the terms before it
+//      by (1 + e), |e| <= 4u, so it errs by at most ((1 + 4u)^(2M) - 1)
+//      sum |F^_m| |s^|^m <= 9 M u sum |F^_m| sig^m.
+//  (7) underflow: every rounding that underflows errs by at most 2^-1075,
+//      fewer than 2^50 of them reach one value: 2^-1000 covers them.
+// The bound sums (3)-(7) over m, each magnitude as the l1 norm of the parts
+// (at least the modulus), and the whole times 1 + 2^-40 for the roundings
+// of the bound's own few hundred operations.
 #include "circleeval.h"
+#include "eft.h"
 #include "zeros_internal.h"
 
 #include <algorithm>
@@ -29,14 +77,23 @@ namespace {
 constexpr double DELTA = 2.0;
 constexpr int CMAX = 250;
 constexpr int M = 24;
+static_assert(sizeof(circlecache::entry::a1) == M * sizeof(double), "one A_m per Taylor term");
 constexpr double SMAX = 1.9;
-// A circle is used for at least CIRCLEPOINTS log2 N points (measured: one
-// FFT of length N = 2n costs about as much as 2 log2 N Horner evaluations
-// of four points at a time).
-constexpr int CIRCLEPOINTS = 64;
+// A circle runs its FFTs for at least CIRCLEPOINTS log2 N points (one FFT
+// of length N = 2n costs about as much as 2 log2 N Horner evaluations of
+// four points at a time; with the values kept from sweep to sweep a
+// circle's FFTs are paid about once a run and Horner at every sweep:
+// measured at degree 10^5 on 4 threads, load 34, in turns, 14.4 and 16.6 s
+// against 15.5 and 18.3 s for 64).
+constexpr int CIRCLEPOINTS = 16;
 // The most bytes of FFT buffers at once (one per thread): 256 MB, eight
 // threads' worth at degree 10^6 (N = 2^21).
 constexpr std::size_t FFTBYTES = std::size_t(1) << 28;
+// The cache of the circles' values also keeps the neighbouring grid point
+// of a point within NEARJ of the edge of its cell (in units of the grid's
+// spacing; the cell is [-1/2, 1/2]): measured at degree 10^5, a fifth of the
+// compensated points had crossed into a cell not kept.
+constexpr double NEARJ = 0.3;
 // Butterfly stages up to this length run block by block (2 x 64 kB of
 // doubles, within a core's L2).
 constexpr std::size_t FFTBLOCK = 8192;
@@ -45,6 +102,108 @@ constexpr std::size_t FFTBLOCK = 8192;
 // sqrt N times that), and the Taylor sum weighs the M FFTs, of 2-norms at
 // most ||b||_2 / m!, by |s|^m, in all at most e^1.87 < 8.
 constexpr double TAYLORWEIGHT = 8.0;
+// The constants of the bound (derived at the top of the file): kappa of
+// one butterfly in units of u (4.83 and a little), the factor covering the
+// bound's own roundings, and the floor for underflows.
+constexpr double KAPPA = 4.85;
+constexpr double TAYLORSLACK = 1 + 0x1p-40;
+constexpr double UNDERFLOOR = 0x1p-1000;
+
+// Double words: x = h + l with |l| <= u |h| (the sums and products of the
+// algorithms of Joldes, Muller and Popescu, relative errors at most 3u^2 for
+// the sum and 7u^2 for the product; fastsum needs |a| >= |b| or a = 0).
+struct dw {
+    double h, l;
+};
+dw fastsum(double a, double b)
+{
+    double s = a + b;
+    return {s, b - (s - a)};
+}
+dw dwadd(dw a, dw b)
+{
+    double s, e, t, f;
+    twosum(a.h, b.h, s, e);
+    twosum(a.l, b.l, t, f);
+    dw v = fastsum(s, e + t);
+    return fastsum(v.h, f + v.l);
+}
+dw dwmul(dw a, dw b)
+{
+    double p, e;
+    twoprod(a.h, b.h, p, e);
+    return fastsum(p, e + (a.h * b.l + a.l * b.h));
+}
+dw dwmuld(dw a, double b)
+{
+    double p, e;
+    twoprod(a.h, b, p, e);
+    return fastsum(p, e + a.l * b);
+}
+dw dwdivd(dw a, double b)
+{
+    double q = a.h / b, p, e;
+    twoprod(q, b, p, e);
+    return fastsum(q, (((a.h - p) - e) + a.l) / b);
+}
+dw neg(dw a) { return {-a.h, -a.l}; }
+// Complex double words: the product errs by at most 16 u^2 |x| |y|
+// (each real product within 7 u^2 of itself, the sums within 3 u^2).
+struct cdw {
+    dw r, i;
+};
+cdw cmul(const cdw &a, const cdw &b)
+{
+    return {dwadd(dwmul(a.r, b.r), neg(dwmul(a.i, b.i))),
+            dwadd(dwmul(a.r, b.i), dwmul(a.i, b.r))};
+}
+
+// omega = exp(2 pi i / N) in double words, from the Taylor series of cos
+// and sin at theta = 2 pi / N <= pi (terms to below 2^-120; about 100 u^2
+// in all).
+cdw rootofunity(int bits)
+{
+    const double scale = std::ldexp(1.0, -bits);
+    const dw theta{0x1.921fb54442d18p+2 * scale, 0x1.1a62633145c07p-52 * scale};
+    const dw t2 = dwmul(theta, theta);
+    dw c{1, 0}, sn = theta, tc{1, 0}, ts = theta;
+    for (int k = 1; k <= 40; k++) {
+        tc = neg(dwdivd(dwmul(tc, t2), static_cast<double>((2 * k - 1) * (2 * k))));
+        ts = neg(dwdivd(dwmul(ts, t2), static_cast<double>((2 * k) * (2 * k + 1))));
+        c = dwadd(c, tc);
+        sn = dwadd(sn, ts);
+    }
+    return {c, sn};
+}
+
+// The powers x^k, 0 <= k < count, of a double word as a product of two
+// tables (lo[k mod B] hi[k / B], B = 2^half), each a chain of at most 2^12
+// products: within 2^-80 of x^k (relative) for |x| = 1 chains of 16 u^2 a
+// step, for real x of 7 u^2.
+template <class T, class Mul>
+struct powertable {
+    std::vector<T> lo, hi;
+    int half = 0;
+    void build(const T &one, const T &x, std::size_t count, Mul mul)
+    {
+        int bits = 0;
+        while ((std::size_t(1) << bits) < count)
+            bits++;
+        half = (bits + 1) / 2;
+        const std::size_t B = std::size_t(1) << half;
+        lo.assign(B, one);
+        for (std::size_t a = 1; a < B; a++)
+            lo[a] = mul(lo[a - 1], x);
+        const T xb = mul(lo[B - 1], x);
+        hi.assign((count + B - 1) / B + 1, one);
+        for (std::size_t b = 1; b < hi.size(); b++)
+            hi[b] = mul(hi[b - 1], xb);
+    }
+    T at(std::size_t k, Mul mul) const
+    {
+        return mul(lo[k & ((std::size_t(1) << half) - 1)], hi[k >> half]);
+    }
+};
 
 // The FFT of length N = 2^bits, F[j] = sum_k x_k omega^(jk), in place, by
 // decimation in frequency (radix 2): the input in natural order, F[j] left
@@ -55,35 +214,54 @@ constexpr double TAYLORWEIGHT = 8.0;
 // order of independent butterflies depends on that, each butterfly is the
 // same operations on the same inputs, so the result has the same bits on
 // every build.
+//
+// With sums (the bound), the stage also writes, for each block [i, i + len)
+// it transforms, the sum of the l1 magnitudes of the block's inputs into
+// sums[N / len - 1 + i / len] (the term kappa S of (3)).
+template <bool SUMS>
 void stage(std::size_t N, std::size_t len, std::size_t from, std::size_t to,
            std::vector<double> &xr, std::vector<double> &xi,
-           const std::vector<double> &tr, const std::vector<double> &ti)
+           const std::vector<double> &tr, const std::vector<double> &ti, double *sums)
 {
     const std::size_t half = len >> 1, step = N / len;
     for (std::size_t i = from; i < to; i += len) {
         double *ar = &xr[i], *ai = &xi[i], *br = &xr[i + half], *bi = &xi[i + half];
+        double mag = 0;
         for (std::size_t k = 0; k < half; k++) {
             double wr = tr[k * step], wi = ti[k * step];
             double ur = ar[k], ui = ai[k], vr = br[k], vi = bi[k];
+            if (SUMS)
+                mag += (std::fabs(ur) + std::fabs(ui)) + (std::fabs(vr) + std::fabs(vi));
             ar[k] = ur + vr;
             ai[k] = ui + vi;
             double dr = ur - vr, di = ui - vi;
             br[k] = dr * wr - di * wi;
             bi[k] = dr * wi + di * wr;
         }
+        if (SUMS)
+            sums[N / len - 1 + i / len] = mag;
     }
 }
 
+// With SUMS the stages longer than the block (which pass over the whole
+// array, bound by memory, where the sums cost little) and the first stage
+// of each block write their sums; the later stages of a block do not: the
+// sum over a child block is at most (1 + kappa) times that over its parent
+// (|a + b|, |(a - b) w| <= (|a| + |b|) (1 + kappa)), so the block's sum at
+// its first stage, times (1 + kappa)^s, stands for the s-th stage after it.
+template <bool SUMS>
 void fft(int bits, std::vector<double> &xr, std::vector<double> &xi,
-         const std::vector<double> &tr, const std::vector<double> &ti)
+         const std::vector<double> &tr, const std::vector<double> &ti, double *sums)
 {
     const std::size_t N = std::size_t(1) << bits;
     const std::size_t block = std::min(N, FFTBLOCK);
     for (std::size_t len = N; len > block; len >>= 1)
-        stage(N, len, 0, N, xr, xi, tr, ti);
-    for (std::size_t b = 0; b < N; b += block)
-        for (std::size_t len = block; len >= 2; len >>= 1)
-            stage(N, len, b, b + block, xr, xi, tr, ti);
+        stage<SUMS>(N, len, 0, N, xr, xi, tr, ti, sums);
+    for (std::size_t b = 0; b < N; b += block) {
+        stage<SUMS>(N, block, b, b + block, xr, xi, tr, ti, sums);
+        for (std::size_t len = block / 2; len >= 2; len >>= 1)
+            stage<false>(N, len, b, b + block, xr, xi, tr, ti, nullptr);
+    }
 }
 
 // The position of F[j] after fft: j with its low `bits` bits reversed.
@@ -95,30 +273,82 @@ std::size_t bitreverse(std::size_t j, int bits)
     return r;
 }
 
-// A circle in use: its index c, its points [from, to) of the sorted list,
-// its scaled coefficients and their error scale.
+// A circle of this call: its index c, its points [from, to) of the sorted
+// list, its entry in the cache (-1 for none), and whether its FFTs are run.
 struct circle {
     int c;
     int from, to;
-    std::vector<double> br, bi;
-    double scale;
-    bool usable;
+    int entry;
+    bool fresh;
 };
+
+auto cdwmul = [](const cdw &a, const cdw &b) { return cmul(a, b); };
+auto dwmulf = [](const dw &a, const dw &b) { return dwmul(a, b); };
+
+// The scaled coefficients b_k = c_k rho^k, rho = fl(exp(c DELTA / n)) a
+// double, rho^k in double words, each part rounded once; and the circle's
+// constants in en (rho, b1, scale, usable).
+void scalecircle(int n, const double *ar, const double *ai, int bits, circlecache::entry &en,
+                 std::vector<double> &br, std::vector<double> &bi)
+{
+    en.rho = std::exp(en.c * DELTA / n);
+    powertable<dw, decltype(dwmulf)> pw;
+    pw.build({1, 0}, {en.rho, 0}, static_cast<std::size_t>(n) + 1, dwmulf);
+    br.resize(static_cast<std::size_t>(n) + 1);
+    bi.resize(br.size());
+    double big = 0, b1 = 0;
+    for (int k = 0; k <= n; k++) {
+        dw f = pw.at(static_cast<std::size_t>(k), dwmulf);
+        double p, q;
+        twoprod(ar[n - k], f.h, p, q);
+        br[k] = p + (q + ar[n - k] * f.l);
+        twoprod(ai[n - k], f.h, p, q);
+        bi[k] = p + (q + ai[n - k] * f.l);
+        big = std::max({big, std::fabs(br[k]), std::fabs(bi[k])});
+        b1 += std::fabs(br[k]) + std::fabs(bi[k]);
+    }
+    en.usable = big > 0 && big <= 0x1p900;
+    if (!en.usable)
+        return;
+    // The true sum of |b_k|: the n + 1 additions and the rounding of each
+    // b_k, (1 + 2(n + 2) u) over.
+    en.b1 = b1 * (1 + 2 * (n + 2.0) * UNIT);
+    double sq = 0;
+    for (int k = 0; k <= n; k++) {
+        double x = br[k] / big, y = bi[k] / big;
+        sq += x * x + y * y;
+    }
+    // scale = TAYLORWEIGHT log2 N ||b||_2 / n, so that the sweeps' plain
+    // noise level n u scale is that many units of the FFT's error.
+    en.scale = TAYLORWEIGHT * bits * big * std::sqrt(sq) / n;
+}
 
 } // namespace
 
 void evalcircles(int n, const double *ar, const double *ai, const double *zr,
-                 const double *zi, const int *list, int m, double *pr,
-                 double *pi, double *dr, double *di, double *e, char *ok,
-                 unsigned threads)
+                 const double *zi, const int *list, int m, const circleout &out,
+                 unsigned threads, circlecache *cache)
 {
+    double *pr = out.pr, *pi = out.pi, *dr = out.dr, *di = out.di, *e = out.e;
+    double *bound = out.bound;
+    char *ok = out.ok;
+    circlecache own;
+    circlecache &cch = cache ? *cache : own;
     int bits = 1;
     while ((std::size_t(1) << bits) < 2 * static_cast<std::size_t>(n))
         bits++;
     const std::size_t N = std::size_t(1) << bits;
-    // Each listed point: its circle (or none), sorted by circle then index.
+    if (cch.n != n || cch.bits != bits) {
+        cch.entries.clear();
+        cch.n = n;
+        cch.bits = bits;
+    }
+    const double twopi = 6.283185307179586;
+    // Each listed point: its circle (or none) and grid point j, sorted by
+    // circle then index.
     struct place {
         int c, i;
+        long long j, jn; // grid point, and the neighbour it lies near (or j)
     };
     std::vector<place> pts;
     pts.reserve(static_cast<std::size_t>(m));
@@ -131,129 +361,164 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         double g = n * std::log(mod) / DELTA;
         if (!(std::fabs(g) <= CMAX))
             continue;
-        pts.push_back({static_cast<int>(std::lround(g)), i});
+        double ang = std::atan2(zi[i], zr[i]);
+        if (ang < 0)
+            ang += twopi;
+        const double at = ang * static_cast<double>(N) / twopi;
+        const long long jr = std::llround(at);
+        const long long j = jr % static_cast<long long>(N);
+        // A point within NEARJ of the edge of its grid point's cell may
+        // cross it in the next sweep: the cache keeps the neighbour too.
+        long long jn = j;
+        if (at - static_cast<double>(jr) > NEARJ)
+            jn = (j + 1) % static_cast<long long>(N);
+        else if (at - static_cast<double>(jr) < -NEARJ)
+            jn = (j + static_cast<long long>(N) - 1) % static_cast<long long>(N);
+        pts.push_back({static_cast<int>(std::lround(g)), i, j, jn});
     }
     std::sort(pts.begin(), pts.end(),
               [](const place &a, const place &b) { return a.c < b.c || (a.c == b.c && a.i < b.i); });
     std::vector<circle> circles;
     for (int t = 0; t < static_cast<int>(pts.size()); t++) {
         if (circles.empty() || circles.back().c != pts[t].c)
-            circles.push_back({pts[t].c, t, t, {}, {}, 0, false});
+            circles.push_back({pts[t].c, t, t, -1, false});
         circles.back().to = t + 1;
     }
-    // A circle's M FFTs cost about as much as Horner at CIRCLEPOINTS bits
-    // points: one with fewer points is left to Horner.
-    circles.erase(std::remove_if(circles.begin(), circles.end(),
-                                 [&](const circle &cc) { return cc.to - cc.from < CIRCLEPOINTS * bits; }),
-                  circles.end());
-    // The twiddles omega^k, k < N/2.
-    std::vector<double> tr(N / 2), ti(N / 2);
-    const double twopi = 6.283185307179586;
-    for (std::size_t k = 0; k < N / 2; k++) {
-        double a = twopi * static_cast<double>(k) / static_cast<double>(N);
-        tr[k] = std::cos(a);
-        ti[k] = std::sin(a);
-    }
-    // Scaled coefficients b_k = c_k rho^k, rho^k = exp(k c DELTA / n).
-    for (circle &cc : circles) {
-        cc.br.resize(static_cast<std::size_t>(n) + 1);
-        cc.bi.resize(cc.br.size());
-        double t = cc.c * DELTA / n, big = 0;
-        for (int k = 0; k <= n; k++) {
-            double f = std::exp(k * t);
-            cc.br[k] = ar[n - k] * f;
-            cc.bi[k] = ai[n - k] * f;
-            big = std::max({big, std::fabs(cc.br[k]), std::fabs(cc.bi[k])});
-        }
-        cc.usable = big > 0 && big <= 0x1p900;
-        if (!cc.usable)
-            continue;
-        double sq = 0;
-        for (int k = 0; k <= n; k++) {
-            double x = cc.br[k] / big, y = cc.bi[k] / big;
-            sq += x * x + y * y;
-        }
-        // scale = TAYLORWEIGHT log2 N ||b||_2 / n, so that the sweeps' plain
-        // noise level n u scale is that many units of the FFT's error.
-        cc.scale = TAYLORWEIGHT * bits * big * std::sqrt(sq) / n;
-    }
-    // Per point: the grid point j, s, and n / w_j.
+    // Where each point's Taylor coefficients come from: the cache entry of
+    // its circle and the index of its grid point there (-1: none).
     const std::size_t np = pts.size();
-    std::vector<long long> gj(np);
-    std::vector<std::size_t> gpos(np); // where F[j] lies after fft
-    std::vector<double> sr(np), si(np), fr(np), fi(np);
-    std::vector<char> inside(np, 0);
-    for (const circle &cc : circles) {
-        if (!cc.usable)
-            continue;
-        double rho = std::exp(cc.c * DELTA / n);
+    std::vector<int> slot(np, -1);
+    auto lookup = [&](const circlecache::entry &en, long long j) {
+        auto it = std::lower_bound(en.js.begin(), en.js.end(), j);
+        return it != en.js.end() && *it == j ? static_cast<int>(it - en.js.begin()) : -1;
+    };
+    // A circle's M FFTs cost about as much as Horner at CIRCLEPOINTS bits
+    // points: a circle runs them when at least that many of its points are
+    // not in the cache (with a bound where one is asked for); the others are
+    // served from the cache where it has them, or left to Horner.
+    const int worth = CIRCLEPOINTS * bits;
+    for (circle &cc : circles) {
+        for (int k = 0; k < static_cast<int>(cch.entries.size()); k++)
+            if (cch.entries[k].c == cc.c)
+                cc.entry = k;
+        int missing = 0;
         for (int t = cc.from; t < cc.to; t++) {
-            int i = pts[t].i;
-            double ang = std::atan2(zi[i], zr[i]);
-            if (ang < 0)
-                ang += twopi;
-            long long j = std::llround(ang * static_cast<double>(N) / twopi) %
-                          static_cast<long long>(N);
-            double wr, wi; // omega^j
-            if (static_cast<std::size_t>(j) < N / 2) {
-                wr = tr[j];
-                wi = ti[j];
-            } else {
-                wr = -tr[j - N / 2];
-                wi = -ti[j - N / 2];
+            if (cc.entry >= 0 && (!bound || cch.entries[cc.entry].bound))
+                slot[t] = lookup(cch.entries[cc.entry], pts[t].j);
+            missing += slot[t] < 0;
+        }
+        if (missing >= worth) {
+            cc.fresh = true;
+            if (cc.entry < 0) {
+                cc.entry = static_cast<int>(cch.entries.size());
+                cch.entries.emplace_back();
             }
-            // z / w_j = z conj(omega^j) / rho;  s = n (z / w_j - 1).
-            double qr = (zr[i] * wr + zi[i] * wi) / rho;
-            double qi = (zi[i] * wr - zr[i] * wi) / rho;
-            double s_r = n * (qr - 1), s_i = n * qi;
-            if (!(std::fabs(s_r) + std::fabs(s_i) <= SMAX * 1.4143))
-                continue;
-            if (s_r * s_r + s_i * s_i > SMAX * SMAX)
-                continue;
-            gj[t] = j;
-            gpos[t] = bitreverse(static_cast<std::size_t>(j), bits);
-            sr[t] = s_r;
-            si[t] = s_i;
-            // n / w_j = n conj(omega^j) / rho.
-            fr[t] = n * wr / rho;
-            fi[t] = -(n * wi / rho);
-            inside[t] = 1;
+            circlecache::entry &en = cch.entries[cc.entry];
+            en.c = cc.c;
+            en.bound = bound != nullptr;
+            en.js.clear();
+            for (int t = cc.from; t < cc.to; t++) {
+                en.js.push_back(pts[t].j);
+                if (pts[t].jn != pts[t].j)
+                    en.js.push_back(pts[t].jn);
+            }
+            std::sort(en.js.begin(), en.js.end());
+            en.js.erase(std::unique(en.js.begin(), en.js.end()), en.js.end());
+            for (int t = cc.from; t < cc.to; t++)
+                slot[t] = lookup(en, pts[t].j);
         }
     }
-    // The tasks: (circle, m), each one FFT; G[m][t] = F_m[j_t].
+    // The twiddles omega^k in double words (for the grid points and, rounded,
+    // for the FFT, k < N/2).
+    powertable<cdw, decltype(cdwmul)> omega;
+    omega.build({{1, 0}, {0, 0}}, rootofunity(bits), N, cdwmul);
     std::vector<int> tc;
     for (int k = 0; k < static_cast<int>(circles.size()); k++)
-        if (circles[k].usable)
+        if (circles[k].fresh)
             tc.push_back(k);
-    const int tasks = static_cast<int>(tc.size()) * M;
-    std::vector<double> gr(static_cast<std::size_t>(M) * np), gi(gr.size());
+    std::vector<double> tr(tc.empty() ? 0 : N / 2), ti(tr.size());
+    for (std::size_t k = 0; k < tr.size(); k++) {
+        cdw w = omega.at(k, cdwmul);
+        tr[k] = w.r.h;
+        ti[k] = w.i.h;
+    }
+    // The fresh circles' scaled coefficients (16 n bytes each) and their
+    // FFTs: tasks (circle, m), each one FFT, writing F_m[j] of the circle's
+    // grid points, the block sums of the bound and A_m, the l1 sum of the
+    // FFT's inputs, into the circle's entry.
+    std::vector<std::vector<double>> br(tc.size()), bi(tc.size());
+    std::vector<std::vector<std::size_t>> gpos(tc.size()); // F[j] after fft
+    std::vector<int> use;                                   // usable ones
+    for (std::size_t u = 0; u < tc.size(); u++) {
+        circlecache::entry &en = cch.entries[circles[tc[u]].entry];
+        scalecircle(n, ar, ai, bits, en, br[u], bi[u]);
+        if (!en.usable) {
+            en.js.clear();
+            br[u].clear();
+            bi[u].clear();
+            continue;
+        }
+        const std::size_t nj = en.js.size();
+        en.fr.assign(nj * M, 0.0);
+        en.fi.assign(nj * M, 0.0);
+        en.fs.assign(bound ? nj * M : 0, 0.0f);
+        gpos[u].resize(nj);
+        for (std::size_t q = 0; q < nj; q++)
+            gpos[u][q] = bitreverse(static_cast<std::size_t>(en.js[q]), bits);
+        use.push_back(static_cast<int>(u));
+    }
     // 1 / ((l + 1) n), rounded once each.
     double inv[M];
     for (int l = 0; l < M; l++)
         inv[l] = 1 / (static_cast<double>(l + 1) * n);
+    const std::size_t block = std::min(N, FFTBLOCK);
+    int later = 0;
+    for (std::size_t len = block; len >= 2; len >>= 1)
+        later++;
+    const int tasks = static_cast<int>(use.size()) * M;
     auto run = [&](int lo, int hi) {
-        std::vector<double> xr(N), xi(N);
+        std::vector<double> xr(N), xi(N), sums(bound ? N : 0);
         for (int task = lo; task < hi; task++) {
-            const circle &cc = circles[tc[task / M]];
-            const int mm = task % M;
+            const int u = use[task / M], mm = task % M;
+            circlecache::entry &en = cch.entries[circles[tc[u]].entry];
+            const std::vector<double> &cr = br[u], &ci = bi[u];
             std::fill(xr.begin(), xr.end(), 0.0);
             std::fill(xi.begin(), xi.end(), 0.0);
             // x_k = b_k C(k, mm) n^-mm, the factor formed as
             // prod_{l < mm} (k - l) inv[l] in increasing l.
-            for (int k = 0; k <= n; k++) {
+            double sum = 0;
+            for (int kk = 0; kk <= n; kk++) {
                 double f = 1;
                 for (int l = 0; l < mm; l++)
-                    f *= static_cast<double>(k - l) * inv[l];
-                xr[k] = cc.br[k] * f;
-                xi[k] = cc.bi[k] * f;
+                    f *= static_cast<double>(kk - l) * inv[l];
+                xr[kk] = cr[kk] * f;
+                xi[kk] = ci[kk] * f;
+                sum += std::fabs(xr[kk]) + std::fabs(xi[kk]);
             }
-            fft(bits, xr, xi, tr, ti);
-            for (int t = cc.from; t < cc.to; t++) {
-                if (!inside[t])
-                    continue;
-                std::size_t at = static_cast<std::size_t>(mm) * np + static_cast<std::size_t>(t);
-                gr[at] = xr[gpos[t]];
-                gi[at] = xi[gpos[t]];
+            en.a1[mm] = sum * (1 + 2 * (n + 2.0) * UNIT);
+            if (bound)
+                fft<true>(bits, xr, xi, tr, ti, sums.data());
+            else
+                fft<false>(bits, xr, xi, tr, ti, nullptr);
+            const std::vector<std::size_t> &gp = gpos[u];
+            for (std::size_t q = 0; q < gp.size(); q++) {
+                std::size_t at = q * M + static_cast<std::size_t>(mm);
+                en.fr[at] = xr[gp[q]];
+                en.fi[at] = xi[gp[q]];
+                if (bound) {
+                    // The blocks holding position gp[q], from the whole
+                    // array (len = N) down to the FFT's block, and that
+                    // block's sum for each later stage.
+                    double ssum = 0;
+                    for (std::size_t len = N; len > block; len >>= 1)
+                        ssum += sums[N / len - 1 + gp[q] / len];
+                    // Kept as a float rounded up (a bound may only grow).
+                    double v = ssum + later * sums[N / block - 1 + gp[q] / block];
+                    float f = static_cast<float>(v);
+                    if (static_cast<double>(f) < v)
+                        f = std::nextafter(f, HUGE_VALF);
+                    en.fs[at] = f;
+                }
             }
         }
     };
@@ -261,39 +526,107 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
     // FFTBYTES of buffers allow, so that memory stays O(n) whatever the
     // thread count.
     unsigned room = static_cast<unsigned>(std::max<std::size_t>(1, FFTBYTES / (16 * N)));
-    unsigned use = std::min<unsigned>({std::max(threads, 1u), room,
+    unsigned nth = std::min<unsigned>({std::max(threads, 1u), room,
                                        static_cast<unsigned>(std::max(tasks, 1))});
-    if (use <= 1)
+    if (nth <= 1)
         run(0, tasks);
     else
-        parallelfor(use, tasks, run);
-    // The Taylor sums, by Horner in s from m = M - 1 down.
-    for (const circle &cc : circles) {
-        for (int t = cc.from; t < cc.to; t++) {
-            if (!inside[t])
+        parallelfor(nth, tasks, run);
+    br.clear();
+    bi.clear();
+    // 1 / M!, rounded up by 2^-40 (the terms (5) of the bound).
+    double invfact = 1;
+    for (int l = 2; l <= M; l++)
+        invfact /= l;
+    invfact *= 1 + 0x1p-40;
+    // The sums of magnitudes are rounded: each within (1 + N u) of its
+    // exact value, and so is their sum over the stages; the (1 + kappa)^s,
+    // s < 64, of the stages within a block are below 1 + 2^-40, inside
+    // TAYLORSLACK's second factor.
+    const double kap = KAPPA * UNIT * (1 + 2 * static_cast<double>(N) * UNIT) * (1 + 0x1p-40);
+    std::vector<int> circleof(np, -1);
+    for (int k = 0; k < static_cast<int>(circles.size()); k++)
+        for (int t = circles[k].from; t < circles[k].to; t++)
+            circleof[t] = k;
+    // Per point: s from the double words of omega^j and 1 / rho, so that
+    // w_j is exact (the bound's (4)); then the Taylor sums, by Horner in s
+    // from m = M - 1 down, and the bound.
+    auto taylor = [&](int lo, int hi) {
+        for (int t = lo; t < hi; t++) {
+            if (slot[t] < 0 || circleof[t] < 0 || circles[circleof[t]].entry < 0)
                 continue;
-            int i = pts[t].i;
+            const circlecache::entry &en = cch.entries[circles[circleof[t]].entry];
+            if (!en.usable || (bound && !en.bound))
+                continue;
+            const int i = pts[t].i;
+            const dw rinv = dwdivd({1, 0}, en.rho);
+            cdw w = omega.at(static_cast<std::size_t>(pts[t].j), cdwmul);
+            // q = z conj(omega^j) / rho, s = n (q - 1).
+            dw qr = dwadd(dwmuld(w.r, zr[i]), dwmuld(w.i, zi[i]));
+            dw qi = dwadd(dwmuld(w.r, zi[i]), neg(dwmuld(w.i, zr[i])));
+            qr = dwmul(qr, rinv);
+            qi = dwmul(qi, rinv);
+            dw s_r = dwmuld(dwadd(qr, {-1, 0}), static_cast<double>(n));
+            dw s_i = dwmuld(qi, static_cast<double>(n));
+            const double sr = s_r.h + s_r.l, si = s_i.h + s_i.l;
+            if (!(std::fabs(sr) + std::fabs(si) <= SMAX * 1.4143))
+                continue;
+            if (sr * sr + si * si > SMAX * SMAX)
+                continue;
+            // n / w_j = n conj(omega^j) / rho.
+            const double fr = n * w.r.h / en.rho, fi = -(n * w.i.h / en.rho);
+            const double *gr = &en.fr[static_cast<std::size_t>(slot[t]) * M];
+            const double *gi = &en.fi[static_cast<std::size_t>(slot[t]) * M];
+            const double *am = en.a1;
             double vr = 0, vi = 0, wr = 0, wi = 0;
             for (int mm = M - 1; mm >= 0; mm--) {
-                std::size_t at = static_cast<std::size_t>(mm) * np + static_cast<std::size_t>(t);
                 if (mm > 0) {
                     // derivative: sum m F_m s^(m-1)
-                    double nwr = (wr * sr[t] - wi * si[t]) + mm * gr[at];
-                    wi = (wr * si[t] + wi * sr[t]) + mm * gi[at];
+                    double nwr = (wr * sr - wi * si) + mm * gr[mm];
+                    wi = (wr * si + wi * sr) + mm * gi[mm];
                     wr = nwr;
                 }
-                double nvr = (vr * sr[t] - vi * si[t]) + gr[at];
-                vi = (vr * si[t] + vi * sr[t]) + gi[at];
+                double nvr = (vr * sr - vi * si) + gr[mm];
+                vi = (vr * si + vi * sr) + gi[mm];
                 vr = nvr;
             }
             pr[i] = vr;
             pi[i] = vi;
-            dr[i] = wr * fr[t] - wi * fi[t];
-            di[i] = wr * fi[t] + wi * fr[t];
-            e[i] = cc.scale;
+            dr[i] = wr * fr - wi * fi;
+            di[i] = wr * fi + wi * fr;
+            e[i] = en.scale;
             ok[i] = 1;
+            if (!bound)
+                continue;
+            // The bound's terms (3), (4) and (6), by Horner in sig on
+            // magnitudes, from m = M - 1 down.
+            const float *gs = &en.fs[static_cast<std::size_t>(slot[t]) * M];
+            const double sabs = std::fabs(sr) + std::fabs(si);
+            const double ds = 2 * UNIT * sabs + n * 0x1p-77;
+            const double sig = sabs * (1 + 2 * UNIT) + ds;
+            double e3 = 0, e4 = 0, e6 = 0;
+            for (int mm = M - 1; mm >= 0; mm--) {
+                double errm = kap * gs[mm] + (3 * mm + 2) * UNIT * am[mm];
+                double fm = std::fabs(gr[mm]) + std::fabs(gi[mm]);
+                if (mm > 0)
+                    e4 = e4 * sig + mm * (fm + errm);
+                e3 = e3 * sig + errm;
+                e6 = e6 * sig + fm;
+            }
+            // (5): sum |b_k| sig^M / M! / (1 - sig / (M + 1)).
+            double sm = 1;
+            for (int l = 0; l < M; l++)
+                sm *= sig;
+            double e5 = en.b1 * sm * invfact / (1 - sig / (M + 1));
+            bound[i] = (e3 + ds * e4 + e5 + 9 * M * UNIT * e6) * TAYLORSLACK + UNDERFLOOR;
         }
-    }
+    };
+    const unsigned tuse = std::min<unsigned>(std::max(threads, 1u),
+                                             static_cast<unsigned>(std::max<std::size_t>(np / 4096, 1)));
+    if (tuse <= 1)
+        taylor(0, static_cast<int>(np));
+    else
+        parallelfor(tuse, static_cast<int>(np), taylor);
 }
 
 } // namespace detail

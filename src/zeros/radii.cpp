@@ -3,6 +3,7 @@
 #include "zeros_internal.h"
 #include "eft.h"
 #include "multipole.h"
+#include "circleeval.h"
 #include "progress.h"
 
 #if defined(__EMSCRIPTEN__) && defined(__wasm_simd128__)
@@ -174,23 +175,32 @@ inline void pairrow(int n, int i, const double *zr, const double *zi,
 }
 #endif
 
-} // namespace
-
 // With a tree the denominator comes from the log sum L of the distances,
 // |L - L_exact| <= err (multipole.h): prod |z_i - z_j| >= 2^(L - err), and
 // lo = fl(L - err) - 2u (|L| + err) is below L - err.  With k = floor(lo)
 // and f = lo - k (exact: |lo| < 2^52), the product is at least
 // 2^k exp2low(f), and den = fl(m_a exp2low(f)) rounds once: the
 // denominator then takes 4 roundings instead of 5n + 3, well inside K.
-void radii(int n, const double *ar, const double *ai, const double *zr,
-           const double *zi, double *rad, int lo, int hi, const multipole *tree)
+//
+// With an upper bound U >= |p(z_i)| given (pu[i] >= 0, from the circles'
+// evaluation with its bound), the value is taken as pv = U, e = 0 and
+// b = BOUNDFLOOR: then |p(z_i)| <= |pv| <= |pv| (1 + 2u) + 4u b (...), the
+// inequality the numerator's bound starts from, and the rest holds as it
+// stands.
+//
+// radiiof: the radii of the count points idx(0), ..., idx(count - 1); whole
+// when they are 0, ..., n - 1 in order.
+template <class Index>
+void radiiof(int n, const double *ar, const double *ai, const double *zr,
+             const double *zi, double *rad, int count, Index idx, bool whole,
+             const multipole *tree, const double *pu)
 {
     const double K = 16.0 * n + 64.0;
     const double F = 1 + (2 * K + 4) * UNIT;
     int ea;
     double ma = cmodx(ar[0], ai[0], ea);
-    // The values of the range's points, at [i - lo]: the range's size, so
-    // that threads with many ranges hold O(n) memory together.
+    // The values of the range's points, at [t]: the range's size, so that
+    // threads with many ranges hold O(n) memory together.
     // With the whole set in one range and no tree, the products of all
     // points are formed together, each distance once for both of its ends
     // (pairmod): point k still takes its factors in the order j = 0, 1, ...
@@ -198,8 +208,8 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
     // product is the one formed point by point, to the bit, at half the
     // distances.  (The arrays in three blocks: at degree 10 each allocation
     // from the workspace is about 1 % of a call.)
-    const bool together = !tree && lo == 0 && hi == n;
-    const std::size_t len = static_cast<std::size_t>(hi - lo);
+    const bool together = !tree && whole;
+    const std::size_t len = static_cast<std::size_t>(count);
     const std::size_t pn = together ? static_cast<std::size_t>(n) : 0;
     wvec<double> dblock(3 * len + pn);
     wvec<int> iblock(2 * len + pn, 0);
@@ -209,31 +219,49 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
     std::fill(pden, pden + pn, ma);
     for (int i = 0; together && i < n; i++)
         pairrow(n, i, zr, zi, pden, ped.data(), pzero);
-    int i4 = hi - (hi - lo) % 4;
-    for (int i = lo; i < i4; i += 4)
-        cevalbound4(n, ar, ai, zr + i, zi + i, &vr[i - lo], &vi[i - lo], &vb[i - lo],
-                    &ve[i - lo], &vbad[i - lo]);
-    if (i4 < hi) {
-        // The last one to three points as a group of four, the last point
-        // repeated: the lanes do not mix, and four cost about what one
-        // scalar evaluation costs.
-        double gr[4], gi[4], pr[4], pi[4], pb[4];
-        int pe[4], pbad[4];
-        for (int w = 0; w < 4; w++) {
-            gr[w] = zr[std::min(i4 + w, hi - 1)];
-            gi[w] = zi[std::min(i4 + w, hi - 1)];
-        }
-        cevalbound4(n, ar, ai, gr, gi, pr, pi, pb, pe, pbad);
-        for (int i = i4; i < hi; i++) {
-            vr[i - lo] = pr[i - i4];
-            vi[i - lo] = pi[i - i4];
-            vb[i - lo] = pb[i - i4];
-            ve[i - lo] = pe[i - i4];
-            vbad[i - lo] = pbad[i - i4];
+    // The compensated evaluation with its bound, four points at a time, for
+    // the points with no bound given (all of them without pu, with no list
+    // formed); a short last group repeats its last point: the lanes do not
+    // mix, and four cost about what one scalar evaluation costs.
+    wvec<int> horner;
+    if (pu) {
+        horner.reserve(len);
+        for (int t = 0; t < count; t++) {
+            int i = idx(t);
+            if (pu[i] >= 0) {
+                vr[t] = pu[i];
+                vi[t] = 0;
+                vb[t] = BOUNDFLOOR;
+                ve[t] = 0;
+                vbad[t] = 0;
+            } else {
+                horner.push_back(t);
+            }
         }
     }
-    for (int i = lo; i < hi; i++) {
-        const int v = i - lo;
+    const std::size_t nh = pu ? horner.size() : len;
+    for (std::size_t g = 0; g < nh; g += 4) {
+        double gr[4], gi[4], pr[4], pi[4], pb[4];
+        int pe[4], pbad[4];
+        const std::size_t cnt = std::min<std::size_t>(4, nh - g);
+        auto at = [&](std::size_t k) { return pu ? horner[k] : static_cast<int>(k); };
+        for (std::size_t w = 0; w < 4; w++) {
+            int i = idx(at(g + std::min(w, cnt - 1)));
+            gr[w] = zr[i];
+            gi[w] = zi[i];
+        }
+        cevalbound4(n, ar, ai, gr, gi, pr, pi, pb, pe, pbad);
+        for (std::size_t w = 0; w < cnt; w++) {
+            int t = at(g + w);
+            vr[t] = pr[w];
+            vi[t] = pi[w];
+            vb[t] = pb[w];
+            ve[t] = pe[w];
+            vbad[t] = pbad[w];
+        }
+    }
+    for (int t = 0; t < count; t++) {
+        const int i = idx(t), v = t;
         double b = vb[v];
         rad[i] = HUGE_VAL;
         // A Horner step with |z| past 2^400 can leave the range of doubles
@@ -302,6 +330,16 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
     }
 }
 
+} // namespace
+
+void radii(int n, const double *ar, const double *ai, const double *zr,
+           const double *zi, double *rad, int lo, int hi, const multipole *tree,
+           const double *pu)
+{
+    radiiof(n, ar, ai, zr, zi, rad, hi - lo, [lo](int t) { return lo + t; },
+            lo == 0 && hi == n, tree, pu);
+}
+
 void allradii(int n, const double *ar, const double *ai, const double *zr,
               const double *zi, double *rad, unsigned threads, bool fast)
 {
@@ -314,16 +352,76 @@ void allradii(int n, const double *ar, const double *ai, const double *zr,
     const multipole *t = nullptr;
     if (fast && n >= FASTRADIIMIN && tree.build(n, zr, zi, std::max(nt, 1u)))
         t = &tree;
+    // |p(z_i)| from the circles where they serve the point, bounded above
+    // by the computed modulus (cmodx, within (1 + u)^3, times 1 + 8u) plus
+    // the evaluation's bound, the sum rounded up by 1 + 4u; -1 where the
+    // compensated Horner is to give it.
+    std::vector<double> pu;
+    if (t) {
+        const std::size_t sz = static_cast<std::size_t>(n);
+        std::vector<double> pr(sz), pi(sz), dr(sz), di(sz), e(sz), b(sz);
+        std::vector<char> ok(sz, 0);
+        std::vector<int> all(sz);
+        pu.assign(sz, -1.0);
+        for (int i = 0; i < n; i++)
+            all[i] = i;
+        evalcircles(n, ar, ai, zr, zi, all.data(), n,
+                    circleout{pr.data(), pi.data(), dr.data(), di.data(), e.data(), b.data(),
+                              ok.data()},
+                    threads);
+        for (int i = 0; i < n; i++) {
+            if (!ok[i] || !std::isfinite(pr[i]) || !std::isfinite(pi[i]) || !(b[i] < HUGE_VAL))
+                continue;
+            int ex;
+            double m = cmodx(pr[i], pi[i], ex);
+            pu[i] = (scale2(m * (1 + 8 * UNIT), ex) + b[i]) * (1 + 4 * UNIT);
+            if (!(pu[i] < HUGE_VAL))
+                pu[i] = -1;
+        }
+    }
+    const double *up = pu.empty() ? nullptr : pu.data();
     // Every radius depends on its own point alone: the ranges go to
     // whichever thread is free (SWEEPCHUNKS, as in the sweeps), which
     // evens out a thread that the machine's other work holds back.
     if (nt > 1)
         parallelchunks(nt, n, std::max(4, n / static_cast<int>(nt * SWEEPCHUNKS) / 4 * 4),
                        [&](unsigned, int lo, int hi) {
-                           radii(n, ar, ai, zr, zi, rad, lo, hi, t);
+                           radii(n, ar, ai, zr, zi, rad, lo, hi, t, up);
                        });
     else
-        radii(n, ar, ai, zr, zi, rad, 0, n, t);
+        radii(n, ar, ai, zr, zi, rad, 0, n, t, up);
+    if (!up)
+        return;
+    // The circles' bound is a worst case, some tens of units of the scale
+    // of p: where it leaves a disk meeting another, the compensated value
+    // (its error some units of |p'| |z| u) may keep them apart; and where
+    // the radius passes POLISHUNITS units of |z| times n, the accuracy
+    // stage would polish a zero that may well be accurate already (the
+    // radius is its only measure of that).  Those points get their radii
+    // again from Horner: 4 % of the points at degree 20,000, 2 % at 50,000
+    // (measured); as the bound over |p'| falls like 1 / sqrt(n) for random
+    // coefficients, so does their share.
+    wvec<int> label = components(n, zr, zi, rad);
+    wvec<int> size(label.size());
+    componentsizes(label, size.data());
+    std::vector<int> again;
+    for (int i = 0; i < n; i++)
+        if (pu[i] >= 0 && (size[i] > 1 || !(rad[i] <= POLISHUNITS * UNIT * n *
+                                                      (std::fabs(zr[i]) + std::fabs(zi[i])))))
+            again.push_back(i);
+    if (again.empty())
+        return;
+    const int na = static_cast<int>(again.size());
+    double awork = static_cast<double>(na) * n / THREADWORK;
+    unsigned at = std::max(awork < threads ? static_cast<unsigned>(awork) : threads, 1u);
+    auto redo = [&](int lo, int hi) {
+        radiiof(n, ar, ai, zr, zi, rad, hi - lo, [&](int k) { return again[lo + k]; }, false, t,
+                static_cast<const double *>(nullptr));
+    };
+    if (at > 1)
+        parallelfor(at, na, redo);
+    else
+        redo(0, na);
 }
 
 } // namespace detail

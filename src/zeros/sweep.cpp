@@ -98,10 +98,10 @@ struct sweepdata {
                              // or null for this sweep
     const int *landorder;    // for landstop in a Jacobi sweep of many
                              // points: 0..n-1 sorted by (yr, yi), or null
-    // evaluation::circlesfirst: p, p' and the error scale of the points with
-    // cok[i] set, from evalcircles at the start of the sweep; null when the
-    // sweep has none
-    const double *cpr, *cpi, *cdr, *cdi, *ce;
+    // evaluation::circlesfirst: p, p', the error scale and the bound of the
+    // points with cok[i] set, from evalcircles at the start of the sweep;
+    // null when the sweep has none
+    const double *cpr, *cpi, *cdr, *cdi, *ce, *cb;
     const char *cok;
     const noisetable *noise; // nearnoise's answers at high degree, or null
 };
@@ -204,7 +204,14 @@ VQ_INLINE void correct(const sweepdata &s, int i, double nr, double ni,
         return;
     double mc = std::fabs(cr) + std::fabs(ci);
     double mx = std::fabs(xr) + std::fabs(xi);
-    const bool fromcircle = !Free && s.phase[i] == PLAIN && s.cok && s.cok[i];
+    // In the sweeps on circles every plain point (from the circles or, where
+    // none serves it, from Horner) goes on in the plain phase until its
+    // correction stalls or its value reaches the noise: a point no circle
+    // serves hands over to the compensated evaluation at PLAINREL otherwise,
+    // and then takes about ten compensated sweeps (n terms each, and the
+    // noise rule's n more) while the others close in (measured at degree
+    // 10^5: 0.8 n compensated evaluations of such points).
+    const bool fromcircle = !Free && s.phase[i] == PLAIN && s.cfg->eval == evaluation::circlesfirst;
     if (s.phase[i] == PLAIN) {
         // A plain correction that has stopped shrinking while it is small is
         // made of rounding: the compensated evaluation takes over.  For a
@@ -307,8 +314,24 @@ VQ_INLINE void correct(const sweepdata &s, int i, double nr, double ni,
     }
 }
 
+// Whether the circles' value at point i (in the compensated phase) may stand
+// for the compensated evaluation: its bound b moves the Newton correction
+// p / p' by at most about b / |p'| (to first order; p' from the circles is
+// accurate to far more than the few digits this needs), and that is at most
+// CIRCLESTEPULPS units of |z|.  |p'| >= l1(p') / sqrt 2.
+bool circleaccurate(const sweepdata &s, int i)
+{
+    if (!s.cb)
+        return false;
+    double md = std::fabs(s.cdr[i]) + std::fabs(s.cdi[i]);
+    double mx = std::fabs(s.yr[i]) + std::fabs(s.yi[i]);
+    return s.cb[i] * 1.4142136 <= CIRCLESTEPULPS * UNIT * mx * md && std::isfinite(md) &&
+           std::isfinite(s.cpr[i] + s.cpi[i]);
+}
+
 // The lists of one range of a sweep (plain inside and outside the unit
-// disk, compensated, compensated pair, plain from the circles), each of at
+// disk, compensated, compensated pair, plain and compensated from the circles),
+// each of at
 // most the range's length, in one buffer that keeps its size from sweep to
 // sweep: filled by index, without push_back's test of the capacity.
 struct scratch {
@@ -416,14 +439,15 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
 {
     const int n = s.n;
     const std::size_t len = static_cast<std::size_t>(hi - lo);
-    if (w.buf.size() < 5 * len)
-        w.buf.resize(5 * len);
-    pointlist plain[2], comp, pairs, circ;
+    if (w.buf.size() < 6 * len)
+        w.buf.resize(6 * len);
+    pointlist plain[2], comp, pairs, circ, circcomp;
     plain[0].p = w.buf.data();
     plain[1].p = plain[0].p + len;
     comp.p = plain[1].p + len;
     pairs.p = comp.p + len;
     circ.p = pairs.p + len;
+    circcomp.p = circ.p + len;
     for (int t = lo; t < hi; t++) {
         int i = s.list[t];
         if (!Free && s.phase[i] == PLAIN && s.cok && s.cok[i]) {
@@ -431,6 +455,9 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
         } else if (s.phase[i] == PLAIN) {
             double m = s.yr[i] * s.yr[i] + s.yi[i] * s.yi[i];
             plain[m > 1 ? 1 : 0].add(i);
+        } else if (!Free && s.phase[i] == COMPENSATED && s.cok && s.cok[i] &&
+                   circleaccurate(s, i)) {
+            circcomp.add(i);
         } else if (s.phase[i] == COMPENSATED) {
             comp.add(i);
         } else {
@@ -509,6 +536,22 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
         smithdiv(pr, pi, dr, di, qr, qi);
         correct<Free>(s, i, qr, qi);
     }
+    // Compensated-phase points whose value from the circles is as good as
+    // the compensated one for their step (circleaccurate): the same rules
+    // as after compensatedgroup's evaluation.
+    for (std::size_t t = 0; t < circcomp.size; t++) {
+        int i = circcomp.p[t];
+        double pr = s.cpr[i], pi = s.cpi[i], dr = s.cdr[i], di = s.cdi[i];
+        double mp = std::fabs(pr) + std::fabs(pi);
+        if (mp == 0 || (s.cfg->stop.noisefirst &&
+                        noisy(s, s.yr[i], s.yi[i], mp, 0, NOISESTOP))) {
+            s.state[i] = STOPPED;
+            continue;
+        }
+        double qr, qi;
+        smithdiv(pr, pi, dr, di, qr, qi);
+        correct<Free>(s, i, qr, qi, mp, 0);
+    }
     for (int pair = 0; pair < 2; pair++) {
         const pointlist &l = pair ? pairs : comp;
         for (std::size_t t = 0; t < l.size; t += 4)
@@ -564,9 +607,12 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
               : cfg.eval == evaluation::compensated        ? COMPENSATED
                                                            : PAIR);
     // The circles' values (evaluation::circlesfirst), per point.
-    std::vector<double> cv(circles ? 5 * sz : 0);
+    std::vector<double> cv(circles ? 6 * sz : 0);
     std::vector<char> cok(circles ? sz : 0);
     std::vector<int> cl;
+    // What the circles keep from sweep to sweep (their FFTs depend on the
+    // coefficients only).
+    circlecache ccache;
     // The points all FREE for good and none of the rules that look at kinds,
     // circles or other points' places: the sweeps' plainest form (the first
     // sweeps of the complex path below THREADMIN).
@@ -606,7 +652,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     multipole tree;
     s.landorder = nullptr;
     std::vector<int> landorder;
-    s.cpr = s.cpi = s.cdr = s.cdi = s.ce = nullptr;
+    s.cpr = s.cpi = s.cdr = s.cdi = s.ce = s.cb = nullptr;
     s.cok = nullptr;
     std::unique_ptr<noisetable> noise;
     if (n >= NOISETABLEMIN)
@@ -660,22 +706,33 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         if (cfg.sum == pairsum::multipole && cfg.jacobi && m >= FASTSUMPOINTS &&
             tree.build(n, yr, yi, nt))
             s.tree = &tree;
-        // The plain values of this sweep's points from the circles.
+        // The values of this sweep's plain and compensated points from the
+        // circles, with their bounds.
         s.cok = nullptr;
         if (circles && cfg.jacobi) {
             cl.clear();
-            for (int i : list)
-                if (phase[i] == PLAIN)
+            for (int i : list) {
+                cok[i] = 0;
+                if (phase[i] == PLAIN || phase[i] == COMPENSATED)
                     cl.push_back(i);
+            }
             if (static_cast<int>(cl.size()) >= FASTEVALPOINTS) {
+                // With the bound always: the circles' values are kept from
+                // sweep to sweep (circlecache), and a value kept without
+                // its bound would have to be formed again once the points
+                // reach the compensated phase.
+                const bool bound = true;
                 double *v = cv.data();
-                evalcircles(n, ar, ai, yr, yi, cl.data(), static_cast<int>(cl.size()), v,
-                            v + sz, v + 2 * sz, v + 3 * sz, v + 4 * sz, cok.data(), nt);
-                s.cpr = v;
-                s.cpi = v + sz;
-                s.cdr = v + 2 * sz;
-                s.cdi = v + 3 * sz;
-                s.ce = v + 4 * sz;
+                circleout out{v, v + sz, v + 2 * sz, v + 3 * sz, v + 4 * sz,
+                              bound ? v + 5 * sz : nullptr, cok.data()};
+                evalcircles(n, ar, ai, yr, yi, cl.data(), static_cast<int>(cl.size()), out, nt,
+                            &ccache);
+                s.cpr = out.pr;
+                s.cpi = out.pi;
+                s.cdr = out.dr;
+                s.cdi = out.di;
+                s.ce = out.e;
+                s.cb = out.bound;
                 s.cok = cok.data();
             }
         }

@@ -36,9 +36,11 @@ enum class evaluation : char {
     // with a plain derivative
     plainfirst,
     // as plainfirst, but at the start of each Jacobi sweep where at least
-    // FASTEVALPOINTS points are in the plain phase their values come from
-    // the circles' FFTs and Taylor sums (circleeval.h), Horner only for the
-    // points no circle serves
+    // FASTEVALPOINTS points are in the plain or compensated phase their
+    // values come from the circles' FFTs and Taylor sums with their bound
+    // (circleeval.h): the plain points' always, the compensated points'
+    // where the bound leaves their step within CIRCLESTEPULPS units; Horner
+    // for the points no circle serves and the others
     circlesfirst,
     // compensated Horner with a plain derivative (ceval4)
     compensated,

@@ -147,6 +147,16 @@ constexpr int FASTEVALPOINTS = 1000;
 // above the circles' rounding, about 2^-43 of |z| at degree 100,000), or
 // when it reaches the circles' noise level; not at PLAINREL.
 constexpr double CIRCLESTALL = 0x1p-36;
+// With the circles, a point in the compensated phase takes its value from
+// them instead of the compensated Horner when their bound, over |p'|, is
+// at most CIRCLESTEPULPS units of |z|: the step it gives is then within
+// about that of the compensated one, well inside the 16 units promised
+// (docs/api.md), and the radii decide on the accuracy stage as before
+// (allradii forms the radius from Horner where the circles' one would ask
+// for it).  Measured at degree 50,000: the bound over |p'| is 0.2 to 1
+// unit for most random zeros (about 85 u / sqrt(n) in l1 terms), so at 1
+// unit 30 % of the points failed, fewer at 4.
+constexpr double CIRCLESTEPULPS = 4.0;
 // With the circles, a compensated step of at most QUICKULPS units of |z|
 // (and at most 2^-10 of the distance to the nearest other point) ends the
 // point's sweeps: the circles leave their points within a few units, from
@@ -327,14 +337,19 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
 //                 largest double
 //   [in]  tree    null, or the multipole tree of zr/zi: the product then
 //                 comes from its log sums, with their error bound
+//   [in]  pu      null, or per point an upper bound on |p(z_i)| (>= 0) to
+//                 take instead of the compensated evaluation, or -1
 void radii(int n, const double *ar, const double *ai, const double *zr,
            const double *zi, double *rad, int lo, int hi,
-           const multipole *tree = nullptr);
+           const multipole *tree = nullptr, const double *pu = nullptr);
 
 
 // allradii: radii for all n points, split over up to threads threads (one
 // per THREADWORK pair terms); from degree FASTRADIIMIN on (with fast) the
-// products from a multipole tree of the points.
+// products from a multipole tree of the points and |p(z_i)| from the
+// circles' evaluation with its bound (circleeval.h), the compensated
+// Horner for the points no circle serves and for those whose disk then
+// meets another.
 void allradii(int n, const double *ar, const double *ai, const double *zr,
               const double *zi, double *rad, unsigned threads, bool fast = true);
 
