@@ -75,6 +75,17 @@ int main(int argc, char **argv)
     corpus.push_back({cd(-0x1.15aef1fdfb5ap-328, -0x1.6b4cb5aa843ap-325),
                       cd(-0x1.0269660b45018p-88, 0x1.b2773a6d580a6p+345),
                       cd(-0x1.9deeffea2284ap-217, 0x1.7da1650b757cap-151)});
+    // Zeros from 2^-500 to 2^500, multiplied out: distances between the
+    // points outside [2^-480, 2^480], where the radii's products of
+    // distances scale them (two at a time in WebAssembly's SIMD, which hands
+    // such pairs to the scalar route).
+    std::vector<cd> wide{1};
+    for (double r : {1.0, 2.0, 3.0, 0x1p-500, 0x1p-499, 0x1p500, -0x1p499}) {
+        wide.push_back(0);
+        for (std::size_t k = wide.size() - 1; k > 0; k--)
+            wide[k] -= r * wide[k - 1];
+    }
+    corpus.push_back(wide);
 
     digest solver, front;
     for (const auto &p : corpus) {
