@@ -86,9 +86,11 @@ constexpr double SMAX = 1.9;
 // measured at degree 10^5 on 4 threads, load 34, in turns, 14.4 and 16.6 s
 // against 15.5 and 18.3 s for 64).
 constexpr int CIRCLEPOINTS = 16;
-// The most bytes of FFT buffers at once (one per thread): 256 MB, eight
-// threads' worth at degree 10^6 (N = 2^21).
-constexpr std::size_t FFTBYTES = std::size_t(1) << 28;
+// The most bytes of FFT buffers at once (one per thread, 24 N bytes with
+// the bound's block sums): 384 MB, seven threads' worth at degree 10^6
+// (N = 2^21); and the most bytes of the fresh circles' scaled coefficients
+// held at once.
+constexpr std::size_t FFTBYTES = std::size_t(3) << 27;
 // The cache of the circles' values also keeps the neighbouring grid point
 // of a point within NEARJ of the edge of its cell (in units of the grid's
 // spacing; the cell is [-1/2, 1/2]): measured at degree 10^5, a fifth of the
@@ -528,10 +530,11 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                 }
             }
         };
-        // Each thread holds one FFT buffer of 16 N bytes: no more threads than
-        // FFTBYTES of buffers allow, so that memory stays O(n) whatever the
-        // thread count.
-        unsigned room = static_cast<unsigned>(std::max<std::size_t>(1, FFTBYTES / (16 * N)));
+        // Each thread holds one FFT buffer of 16 N bytes (24 N with the
+        // bound): no more threads than FFTBYTES of buffers allow, so that
+        // memory stays O(n) whatever the thread count.
+        unsigned room = static_cast<unsigned>(
+            std::max<std::size_t>(1, FFTBYTES / ((bound ? 24 : 16) * N)));
         unsigned nth = std::min<unsigned>({std::max(threads, 1u), room,
                                            static_cast<unsigned>(std::max(tasks, 1))});
         if (nth <= 1)
