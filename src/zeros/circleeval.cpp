@@ -86,9 +86,11 @@ constexpr double SMAX = 1.9;
 // measured at degree 10^5 on 4 threads, load 34, in turns, 14.4 and 16.6 s
 // against 15.5 and 18.3 s for 64).
 constexpr int CIRCLEPOINTS = 16;
-// The most bytes of FFT buffers at once (one per thread): 256 MB, eight
-// threads' worth at degree 10^6 (N = 2^21).
-constexpr std::size_t FFTBYTES = std::size_t(1) << 28;
+// The most bytes of FFT buffers at once (one per thread, 24 N bytes with
+// the bound's block sums): 384 MB, seven threads' worth at degree 10^6
+// (N = 2^21); and the most bytes of the fresh circles' scaled coefficients
+// held at once.
+constexpr std::size_t FFTBYTES = std::size_t(3) << 27;
 // The cache of the circles' values also keeps the neighbouring grid point
 // of a point within NEARJ of the edge of its cell (in units of the grid's
 // spacing; the cell is [-1/2, 1/2]): measured at degree 10^5, a fifth of the
@@ -442,98 +444,106 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         tr[k] = w.r.h;
         ti[k] = w.i.h;
     }
-    // The fresh circles' scaled coefficients (16 n bytes each) and their
-    // FFTs: tasks (circle, m), each one FFT, writing F_m[j] of the circle's
-    // grid points, the block sums of the bound and A_m, the l1 sum of the
-    // FFT's inputs, into the circle's entry.
-    std::vector<std::vector<double>> br(tc.size()), bi(tc.size());
-    std::vector<std::vector<std::size_t>> gpos(tc.size()); // F[j] after fft
-    std::vector<int> use;                                   // usable ones
-    for (std::size_t u = 0; u < tc.size(); u++) {
-        circlecache::entry &en = cch.entries[circles[tc[u]].entry];
-        scalecircle(n, ar, ai, bits, en, br[u], bi[u]);
-        if (!en.usable) {
-            en.js.clear();
-            br[u].clear();
-            bi[u].clear();
-            continue;
-        }
-        const std::size_t nj = en.js.size();
-        en.fr.assign(nj * M, 0.0);
-        en.fi.assign(nj * M, 0.0);
-        en.fs.assign(bound ? nj * M : 0, 0.0f);
-        gpos[u].resize(nj);
-        for (std::size_t q = 0; q < nj; q++)
-            gpos[u][q] = bitreverse(static_cast<std::size_t>(en.js[q]), bits);
-        use.push_back(static_cast<int>(u));
-    }
-    // 1 / ((l + 1) n), rounded once each.
-    double inv[M];
-    for (int l = 0; l < M; l++)
-        inv[l] = 1 / (static_cast<double>(l + 1) * n);
-    const std::size_t block = std::min(N, FFTBLOCK);
-    int later = 0;
-    for (std::size_t len = block; len >= 2; len >>= 1)
-        later++;
-    const int tasks = static_cast<int>(use.size()) * M;
-    auto run = [&](int lo, int hi) {
-        std::vector<double> xr(N), xi(N), sums(bound ? N : 0);
-        for (int task = lo; task < hi; task++) {
-            const int u = use[task / M], mm = task % M;
+    // The fresh circles in batches whose scaled coefficients (16 n bytes
+    // each) take at most FFTBYTES together.
+    const std::size_t batch =
+        std::max<std::size_t>(1, FFTBYTES / (16 * (static_cast<std::size_t>(n) + 1)));
+    for (std::size_t b0 = 0; b0 < tc.size(); b0 += batch) {
+        const std::size_t b1 = std::min(tc.size(), b0 + batch);
+        // The fresh circles' scaled coefficients (16 n bytes each) and their
+        // FFTs: tasks (circle, m), each one FFT, writing F_m[j] of the circle's
+        // grid points, the block sums of the bound and A_m, the l1 sum of the
+        // FFT's inputs, into the circle's entry.
+        std::vector<std::vector<double>> br(tc.size()), bi(tc.size());
+        std::vector<std::vector<std::size_t>> gpos(tc.size()); // F[j] after fft
+        std::vector<int> use;                                   // usable ones
+        for (std::size_t u = b0; u < b1; u++) {
             circlecache::entry &en = cch.entries[circles[tc[u]].entry];
-            const std::vector<double> &cr = br[u], &ci = bi[u];
-            std::fill(xr.begin(), xr.end(), 0.0);
-            std::fill(xi.begin(), xi.end(), 0.0);
-            // x_k = b_k C(k, mm) n^-mm, the factor formed as
-            // prod_{l < mm} (k - l) inv[l] in increasing l.
-            double sum = 0;
-            for (int kk = 0; kk <= n; kk++) {
-                double f = 1;
-                for (int l = 0; l < mm; l++)
-                    f *= static_cast<double>(kk - l) * inv[l];
-                xr[kk] = cr[kk] * f;
-                xi[kk] = ci[kk] * f;
-                sum += std::fabs(xr[kk]) + std::fabs(xi[kk]);
+            scalecircle(n, ar, ai, bits, en, br[u], bi[u]);
+            if (!en.usable) {
+                en.js.clear();
+                br[u].clear();
+                bi[u].clear();
+                continue;
             }
-            en.a1[mm] = sum * (1 + 2 * (n + 2.0) * UNIT);
-            if (bound)
-                fft<true>(bits, xr, xi, tr, ti, sums.data());
-            else
-                fft<false>(bits, xr, xi, tr, ti, nullptr);
-            const std::vector<std::size_t> &gp = gpos[u];
-            for (std::size_t q = 0; q < gp.size(); q++) {
-                std::size_t at = q * M + static_cast<std::size_t>(mm);
-                en.fr[at] = xr[gp[q]];
-                en.fi[at] = xi[gp[q]];
-                if (bound) {
-                    // The blocks holding position gp[q], from the whole
-                    // array (len = N) down to the FFT's block, and that
-                    // block's sum for each later stage.
-                    double ssum = 0;
-                    for (std::size_t len = N; len > block; len >>= 1)
-                        ssum += sums[N / len - 1 + gp[q] / len];
-                    // Kept as a float rounded up (a bound may only grow).
-                    double v = ssum + later * sums[N / block - 1 + gp[q] / block];
-                    float f = static_cast<float>(v);
-                    if (static_cast<double>(f) < v)
-                        f = std::nextafter(f, HUGE_VALF);
-                    en.fs[at] = f;
+            const std::size_t nj = en.js.size();
+            en.fr.assign(nj * M, 0.0);
+            en.fi.assign(nj * M, 0.0);
+            en.fs.assign(bound ? nj * M : 0, 0.0f);
+            gpos[u].resize(nj);
+            for (std::size_t q = 0; q < nj; q++)
+                gpos[u][q] = bitreverse(static_cast<std::size_t>(en.js[q]), bits);
+            use.push_back(static_cast<int>(u));
+        }
+        // 1 / ((l + 1) n), rounded once each.
+        double inv[M];
+        for (int l = 0; l < M; l++)
+            inv[l] = 1 / (static_cast<double>(l + 1) * n);
+        const std::size_t block = std::min(N, FFTBLOCK);
+        int later = 0;
+        for (std::size_t len = block; len >= 2; len >>= 1)
+            later++;
+        const int tasks = static_cast<int>(use.size()) * M;
+        auto run = [&](int lo, int hi) {
+            std::vector<double> xr(N), xi(N), sums(bound ? N : 0);
+            for (int task = lo; task < hi; task++) {
+                const int u = use[task / M], mm = task % M;
+                circlecache::entry &en = cch.entries[circles[tc[u]].entry];
+                const std::vector<double> &cr = br[u], &ci = bi[u];
+                std::fill(xr.begin(), xr.end(), 0.0);
+                std::fill(xi.begin(), xi.end(), 0.0);
+                // x_k = b_k C(k, mm) n^-mm, the factor formed as
+                // prod_{l < mm} (k - l) inv[l] in increasing l.
+                double sum = 0;
+                for (int kk = 0; kk <= n; kk++) {
+                    double f = 1;
+                    for (int l = 0; l < mm; l++)
+                        f *= static_cast<double>(kk - l) * inv[l];
+                    xr[kk] = cr[kk] * f;
+                    xi[kk] = ci[kk] * f;
+                    sum += std::fabs(xr[kk]) + std::fabs(xi[kk]);
+                }
+                en.a1[mm] = sum * (1 + 2 * (n + 2.0) * UNIT);
+                if (bound)
+                    fft<true>(bits, xr, xi, tr, ti, sums.data());
+                else
+                    fft<false>(bits, xr, xi, tr, ti, nullptr);
+                const std::vector<std::size_t> &gp = gpos[u];
+                for (std::size_t q = 0; q < gp.size(); q++) {
+                    std::size_t at = q * M + static_cast<std::size_t>(mm);
+                    en.fr[at] = xr[gp[q]];
+                    en.fi[at] = xi[gp[q]];
+                    if (bound) {
+                        // The blocks holding position gp[q], from the whole
+                        // array (len = N) down to the FFT's block, and that
+                        // block's sum for each later stage.
+                        double ssum = 0;
+                        for (std::size_t len = N; len > block; len >>= 1)
+                            ssum += sums[N / len - 1 + gp[q] / len];
+                        // Kept as a float rounded up (a bound may only grow).
+                        double v = ssum + later * sums[N / block - 1 + gp[q] / block];
+                        float f = static_cast<float>(v);
+                        if (static_cast<double>(f) < v)
+                            f = std::nextafter(f, HUGE_VALF);
+                        en.fs[at] = f;
+                    }
                 }
             }
-        }
-    };
-    // Each thread holds one FFT buffer of 16 N bytes: no more threads than
-    // FFTBYTES of buffers allow, so that memory stays O(n) whatever the
-    // thread count.
-    unsigned room = static_cast<unsigned>(std::max<std::size_t>(1, FFTBYTES / (16 * N)));
-    unsigned nth = std::min<unsigned>({std::max(threads, 1u), room,
-                                       static_cast<unsigned>(std::max(tasks, 1))});
-    if (nth <= 1)
-        run(0, tasks);
-    else
-        parallelfor(nth, tasks, run);
-    br.clear();
-    bi.clear();
+        };
+        // Each thread holds one FFT buffer of 16 N bytes (24 N with the
+        // bound): no more threads than FFTBYTES of buffers allow, so that
+        // memory stays O(n) whatever the thread count.
+        unsigned room = static_cast<unsigned>(
+            std::max<std::size_t>(1, FFTBYTES / ((bound ? 24 : 16) * N)));
+        unsigned nth = std::min<unsigned>({std::max(threads, 1u), room,
+                                           static_cast<unsigned>(std::max(tasks, 1))});
+        if (nth <= 1)
+            run(0, tasks);
+        else
+            parallelfor(nth, tasks, run);
+        br.clear();
+        bi.clear();
+    }
     // 1 / M!, rounded up by 2^-40 (the terms (5) of the bound).
     double invfact = 1;
     for (int l = 2; l <= M; l++)
