@@ -562,16 +562,27 @@ TEST(Clusters, KeptDisksAreThoseFormedAnew)
     }
 }
 
+// The first sweeps split over threads, and (with a budget of one sweep,
+// which leaves almost every point to them) the fall-back sweeps too.
 TEST(FindZeros, SameBitsForAnyThreadCount)
 {
-    poly p = randompoly(4100, false, 40);
-    vq::options opt;
-    opt.threads = 1;
-    vq::result one = vq::find_zeros(p, opt);
-    EXPECT_EQ(one.st, vq::status::verified);
-    for (unsigned t : {2u, 3u, 0u}) {
-        opt.threads = t;
-        EXPECT_TRUE(samebits(vq::find_zeros(p, opt), one)) << t << " threads";
+    struct Row {
+        int degree, seed, budget;
+    } rows[] = {{4100, 40, 100}, {1500, 41, 1}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.degree);
+        poly p = randompoly(r.degree, false, r.seed);
+        vq::options opt;
+        opt.max_sweeps = r.budget;
+        opt.threads = 1;
+        vq::result one = vq::find_zeros(p, opt);
+        EXPECT_EQ(one.st, vq::status::verified);
+        if (r.budget < 100)
+            EXPECT_GT(one.sweeps, r.budget); // the fall-back ran
+        for (unsigned t : {2u, 3u, 0u}) {
+            opt.threads = t;
+            EXPECT_TRUE(samebits(vq::find_zeros(p, opt), one)) << t << " threads";
+        }
     }
 }
 

@@ -30,7 +30,7 @@ int polishcomplex(int n, const double *ar, const double *ai, double *zr,
     // (n^2 work on one thread: 37 s of 58 s for 1 + z + ... + z^49,999,
     // whose first sweeps leave 258 of its points moving).
     if (sweeps >= maxsweeps && maxsweeps > 0)
-        sweeps += sweep(n, ar, ai, zr, zi, nullptr, state.data(), fallback(),
+        sweeps += sweep(n, ar, ai, zr, zi, nullptr, state.data(), fallback(n, threads),
                         maxsweeps + n / 4, left);
     return sweeps;
 }

@@ -37,13 +37,19 @@ sweepconfig firstsweeps(int n, unsigned threads)
     return c;
 }
 
-sweepconfig fallback()
+sweepconfig fallback(int n, unsigned threads)
 {
     // The points left moving are near zeros where p' cancels as badly as p
     // (far from the origin, or of high condition): both compensated, no
     // plain phase; a correction that stalls ends the point whatever its
-    // size once the value is at its rounding level.
+    // size once the value is at its rounding level.  From THREADMIN on the
+    // sweeps are Jacobi, as the first sweeps are, and split over the
+    // threads: each point left costs a compensated evaluation of degree n,
+    // and in turn on one thread they were most of the call where many are
+    // left (258 points, 106 sweeps, 19 s of 22 s for 1 + z + ... + z^49,999).
     sweepconfig c;
+    c.jacobi = n >= THREADMIN;
+    c.threads = c.jacobi ? std::max(threads, 1u) : 1u;
     c.eval = evaluation::compensatedpair;
     c.sum = pairsum::lanes;
     c.stop.noisefirst = true;
@@ -736,7 +742,10 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
                 s.cok = cok.data();
             }
         }
-        double pairs = static_cast<double>(m) * n / THREADWORK;
+        // A point whose value and derivative are both compensated costs
+        // about COMPWORK pair terms a coefficient.
+        double weight = cfg.eval == evaluation::compensatedpair ? COMPWORK : 1.0;
+        double pairs = weight * m * n / THREADWORK;
         unsigned use = pairs < nt ? static_cast<unsigned>(pairs) : nt;
         if (use <= 1 && free) {
             sweepfree(s, 0, m, work);

@@ -115,14 +115,14 @@ struct sweepconfig {
 // points meet on the axis).  firstsweeps: the sweeps from the
 // starting points, plain double first, Jacobi from degree THREADMIN on.
 // fallback: the points still moving when the first sweeps used their
-// budget, value and derivative compensated; it alone stops a point on its
+// budget, value and derivative compensated, Jacobi from THREADMIN on; it alone stops a point on its
 // value before the correction (noisefirst, convbefore) and lets a stall of
 // any size end a point (measured: with the first sweeps' rules the Kameny
 // polynomial of degree 14, c = 1e140, is left unverified after 1,041
 // sweeps).  foldedsweeps: the real path's sweeps of real points and upper
 // members of pairs, stagnating or not.
 sweepconfig firstsweeps(int n, unsigned threads);
-sweepconfig fallback();
+sweepconfig fallback(int n, unsigned threads);
 sweepconfig foldedsweeps(bool stagnate);
 
 // sweep: Aberth-Ehrlich sweeps over the moving points of a set.

@@ -115,6 +115,12 @@ constexpr int THREADMIN = 1000;
 // the scheduling of a thread cost more than its share (measured at degree
 // 1,000 on a loaded machine: 20 ms on one thread, 48 ms on four).
 constexpr double THREADWORK = 0x1p22;
+// What a point of the fall-back sweeps (value and derivative compensated)
+// counts for in that rule, in pair terms a coefficient: an estimate, set
+// low so that no sweep is split finer than it pays.  Measured, all cores:
+// 1 + z + ... + z^49,999 (258 points left to the fall-back) 21.2 s with
+// the fall-back on one thread, 16.3 s Jacobi at weight 1, 7.3 s at 4.
+constexpr double COMPWORK = 4.0;
 // A threaded Jacobi sweep hands its points out in about SWEEPCHUNKS chunks
 // per thread, taken by each thread as it finishes its last: the points of
 // one sweep differ in cost by a factor of n (a value from the circles
