@@ -577,8 +577,9 @@ TEST(FindZeros, SameBitsForAnyThreadCount)
         opt.threads = 1;
         vq::result one = vq::find_zeros(p, opt);
         EXPECT_EQ(one.st, vq::status::verified);
-        if (r.budget < 100)
+        if (r.budget < 100) {
             EXPECT_GT(one.sweeps, r.budget); // the fall-back ran
+        }
         for (unsigned t : {2u, 3u, 0u}) {
             opt.threads = t;
             EXPECT_TRUE(samebits(vq::find_zeros(p, opt), one)) << t << " threads";
