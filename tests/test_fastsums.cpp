@@ -599,6 +599,19 @@ TEST(ParallelChunks, EveryIndexOnceAndFailuresPassedOn)
 
 using cd = std::complex<double>;
 
+// A polynomial of degree n with independent complex Gaussian coefficients
+// drawn from g (real part first), the same for a seed on every build.
+std::vector<cd> gaussianpoly(int n, std::mt19937_64 &g)
+{
+    std::normal_distribution<double> gauss(0, 1);
+    std::vector<cd> p(n + 1);
+    for (cd &x : p) {
+        double re = gauss(g);
+        x = cd(re, gauss(g));
+    }
+    return p;
+}
+
 // For each point x_i: how many of the disks (c_j, r_j) meet the disk
 // (x_i, s_i) (s_i = 0: hold the point), by a window in the real part.
 std::vector<int> meetings(const std::vector<cd> &x, const std::vector<double> &s,
@@ -665,12 +678,7 @@ TEST(FastRoute, AgreesWithTheQuadraticOne)
     using vq::detail::route;
     const int n = 20500;
     std::mt19937_64 g(21);
-    std::normal_distribution<double> gauss(0, 1);
-    std::vector<cd> p(n + 1);
-    for (cd &x : p) {
-        double re = gauss(g);
-        x = cd(re, gauss(g));
-    }
+    std::vector<cd> p = gaussianpoly(n, g);
     vq::options opt;
     opt.threads = 4;
     vq::result a = vq::detail::find_zeros_route(p.data(), p.size(), opt, route::automatic);
@@ -711,19 +719,14 @@ long double pbelow(const std::vector<double> &ar, const std::vector<double> &ai,
 // The radii above the crossover, where |p(z_i)| comes from the circles
 // with their bound: each at least the Weierstrass quantity
 // n |p(z_i)| / (|a_0| prod |z_i - z_j|), formed here with a lower bound on
-// |p| (pbelow) and the product in long double rounded up.  At the zeros as found (|p| at its rounding, the bound the larger
-// part) and moved by 2^-53 and 2^-45 of their modulus (|p| about the bound,
+// |p| (pbelow) and the product in long double rounded up.  At the zeros as
+// found (|p| at its rounding, the bound the larger part) and moved by 2^-53 and 2^-45 of their modulus (|p| about the bound,
 // and far above it); the radii from Horner alone as the yardstick of use.
 TEST(FastRoute, RadiiBoundTheWeierstrassCorrection)
 {
     const int n = 13000;
     std::mt19937_64 g(13);
-    std::normal_distribution<double> gauss(0, 1);
-    std::vector<cd> p(n + 1);
-    for (cd &x : p) {
-        double re = gauss(g);
-        x = cd(re, gauss(g));
-    }
+    std::vector<cd> p = gaussianpoly(n, g);
     vq::options opt;
     opt.threads = 4;
     vq::result r = vq::find_zeros(p, opt);
