@@ -163,6 +163,28 @@ bool landsonother(const sweepdata &s, int i, double yr, double yi)
     return false;
 }
 
+// The pair sum of a free point formed ahead of its correction: a group's
+// four sums are formed side by side (their chains overlap) from the points
+// as they were when the group began, so that a group is Jacobi within and
+// Gauss-Seidel between groups.  S and, for the stall rule, the least
+// squared distance to another point.
+struct groupsum {
+    double sr, si, near;
+};
+
+// The pair sums of the first cnt points of list p (Near: with the stall
+// rule's distance), ahead of their corrections.
+template <bool Near>
+VQ_INLINE void groupsums(const sweepdata &s, const int *p, std::size_t cnt, groupsum *g)
+{
+    for (std::size_t v = 0; v < cnt; v++) {
+        int i = p[v];
+        g[v].near = HUGE_VAL;
+        lanes::aberthsumt<Near>(s.n, s.np, s.yr, s.yi, s.yr[i], s.yi[i], g[v].sr, g[v].si,
+                                g[v].near);
+    }
+}
+
 // Moves point i by its Aberth correction from its Newton quotient, given as
 // the fraction (pr + i pi) / (dr + i di), and judges every stop rule of
 // s.cfg; mp 2^e is |p| (l1 of the parts) of the compensated evaluation, used
@@ -174,7 +196,7 @@ bool landsonother(const sweepdata &s, int i, double yr, double yi)
 // tests of those are left out.
 template <bool Free>
 VQ_INLINE void correct(const sweepdata &s, int i, double pr, double pi, double dr,
-                       double di, double mp = 0, int e = 0)
+                       double di, double mp = 0, int e = 0, const groupsum *pre = nullptr)
 {
     const stoprules &r = s.cfg->stop;
     const int n = s.n;
@@ -215,7 +237,11 @@ VQ_INLINE void correct(const sweepdata &s, int i, double pr, double pi, double d
     pairsum how = Free ? pairsum::lanes : s.cfg->sum;
     if (how == pairsum::multipole && !s.tree)
         how = pairsum::lanes;
-    switch (how) {
+    if (Free && pre) {
+        sr = pre->sr;
+        si = pre->si;
+        near = pre->near;
+    } else switch (how) {
     case pairsum::multipole: {
         // The stall rule takes near as it comes: a lower bound on the
         // nearest distance, exact when the nearest point is in a box near
@@ -477,6 +503,12 @@ VQ_INLINE void compensatedgroup(const sweepdata &s, const pointlist &l,
     for (std::size_t v = 0; v < 4; v++)
         g[v] = l.p[t + std::min(v, cnt - 1)];
     evalgroup(s, g, pair, vr, vi, wr, wi, ve, shift, vbad);
+    // In the compensated phase the stall rule needs the distance.
+    groupsum gs[4];
+    if (Free && s.cfg->stop.stallnear)
+        groupsums<true>(s, l.p + t, cnt, gs);
+    else if (Free)
+        groupsums<false>(s, l.p + t, cnt, gs);
     for (std::size_t v = 0; v < cnt; v++) {
         int i = l.p[t + v];
         if (vbad[v] != 0)
@@ -504,10 +536,11 @@ VQ_INLINE void compensatedgroup(const sweepdata &s, const pointlist &l,
             } else {
                 smithdiv(pr, pi, dr, di, qr, qi);
             }
-            correct<Free>(s, i, sc2(qr, shift[v]), sc2(qi, shift[v]), 1.0, 0.0, mp, ve[v]);
+            correct<Free>(s, i, sc2(qr, shift[v]), sc2(qi, shift[v]), 1.0, 0.0, mp, ve[v],
+                          Free ? &gs[v] : nullptr);
             continue;
         }
-        correct<Free>(s, i, pr, pi, dr, di, mp, ve[v]);
+        correct<Free>(s, i, pr, pi, dr, di, mp, ve[v], Free ? &gs[v] : nullptr);
     }
 }
 
@@ -566,6 +599,9 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                 lanes::plain4at(n, s.ar, s.ai, s.am, xr, xi, mx, pr, pi, dr, di, e);
             else
                 lanes::plain4at(n, s.rr, s.ri, s.rm, xr, xi, mx, pr, pi, dr, di, e);
+            groupsum gs[4];
+            if (Free)
+                groupsums<false>(s, l.p + t, cnt, gs);
             for (std::size_t v = 0; v < cnt; v++) {
                 int i = l.p[t + v];
                 double mp = std::fabs(pr[v]) + std::fabs(pi[v]);
@@ -594,7 +630,7 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                     comp.add(i);
                     continue;
                 }
-                correct<Free>(s, i, nr, ni, dr[v], di[v]);
+                correct<Free>(s, i, nr, ni, dr[v], di[v], 0, 0, Free ? &gs[v] : nullptr);
             }
         }
     }
