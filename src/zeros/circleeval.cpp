@@ -64,6 +64,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace vq {
@@ -207,30 +208,84 @@ struct powertable {
     }
 };
 
+// The twiddles of the FFT: omega^k for k < N/2 (r, i), read with a stride
+// by the stages longer than FFTBLOCK, and for each shorter stage of length
+// len its own copy of omega^(k N / len), k < len / 2, at offset len / 2 - 1
+// of (sr, si), so that the stages run in cache read them in order.  The
+// copies are the same doubles.
+struct twiddles {
+    std::vector<double> r, i, sr, si;
+};
+
+// Four doubles taken together: every operation on them is the IEEE
+// operation on each element (one AVX register in the FMA clone, two SSE2
+// registers in the default one, scalars elsewhere), so a butterfly done four
+// at a time gives the bits of the same butterfly done alone.
+typedef double f4 __attribute__((vector_size(32)));
+typedef long long f4i __attribute__((vector_size(32)));
+
 // The FFT of length N = 2^bits, F[j] = sum_k x_k omega^(jk), in place, by
 // decimation in frequency (radix 2): the input in natural order, F[j] left
 // at position bitreverse(j), so that no permutation pass is made (the
-// caller reads the few entries it needs there).  tr/ti[k] = omega^k for
-// k < N/2.  The stages longer than FFTBLOCK pass over the whole array, the
-// shorter ones run block by block while the block is in cache: only the
-// order of independent butterflies depends on that, each butterfly is the
-// same operations on the same inputs, so the result has the same bits on
-// every build.
+// caller reads the few entries it needs there).  The stages longer than
+// FFTBLOCK pass over the whole array, the shorter ones run block by block
+// while the block is in cache: only the order of independent butterflies
+// depends on that, each butterfly is the same operations on the same inputs,
+// so the result has the same bits on every build.  Four neighbouring
+// butterflies of a stage run as one in vectors (elementwise the same
+// operations).
 //
 // With sums (the bound), the stage also writes, for each block [i, i + len)
 // it transforms, the sum of the l1 magnitudes of the block's inputs into
-// sums[N / len - 1 + i / len] (the term kappa S of (3)).
+// sums[N / len - 1 + i / len] (the term kappa S of (3)), added in increasing
+// k whether the butterflies run alone or four at a time.
 template <bool SUMS>
-void stage(std::size_t N, std::size_t len, std::size_t from, std::size_t to,
-           std::vector<double> &xr, std::vector<double> &xi,
-           const std::vector<double> &tr, const std::vector<double> &ti, double *sums)
+VQ_INLINE void stage(std::size_t N, std::size_t len, std::size_t from, std::size_t to,
+                     double *xr, double *xi, const twiddles &tw, double *sums)
 {
     const std::size_t half = len >> 1, step = N / len;
+    const bool own = len <= FFTBLOCK;
+    const double *tr = own ? &tw.sr[half - 1] : tw.r.data();
+    const double *ti = own ? &tw.si[half - 1] : tw.i.data();
+    const std::size_t ts = own ? 1 : step;
     for (std::size_t i = from; i < to; i += len) {
-        double *ar = &xr[i], *ai = &xi[i], *br = &xr[i + half], *bi = &xi[i + half];
+        double *ar = xr + i, *ai = xi + i, *br = xr + i + half, *bi = xi + i + half;
         double mag = 0;
-        for (std::size_t k = 0; k < half; k++) {
-            double wr = tr[k * step], wi = ti[k * step];
+        std::size_t k = 0;
+        if (half >= 4) {
+            for (; k < half; k += 4) {
+                f4 wr, wi, ur, ui, vr, vi;
+                if (ts == 1) {
+                    std::memcpy(&wr, tr + k, sizeof wr);
+                    std::memcpy(&wi, ti + k, sizeof wi);
+                } else {
+                    wr = (f4){tr[k * ts], tr[(k + 1) * ts], tr[(k + 2) * ts], tr[(k + 3) * ts]};
+                    wi = (f4){ti[k * ts], ti[(k + 1) * ts], ti[(k + 2) * ts], ti[(k + 3) * ts]};
+                }
+                std::memcpy(&ur, ar + k, sizeof ur);
+                std::memcpy(&ui, ai + k, sizeof ui);
+                std::memcpy(&vr, br + k, sizeof vr);
+                std::memcpy(&vi, bi + k, sizeof vi);
+                if (SUMS) {
+                    // |x| by clearing the sign bits, as fabs does.
+                    const f4i sign = (f4i)(f4){-0.0, -0.0, -0.0, -0.0};
+                    const f4 t = ((f4)((f4i)ur & ~sign) + (f4)((f4i)ui & ~sign)) +
+                                 ((f4)((f4i)vr & ~sign) + (f4)((f4i)vi & ~sign));
+                    mag += t[0];
+                    mag += t[1];
+                    mag += t[2];
+                    mag += t[3];
+                }
+                const f4 sr = ur + vr, si = ui + vi, dr = ur - vr, di = ui - vi;
+                const f4 pr = dr * wr - di * wi, pi = dr * wi + di * wr;
+                std::memcpy(ar + k, &sr, sizeof sr);
+                std::memcpy(ai + k, &si, sizeof si);
+                std::memcpy(br + k, &pr, sizeof pr);
+                std::memcpy(bi + k, &pi, sizeof pi);
+            }
+        }
+        for (; k < half; k++) {
+            double wr = tr[k * ts], wi = ti[k * ts];
             double ur = ar[k], ui = ai[k], vr = br[k], vi = bi[k];
             if (SUMS)
                 mag += (std::fabs(ur) + std::fabs(ui)) + (std::fabs(vr) + std::fabs(vi));
@@ -252,18 +307,28 @@ void stage(std::size_t N, std::size_t len, std::size_t from, std::size_t to,
 // (|a + b|, |(a - b) w| <= (|a| + |b|) (1 + kappa)), so the block's sum at
 // its first stage, times (1 + kappa)^s, stands for the s-th stage after it.
 template <bool SUMS>
-void fft(int bits, std::vector<double> &xr, std::vector<double> &xi,
-         const std::vector<double> &tr, const std::vector<double> &ti, double *sums)
+VQ_INLINE void fftstages(int bits, double *xr, double *xi, const twiddles &tw, double *sums)
 {
     const std::size_t N = std::size_t(1) << bits;
     const std::size_t block = std::min(N, FFTBLOCK);
     for (std::size_t len = N; len > block; len >>= 1)
-        stage<SUMS>(N, len, 0, N, xr, xi, tr, ti, sums);
+        stage<SUMS>(N, len, 0, N, xr, xi, tw, sums);
     for (std::size_t b = 0; b < N; b += block) {
-        stage<SUMS>(N, block, b, b + block, xr, xi, tr, ti, sums);
+        stage<SUMS>(N, block, b, b + block, xr, xi, tw, sums);
         for (std::size_t len = block / 2; len >= 2; len >>= 1)
-            stage<false>(N, len, b, b + block, xr, xi, tr, ti, nullptr);
+            stage<false>(N, len, b, b + block, xr, xi, tw, nullptr);
     }
+}
+
+// fftstages without and with the bound's sums, each in an FMA clone and a
+// default one (no vector type crosses the call).
+VQ_CLONES void fftplain(int bits, double *xr, double *xi, const twiddles &tw)
+{
+    fftstages<false>(bits, xr, xi, tw, nullptr);
+}
+VQ_CLONES void fftsums(int bits, double *xr, double *xi, const twiddles &tw, double *sums)
+{
+    fftstages<true>(bits, xr, xi, tw, sums);
 }
 
 // The position of F[j] after fft: j with its low `bits` bits reversed.
@@ -438,11 +503,23 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
     for (int k = 0; k < static_cast<int>(circles.size()); k++)
         if (circles[k].fresh)
             tc.push_back(k);
-    std::vector<double> tr(tc.empty() ? 0 : N / 2), ti(tr.size());
-    for (std::size_t k = 0; k < tr.size(); k++) {
-        cdw w = omega.at(k, cdwmul);
-        tr[k] = w.r.h;
-        ti[k] = w.i.h;
+    twiddles tw;
+    if (!tc.empty()) {
+        tw.r.resize(N / 2);
+        tw.i.resize(N / 2);
+        for (std::size_t k = 0; k < N / 2; k++) {
+            cdw w = omega.at(k, cdwmul);
+            tw.r[k] = w.r.h;
+            tw.i[k] = w.i.h;
+        }
+        const std::size_t block = std::min(N, FFTBLOCK);
+        tw.sr.resize(block - 1);
+        tw.si.resize(block - 1);
+        for (std::size_t len = block; len >= 2; len >>= 1)
+            for (std::size_t k = 0; k < len / 2; k++) {
+                tw.sr[len / 2 - 1 + k] = tw.r[k * (N / len)];
+                tw.si[len / 2 - 1 + k] = tw.i[k * (N / len)];
+            }
     }
     // The fresh circles in batches whose scaled coefficients (16 n bytes
     // each) take at most FFTBYTES together.
@@ -505,9 +582,9 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                 }
                 en.a1[mm] = sum * (1 + 2 * (n + 2.0) * UNIT);
                 if (bound)
-                    fft<true>(bits, xr, xi, tr, ti, sums.data());
+                    fftsums(bits, xr.data(), xi.data(), tw, sums.data());
                 else
-                    fft<false>(bits, xr, xi, tr, ti, nullptr);
+                    fftplain(bits, xr.data(), xi.data(), tw);
                 const std::vector<std::size_t> &gp = gpos[u];
                 for (std::size_t q = 0; q < gp.size(); q++) {
                     std::size_t at = q * M + static_cast<std::size_t>(mm);
