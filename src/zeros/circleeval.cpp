@@ -331,6 +331,45 @@ VQ_CLONES void fftsums(int bits, double *xr, double *xi, const twiddles &tw, dou
     fftstages<true>(bits, xr, xi, tw, sums);
 }
 
+// taylorinputs: the inputs of the mm-th FFT, x_k = b_k C(k, mm) n^-mm for
+// k <= n, the factor formed as prod_{l < mm} (k - l) inv[l] in increasing l
+// (inv[l] = fl(1 / ((l + 1) n))), into xr, xi; returns sum_k |Re x_k| +
+// |Im x_k| added in increasing k.  Four k at a time in vectors, each element
+// the same operations as alone (k - l is exact), so the same bits.
+VQ_CLONES double taylorinputs(int n, int mm, const double *inv, const double *cr,
+                              const double *ci, double *xr, double *xi)
+{
+    double sum = 0;
+    int kk = 0;
+    for (; kk + 3 <= n; kk += 4) {
+        const double k0 = kk;
+        const f4 kv = {k0, k0 + 1, k0 + 2, k0 + 3};
+        f4 f = {1, 1, 1, 1}, br, bi;
+        for (int l = 0; l < mm; l++)
+            f *= (kv - static_cast<double>(l)) * inv[l];
+        std::memcpy(&br, cr + kk, sizeof br);
+        std::memcpy(&bi, ci + kk, sizeof bi);
+        const f4 vr = br * f, vi = bi * f;
+        std::memcpy(xr + kk, &vr, sizeof vr);
+        std::memcpy(xi + kk, &vi, sizeof vi);
+        const f4i sign = (f4i)(f4){-0.0, -0.0, -0.0, -0.0};
+        const f4 t = (f4)((f4i)vr & ~sign) + (f4)((f4i)vi & ~sign);
+        sum += t[0];
+        sum += t[1];
+        sum += t[2];
+        sum += t[3];
+    }
+    for (; kk <= n; kk++) {
+        double f = 1;
+        for (int l = 0; l < mm; l++)
+            f *= static_cast<double>(kk - l) * inv[l];
+        xr[kk] = cr[kk] * f;
+        xi[kk] = ci[kk] * f;
+        sum += std::fabs(xr[kk]) + std::fabs(xi[kk]);
+    }
+    return sum;
+}
+
 // The position of F[j] after fft: j with its low `bits` bits reversed.
 std::size_t bitreverse(std::size_t j, int bits)
 {
@@ -569,17 +608,8 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                 const std::vector<double> &cr = br[u], &ci = bi[u];
                 std::fill(xr.begin(), xr.end(), 0.0);
                 std::fill(xi.begin(), xi.end(), 0.0);
-                // x_k = b_k C(k, mm) n^-mm, the factor formed as
-                // prod_{l < mm} (k - l) inv[l] in increasing l.
-                double sum = 0;
-                for (int kk = 0; kk <= n; kk++) {
-                    double f = 1;
-                    for (int l = 0; l < mm; l++)
-                        f *= static_cast<double>(kk - l) * inv[l];
-                    xr[kk] = cr[kk] * f;
-                    xi[kk] = ci[kk] * f;
-                    sum += std::fabs(xr[kk]) + std::fabs(xi[kk]);
-                }
+                const double sum = taylorinputs(n, mm, inv, cr.data(), ci.data(), xr.data(),
+                                                xi.data());
                 en.a1[mm] = sum * (1 + 2 * (n + 2.0) * UNIT);
                 if (bound)
                     fftsums(bits, xr.data(), xi.data(), tw, sums.data());
