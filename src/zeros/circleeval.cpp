@@ -300,18 +300,119 @@ VQ_INLINE void stage(std::size_t N, std::size_t len, std::size_t from, std::size
     }
 }
 
+// Two long stages, of lengths len and len / 2, in one pass over the array:
+// each group of four nodes (k, k + q, k + 2q, k + 3q) of a block, q = len / 4,
+// takes its two butterflies of the first stage and then its two of the
+// second, the same operations on the same inputs as when the stages run one
+// after the other, so the same bits, with half the traffic to memory.  With
+// SUMS the sums of both stages' blocks are added in the order stage() adds
+// them: the first stage's terms of k >= q wait in tmp (q doubles) until
+// those of k < q are in.
+template <bool SUMS>
+VQ_INLINE void stagepair(std::size_t N, std::size_t len, double *xr, double *xi,
+                         const twiddles &tw, double *sums, double *tmp)
+{
+    const std::size_t half = len >> 1, q = len >> 2, step = N / len;
+    const double *tr = tw.r.data(), *ti = tw.i.data();
+    const f4i sign = (f4i)(f4){-0.0, -0.0, -0.0, -0.0};
+    for (std::size_t i = 0; i < N; i += len) {
+        double *r0 = xr + i, *i0 = xi + i, *r1 = r0 + q, *i1 = i0 + q;
+        double *r2 = r0 + half, *i2 = i0 + half, *r3 = r2 + q, *i3 = i2 + q;
+        double ma = 0, mb0 = 0, mb1 = 0;
+        for (std::size_t k = 0; k < q; k += 4) {
+            f4 w0r, w0i, w1r, w1i, w2r, w2i;
+            for (int e = 0; e < 4; e++) {
+                w0r[e] = tr[(k + e) * step];
+                w0i[e] = ti[(k + e) * step];
+                w1r[e] = tr[(k + q + e) * step];
+                w1i[e] = ti[(k + q + e) * step];
+                w2r[e] = tr[(k + e) * 2 * step];
+                w2i[e] = ti[(k + e) * 2 * step];
+            }
+            f4 ar0, ai0, ar1, ai1, ar2, ai2, ar3, ai3;
+            std::memcpy(&ar0, r0 + k, sizeof ar0);
+            std::memcpy(&ai0, i0 + k, sizeof ai0);
+            std::memcpy(&ar1, r1 + k, sizeof ar1);
+            std::memcpy(&ai1, i1 + k, sizeof ai1);
+            std::memcpy(&ar2, r2 + k, sizeof ar2);
+            std::memcpy(&ai2, i2 + k, sizeof ai2);
+            std::memcpy(&ar3, r3 + k, sizeof ar3);
+            std::memcpy(&ai3, i3 + k, sizeof ai3);
+            if (SUMS) {
+                const f4 t0 = ((f4)((f4i)ar0 & ~sign) + (f4)((f4i)ai0 & ~sign)) +
+                              ((f4)((f4i)ar2 & ~sign) + (f4)((f4i)ai2 & ~sign));
+                const f4 t1 = ((f4)((f4i)ar1 & ~sign) + (f4)((f4i)ai1 & ~sign)) +
+                              ((f4)((f4i)ar3 & ~sign) + (f4)((f4i)ai3 & ~sign));
+                ma += t0[0];
+                ma += t0[1];
+                ma += t0[2];
+                ma += t0[3];
+                std::memcpy(tmp + k, &t1, sizeof t1);
+            }
+            // The first stage: (0, 2) with omega^(k step), (1, 3) with
+            // omega^((k + q) step).
+            const f4 br0 = ar0 + ar2, bi0 = ai0 + ai2, dr0 = ar0 - ar2, di0 = ai0 - ai2;
+            const f4 br2 = dr0 * w0r - di0 * w0i, bi2 = dr0 * w0i + di0 * w0r;
+            const f4 br1 = ar1 + ar3, bi1 = ai1 + ai3, dr1 = ar1 - ar3, di1 = ai1 - ai3;
+            const f4 br3 = dr1 * w1r - di1 * w1i, bi3 = dr1 * w1i + di1 * w1r;
+            if (SUMS) {
+                const f4 t0 = ((f4)((f4i)br0 & ~sign) + (f4)((f4i)bi0 & ~sign)) +
+                              ((f4)((f4i)br1 & ~sign) + (f4)((f4i)bi1 & ~sign));
+                const f4 t1 = ((f4)((f4i)br2 & ~sign) + (f4)((f4i)bi2 & ~sign)) +
+                              ((f4)((f4i)br3 & ~sign) + (f4)((f4i)bi3 & ~sign));
+                mb0 += t0[0];
+                mb0 += t0[1];
+                mb0 += t0[2];
+                mb0 += t0[3];
+                mb1 += t1[0];
+                mb1 += t1[1];
+                mb1 += t1[2];
+                mb1 += t1[3];
+            }
+            // The second: (0, 1) and (2, 3), each with omega^(2 k step).
+            const f4 cr0 = br0 + br1, ci0 = bi0 + bi1, er0 = br0 - br1, ei0 = bi0 - bi1;
+            const f4 cr1 = er0 * w2r - ei0 * w2i, ci1 = er0 * w2i + ei0 * w2r;
+            const f4 cr2 = br2 + br3, ci2 = bi2 + bi3, er2 = br2 - br3, ei2 = bi2 - bi3;
+            const f4 cr3 = er2 * w2r - ei2 * w2i, ci3 = er2 * w2i + ei2 * w2r;
+            std::memcpy(r0 + k, &cr0, sizeof cr0);
+            std::memcpy(i0 + k, &ci0, sizeof ci0);
+            std::memcpy(r1 + k, &cr1, sizeof cr1);
+            std::memcpy(i1 + k, &ci1, sizeof ci1);
+            std::memcpy(r2 + k, &cr2, sizeof cr2);
+            std::memcpy(i2 + k, &ci2, sizeof ci2);
+            std::memcpy(r3 + k, &cr3, sizeof cr3);
+            std::memcpy(i3 + k, &ci3, sizeof ci3);
+        }
+        if (SUMS) {
+            for (std::size_t k = 0; k < q; k++)
+                ma += tmp[k];
+            sums[N / len - 1 + i / len] = ma;
+            sums[2 * N / len - 1 + 2 * i / len] = mb0;
+            sums[2 * N / len - 1 + 2 * i / len + 1] = mb1;
+        }
+    }
+}
+
 // With SUMS the stages longer than the block (which pass over the whole
 // array, bound by memory, where the sums cost little) and the first stage
 // of each block write their sums; the later stages of a block do not: the
 // sum over a child block is at most (1 + kappa) times that over its parent
 // (|a + b|, |(a - b) w| <= (|a| + |b|) (1 + kappa)), so the block's sum at
 // its first stage, times (1 + kappa)^s, stands for the s-th stage after it.
+// The long stages run two at a time (stagepair; tmp holds N / 4 doubles with
+// SUMS), the last alone where their number is odd.
+static_assert(FFTBLOCK >= 16 && (FFTBLOCK & (FFTBLOCK - 1)) == 0,
+              "stagepair runs its groups of four nodes four at a time");
 template <bool SUMS>
-VQ_INLINE void fftstages(int bits, double *xr, double *xi, const twiddles &tw, double *sums)
+VQ_INLINE void fftstages(int bits, double *xr, double *xi, const twiddles &tw, double *sums,
+                         double *tmp)
 {
     const std::size_t N = std::size_t(1) << bits;
     const std::size_t block = std::min(N, FFTBLOCK);
-    for (std::size_t len = N; len > block; len >>= 1)
+    std::size_t len = N;
+    for (; len / 2 > block; len >>= 2)
+        stagepair<SUMS>(N, len, xr, xi, tw, sums, tmp);
+    for (; len > block; len >>= 1)
         stage<SUMS>(N, len, 0, N, xr, xi, tw, sums);
     for (std::size_t b = 0; b < N; b += block) {
         stage<SUMS>(N, block, b, b + block, xr, xi, tw, sums);
@@ -324,11 +425,12 @@ VQ_INLINE void fftstages(int bits, double *xr, double *xi, const twiddles &tw, d
 // default one (no vector type crosses the call).
 VQ_CLONES void fftplain(int bits, double *xr, double *xi, const twiddles &tw)
 {
-    fftstages<false>(bits, xr, xi, tw, nullptr);
+    fftstages<false>(bits, xr, xi, tw, nullptr, nullptr);
 }
-VQ_CLONES void fftsums(int bits, double *xr, double *xi, const twiddles &tw, double *sums)
+VQ_CLONES void fftsums(int bits, double *xr, double *xi, const twiddles &tw, double *sums,
+                       double *tmp)
 {
-    fftstages<true>(bits, xr, xi, tw, sums);
+    fftstages<true>(bits, xr, xi, tw, sums, tmp);
 }
 
 // taylorinputs: the inputs of the mm-th FFT, x_k = b_k C(k, mm) n^-mm for
@@ -601,7 +703,7 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
             later++;
         const int tasks = static_cast<int>(use.size()) * M;
         auto run = [&](int lo, int hi) {
-            std::vector<double> xr(N), xi(N), sums(bound ? N : 0);
+            std::vector<double> xr(N), xi(N), sums(bound ? N : 0), tmp(bound ? N / 4 : 0);
             for (int task = lo; task < hi; task++) {
                 const int u = use[task / M], mm = task % M;
                 circlecache::entry &en = cch.entries[circles[tc[u]].entry];
@@ -612,7 +714,7 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                                                 xi.data());
                 en.a1[mm] = sum * (1 + 2 * (n + 2.0) * UNIT);
                 if (bound)
-                    fftsums(bits, xr.data(), xi.data(), tw, sums.data());
+                    fftsums(bits, xr.data(), xi.data(), tw, sums.data(), tmp.data());
                 else
                     fftplain(bits, xr.data(), xi.data(), tw);
                 const std::vector<std::size_t> &gp = gpos[u];
