@@ -87,10 +87,11 @@ constexpr double SMAX = 1.9;
 // measured at degree 10^5 on 4 threads, load 34, in turns, 14.4 and 16.6 s
 // against 15.5 and 18.3 s for 64).
 constexpr int CIRCLEPOINTS = 16;
-// The most bytes of FFT buffers at once (one per thread, 24 N bytes with
-// the bound's block sums): 384 MB, seven threads' worth at degree 10^6
-// (N = 2^21); and the most bytes of the fresh circles' scaled coefficients
-// held at once.
+// The most bytes of FFT buffers at once (one per thread, 18 N bytes with
+// the bound's sums): 384 MB, ten threads' worth at degree 10^6 (N = 2^21);
+// the fresh circles' scaled coefficients held at once take at most half as
+// many (12 circles at degree 10^6), so that the circles' phase holds at most
+// about 576 MB beside what it keeps.
 constexpr std::size_t FFTBYTES = std::size_t(3) << 27;
 // The cache of the circles' values also keeps the neighbouring grid point
 // of a point within NEARJ of the edge of its cell (in units of the grid's
@@ -663,9 +664,9 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
             }
     }
     // The fresh circles in batches whose scaled coefficients (16 n bytes
-    // each) take at most FFTBYTES together.
+    // each) take at most FFTBYTES / 2 together.
     const std::size_t batch =
-        std::max<std::size_t>(1, FFTBYTES / (16 * (static_cast<std::size_t>(n) + 1)));
+        std::max<std::size_t>(1, FFTBYTES / 2 / (16 * (static_cast<std::size_t>(n) + 1)));
     for (std::size_t b0 = 0; b0 < tc.size(); b0 += batch) {
         const std::size_t b1 = std::min(tc.size(), b0 + batch);
         // The fresh circles' scaled coefficients (16 n bytes each) and their
@@ -703,13 +704,18 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
             later++;
         const int tasks = static_cast<int>(use.size()) * M;
         auto run = [&](int lo, int hi) {
-            std::vector<double> xr(N), xi(N), sums(bound ? N : 0), tmp(bound ? N / 4 : 0);
+            // The block sums of the stages down to the block's first
+            // (N / len - 1 + i / len < 2 N / block) and stagepair's terms.
+            std::vector<double> xr(N), xi(N), sums(bound ? 2 * N / block : 0),
+                tmp(bound ? N / 4 : 0);
             for (int task = lo; task < hi; task++) {
                 const int u = use[task / M], mm = task % M;
                 circlecache::entry &en = cch.entries[circles[tc[u]].entry];
                 const std::vector<double> &cr = br[u], &ci = bi[u];
-                std::fill(xr.begin(), xr.end(), 0.0);
-                std::fill(xi.begin(), xi.end(), 0.0);
+                // Entries n + 1 to N - 1 are zero (the FFT leaves them
+                // anything); taylorinputs writes the others.
+                std::fill(xr.begin() + n + 1, xr.end(), 0.0);
+                std::fill(xi.begin() + n + 1, xi.end(), 0.0);
                 const double sum = taylorinputs(n, mm, inv, cr.data(), ci.data(), xr.data(),
                                                 xi.data());
                 en.a1[mm] = sum * (1 + 2 * (n + 2.0) * UNIT);
@@ -739,11 +745,11 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                 }
             }
         };
-        // Each thread holds one FFT buffer of 16 N bytes (24 N with the
-        // bound): no more threads than FFTBYTES of buffers allow, so that
-        // memory stays O(n) whatever the thread count.
-        unsigned room = static_cast<unsigned>(
-            std::max<std::size_t>(1, FFTBYTES / ((bound ? 24 : 16) * N)));
+        // Each thread holds one FFT buffer of 16 N bytes (and 2 N + 16 N /
+        // block more with the bound): no more threads than FFTBYTES of
+        // buffers allow, so that memory stays O(n) whatever the thread count.
+        const std::size_t perthread = 16 * N + (bound ? 2 * N + 16 * N / block : 0);
+        unsigned room = static_cast<unsigned>(std::max<std::size_t>(1, FFTBYTES / perthread));
         unsigned nth = std::min<unsigned>({std::max(threads, 1u), room,
                                            static_cast<unsigned>(std::max(tasks, 1))});
         if (nth <= 1)
