@@ -101,6 +101,12 @@ constexpr double NEARJ = 0.3;
 // Butterfly stages up to this length run block by block (2 x 64 kB of
 // doubles, within a core's L2).
 constexpr std::size_t FFTBLOCK = 8192;
+// The stages from this length down run on one piece of the array at a time
+// while it is in cache (2 x 256 kB of doubles, a core's L2): those longer
+// than FFTBLOCK among them still write their sums as the stages over the
+// whole array do, so the pieces change the order of the butterflies only.
+constexpr std::size_t FFTPIECE = 32768;
+static_assert(FFTPIECE >= 2 * FFTBLOCK, "a piece holds the stages above a block two at a time");
 // The error scale of a value from a circle: the FFT of x rounds each output
 // by a few units of log2 N ||x||_2 (its typical error; the worst case is
 // sqrt N times that), and the Taylor sum weighs the M FFTs, of 2-norms at
@@ -210,7 +216,7 @@ struct powertable {
 };
 
 // The twiddles of the FFT: omega^k for k < N/2 (r, i), read with a stride
-// by the stages longer than FFTBLOCK, and for each shorter stage of length
+// by the stages longer than FFTPIECE, and for each shorter stage of length
 // len its own copy of omega^(k N / len), k < len / 2, at offset len / 2 - 1
 // of (sr, si), so that the stages run in cache read them in order.  The
 // copies are the same doubles.
@@ -245,7 +251,7 @@ VQ_INLINE void stage(std::size_t N, std::size_t len, std::size_t from, std::size
                      double *xr, double *xi, const twiddles &tw, double *sums)
 {
     const std::size_t half = len >> 1, step = N / len;
-    const bool own = len <= FFTBLOCK;
+    const bool own = len <= FFTPIECE;
     const double *tr = own ? &tw.sr[half - 1] : tw.r.data();
     const double *ti = own ? &tw.si[half - 1] : tw.i.data();
     const std::size_t ts = own ? 1 : step;
@@ -310,25 +316,36 @@ VQ_INLINE void stage(std::size_t N, std::size_t len, std::size_t from, std::size
 // them: the first stage's terms of k >= q wait in tmp (q doubles) until
 // those of k < q are in.
 template <bool SUMS>
-VQ_INLINE void stagepair(std::size_t N, std::size_t len, double *xr, double *xi,
-                         const twiddles &tw, double *sums, double *tmp)
+VQ_INLINE void stagepair(std::size_t N, std::size_t len, std::size_t from, std::size_t to,
+                         double *xr, double *xi, const twiddles &tw, double *sums, double *tmp)
 {
     const std::size_t half = len >> 1, q = len >> 2, step = N / len;
     const double *tr = tw.r.data(), *ti = tw.i.data();
+    // In a piece, the stages' own copies of their twiddles (see stage).
+    const bool own = len <= FFTPIECE;
     const f4i sign = (f4i)(f4){-0.0, -0.0, -0.0, -0.0};
-    for (std::size_t i = 0; i < N; i += len) {
+    for (std::size_t i = from; i < to; i += len) {
         double *r0 = xr + i, *i0 = xi + i, *r1 = r0 + q, *i1 = i0 + q;
         double *r2 = r0 + half, *i2 = i0 + half, *r3 = r2 + q, *i3 = i2 + q;
         double ma = 0, mb0 = 0, mb1 = 0;
         for (std::size_t k = 0; k < q; k += 4) {
             f4 w0r, w0i, w1r, w1i, w2r, w2i;
-            for (int e = 0; e < 4; e++) {
-                w0r[e] = tr[(k + e) * step];
-                w0i[e] = ti[(k + e) * step];
-                w1r[e] = tr[(k + q + e) * step];
-                w1i[e] = ti[(k + q + e) * step];
-                w2r[e] = tr[(k + e) * 2 * step];
-                w2i[e] = ti[(k + e) * 2 * step];
+            if (own) {
+                std::memcpy(&w0r, &tw.sr[half - 1 + k], sizeof w0r);
+                std::memcpy(&w0i, &tw.si[half - 1 + k], sizeof w0i);
+                std::memcpy(&w1r, &tw.sr[half - 1 + k + q], sizeof w1r);
+                std::memcpy(&w1i, &tw.si[half - 1 + k + q], sizeof w1i);
+                std::memcpy(&w2r, &tw.sr[q - 1 + k], sizeof w2r);
+                std::memcpy(&w2i, &tw.si[q - 1 + k], sizeof w2i);
+            } else {
+                for (int e = 0; e < 4; e++) {
+                    w0r[e] = tr[(k + e) * step];
+                    w0i[e] = ti[(k + e) * step];
+                    w1r[e] = tr[(k + q + e) * step];
+                    w1i[e] = ti[(k + q + e) * step];
+                    w2r[e] = tr[(k + e) * 2 * step];
+                    w2i[e] = ti[(k + e) * 2 * step];
+                }
             }
             f4 ar0, ai0, ar1, ai1, ar2, ai2, ar3, ai3;
             std::memcpy(&ar0, r0 + k, sizeof ar0);
@@ -409,16 +426,23 @@ VQ_INLINE void fftstages(int bits, double *xr, double *xi, const twiddles &tw, d
                          double *tmp)
 {
     const std::size_t N = std::size_t(1) << bits;
-    const std::size_t block = std::min(N, FFTBLOCK);
+    const std::size_t block = std::min(N, FFTBLOCK), piece = std::min(N, FFTPIECE);
     std::size_t len = N;
-    for (; len / 2 > block; len >>= 2)
-        stagepair<SUMS>(N, len, xr, xi, tw, sums, tmp);
-    for (; len > block; len >>= 1)
+    for (; len / 2 > piece; len >>= 2)
+        stagepair<SUMS>(N, len, 0, N, xr, xi, tw, sums, tmp);
+    for (; len > piece; len >>= 1)
         stage<SUMS>(N, len, 0, N, xr, xi, tw, sums);
-    for (std::size_t b = 0; b < N; b += block) {
-        stage<SUMS>(N, block, b, b + block, xr, xi, tw, sums);
-        for (std::size_t len = block / 2; len >= 2; len >>= 1)
-            stage<false>(N, len, b, b + block, xr, xi, tw, nullptr);
+    for (std::size_t c = 0; c < N; c += piece) {
+        std::size_t l = piece;
+        for (; l / 2 > block; l >>= 2)
+            stagepair<SUMS>(N, l, c, c + piece, xr, xi, tw, sums, tmp);
+        for (; l > block; l >>= 1)
+            stage<SUMS>(N, l, c, c + piece, xr, xi, tw, sums);
+        for (std::size_t b = c; b < c + piece; b += block) {
+            stage<SUMS>(N, block, b, b + block, xr, xi, tw, sums);
+            for (std::size_t len = block / 2; len >= 2; len >>= 1)
+                stage<false>(N, len, b, b + block, xr, xi, tw, nullptr);
+        }
     }
 }
 
@@ -654,10 +678,10 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
             tw.r[k] = w.r.h;
             tw.i[k] = w.i.h;
         }
-        const std::size_t block = std::min(N, FFTBLOCK);
-        tw.sr.resize(block - 1);
-        tw.si.resize(block - 1);
-        for (std::size_t len = block; len >= 2; len >>= 1)
+        const std::size_t piece = std::min(N, FFTPIECE);
+        tw.sr.resize(piece - 1);
+        tw.si.resize(piece - 1);
+        for (std::size_t len = piece; len >= 2; len >>= 1)
             for (std::size_t k = 0; k < len / 2; k++) {
                 tw.sr[len / 2 - 1 + k] = tw.r[k * (N / len)];
                 tw.si[len / 2 - 1 + k] = tw.i[k * (N / len)];
