@@ -673,11 +673,20 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
     if (!tc.empty()) {
         tw.r.resize(N / 2);
         tw.i.resize(N / 2);
-        for (std::size_t k = 0; k < N / 2; k++) {
-            cdw w = omega.at(k, cdwmul);
-            tw.r[k] = w.r.h;
-            tw.i[k] = w.i.h;
-        }
+        // Each twiddle on its own (the same bits on any split).
+        auto twid = [&](int lo, int hi) {
+            for (std::size_t k = static_cast<std::size_t>(lo); k < static_cast<std::size_t>(hi); k++) {
+                cdw w = omega.at(k, cdwmul);
+                tw.r[k] = w.r.h;
+                tw.i[k] = w.i.h;
+            }
+        };
+        const unsigned tt = std::min<unsigned>(std::max(threads, 1u),
+                                               static_cast<unsigned>(std::max<std::size_t>(N / 65536, 1)));
+        if (tt <= 1)
+            twid(0, static_cast<int>(N / 2));
+        else
+            parallelfor(tt, static_cast<int>(N / 2), twid);
         const std::size_t piece = std::min(N, FFTPIECE);
         tw.sr.resize(piece - 1);
         tw.si.resize(piece - 1);
@@ -688,9 +697,16 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
             }
     }
     // The fresh circles in batches whose scaled coefficients (16 n bytes
-    // each) take at most FFTBYTES / 2 together.
+    // each) take at most FFTBYTES / 6 together (four circles at degree
+    // 10^6: their 96 FFTs keep ten threads busy, taken one by one).
     const std::size_t batch =
-        std::max<std::size_t>(1, FFTBYTES / 2 / (16 * (static_cast<std::size_t>(n) + 1)));
+        std::max<std::size_t>(1, FFTBYTES / 6 / (16 * (static_cast<std::size_t>(n) + 1)));
+    // Each FFT thread's buffers, made at its first task and kept over the
+    // batches (see perthread below).
+    struct fftbuf {
+        std::vector<double> xr, xi, sums, tmp;
+    };
+    std::vector<fftbuf> bufs;
     for (std::size_t b0 = 0; b0 < tc.size(); b0 += batch) {
         const std::size_t b1 = std::min(tc.size(), b0 + batch);
         // The fresh circles' scaled coefficients (16 n bytes each) and their
@@ -700,9 +716,20 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         std::vector<std::vector<double>> br(tc.size()), bi(tc.size());
         std::vector<std::vector<std::size_t>> gpos(tc.size()); // F[j] after fft
         std::vector<int> use;                                   // usable ones
+        // The circles' scalings side by side (each its own entry and arrays).
+        auto scale = [&](int lo, int hi) {
+            for (int u = lo; u < hi; u++)
+                scalecircle(n, ar, ai, bits, cch.entries[circles[tc[b0 + u]].entry], br[b0 + u],
+                            bi[b0 + u]);
+        };
+        const int nb = static_cast<int>(b1 - b0);
+        const unsigned st = std::min<unsigned>(std::max(threads, 1u), static_cast<unsigned>(nb));
+        if (st <= 1 || n < 65536)
+            scale(0, nb);
+        else
+            parallelfor(st, nb, scale);
         for (std::size_t u = b0; u < b1; u++) {
             circlecache::entry &en = cch.entries[circles[tc[u]].entry];
-            scalecircle(n, ar, ai, bits, en, br[u], bi[u]);
             if (!en.usable) {
                 en.js.clear();
                 br[u].clear();
@@ -727,11 +754,17 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         for (std::size_t len = block; len >= 2; len >>= 1)
             later++;
         const int tasks = static_cast<int>(use.size()) * M;
-        auto run = [&](int lo, int hi) {
+        auto run = [&](unsigned slot, int lo, int hi) {
             // The block sums of the stages down to the block's first
             // (N / len - 1 + i / len < 2 N / block) and stagepair's terms.
-            std::vector<double> xr(N), xi(N), sums(bound ? 2 * N / block : 0),
-                tmp(bound ? N / 4 : 0);
+            fftbuf &fb = bufs[slot];
+            if (fb.xr.empty()) {
+                fb.xr.resize(N);
+                fb.xi.resize(N);
+                fb.sums.resize(bound ? 2 * N / block : 0);
+                fb.tmp.resize(bound ? N / 4 : 0);
+            }
+            std::vector<double> &xr = fb.xr, &xi = fb.xi, &sums = fb.sums, &tmp = fb.tmp;
             for (int task = lo; task < hi; task++) {
                 const int u = use[task / M], mm = task % M;
                 circlecache::entry &en = cch.entries[circles[tc[u]].entry];
@@ -776,10 +809,14 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         unsigned room = static_cast<unsigned>(std::max<std::size_t>(1, FFTBYTES / perthread));
         unsigned nth = std::min<unsigned>({std::max(threads, 1u), room,
                                            static_cast<unsigned>(std::max(tasks, 1))});
+        if (bufs.size() < nth)
+            bufs.resize(nth);
+        // Tasks one by one to whichever thread is free: each writes its own
+        // F_m, so the split changes no bit.
         if (nth <= 1)
-            run(0, tasks);
+            run(0, 0, tasks);
         else
-            parallelfor(nth, tasks, run);
+            parallelchunks(nth, tasks, 1, run);
         br.clear();
         bi.clear();
     }
