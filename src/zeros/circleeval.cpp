@@ -89,9 +89,9 @@ constexpr double SMAX = 1.9;
 constexpr int CIRCLEPOINTS = 16;
 // The most bytes of FFT buffers at once (one per thread, 18 N bytes with
 // the bound's sums): 384 MB, ten threads' worth at degree 10^6 (N = 2^21);
-// the fresh circles' scaled coefficients held at once take at most half as
-// many (12 circles at degree 10^6), so that the circles' phase holds at most
-// about 576 MB beside what it keeps.
+// the fresh circles' scaled coefficients held at once take at most a sixth
+// of it (four circles at degree 10^6), so that the circles' phase holds at
+// most about 450 MB beside what it keeps.
 constexpr std::size_t FFTBYTES = std::size_t(3) << 27;
 // The cache of the circles' values also keeps the neighbouring grid point
 // of a point within NEARJ of the edge of its cell (in units of the grid's
