@@ -78,6 +78,20 @@ workspace *made()
     return mine();
 }
 
+// The chunk in use while a smallcall lives on this thread: the next free
+// byte and the chunk's first and end bytes; all null otherwise.  Plain
+// pointers, constant-initialised and with no destructor, so that reading
+// them takes no guard or wrapper call as the workspace's thread_local does:
+// wsallocate and wsfree serve from them alone whatever fits in the chunk in
+// use (every array of a call at degree 10 but the first call's; about 30
+// instructions less per array than through made(), measured with
+// callgrind), and fall back to the workspace for the rest.  w.used is not
+// kept up to date while they serve; fastsync writes it back.
+thread_local unsigned char *fastnext = nullptr;
+thread_local unsigned char *fastbase = nullptr;
+thread_local unsigned char *fastend = nullptr;
+constexpr bool FASTPATH = true;
+
 #else
 
 // On Windows the workspace is no thread_local: MinGW-w64 emulates thread
@@ -125,7 +139,33 @@ workspace *mine()
     return w;
 }
 
+// No fast path on Windows: the workspace is reached through its slot only.
+unsigned char *fastnext = nullptr, *fastbase = nullptr, *fastend = nullptr;
+constexpr bool FASTPATH = false;
+
 #endif
+
+// fastsync: w.used from fastnext, while the fast path serves chunk w.at.
+void fastsync(workspace &w)
+{
+    if (FASTPATH && fastbase)
+        w.used = static_cast<std::size_t>(fastnext - fastbase);
+}
+
+// fastset: the fast path onto chunk w.at from w.used on (or off: none).
+void fastset(workspace &w, bool on)
+{
+    if (!FASTPATH)
+        return;
+    if (!on || w.at >= w.chunks.size()) {
+        fastnext = fastbase = fastend = nullptr;
+        return;
+    }
+    chunk &c = w.chunks[w.at];
+    fastbase = c.base;
+    fastnext = c.base + w.used;
+    fastend = c.base + c.size;
+}
 
 } // namespace
 
@@ -133,9 +173,10 @@ smallcall::smallcall(bool on) : on_(on)
 {
     if (!on_)
         return;
-    if (workspace *w = mine())
-        w->depth++;
-    else
+    if (workspace *w = mine()) {
+        if (w->depth++ == 0)
+            fastset(*w, true);
+    } else
         on_ = false; // without a workspace the call's arrays come from the heap
 }
 
@@ -147,6 +188,7 @@ smallcall::~smallcall()
     if (--w.depth == 0) {
         w.at = 0;
         w.used = 0;
+        fastset(w, false);
         for (chunk &c : w.chunks)
             VQ_POISON(c.base, c.size);
     }
@@ -154,18 +196,29 @@ smallcall::~smallcall()
 
 void *wsallocate(std::size_t size)
 {
+    const std::size_t asked = size;
+    const std::size_t full = (size + ALIGN - 1) / ALIGN * ALIGN + SKEW;
+    // The fast path: the block in the chunk in use, as the loop below would
+    // place it (fastnext is where w.used points).
+    if (FASTPATH && fastnext && static_cast<std::size_t>(fastend - fastnext) >= full) {
+        void *p = fastnext;
+        fastnext += full;
+        VQ_UNPOISON(p, asked);
+        return p;
+    }
     workspace *const ws = made();
     if (!ws || ws->depth == 0)
         return ::operator new(size);
     workspace &w = *ws;
-    const std::size_t asked = size;
-    size = (size + ALIGN - 1) / ALIGN * ALIGN + SKEW;
+    size = full;
+    fastsync(w);
     for (;;) {
         if (w.at < w.chunks.size()) {
             chunk &c = w.chunks[w.at];
             if (c.size - w.used >= size) {
                 void *p = c.base + w.used;
                 w.used += size;
+                fastset(w, true);
                 VQ_UNPOISON(p, asked);
                 return p;
             }
@@ -194,8 +247,12 @@ void wsfree(void *p, std::size_t) noexcept
 {
     if (!p)
         return;
-    const workspace *const w = made();
     const unsigned char *q = static_cast<const unsigned char *>(p);
+    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(q);
+    if (FASTPATH && a >= reinterpret_cast<std::uintptr_t>(fastbase) &&
+        a < reinterpret_cast<std::uintptr_t>(fastend))
+        return; // in the chunk in use (both null outside a smallcall)
+    const workspace *const w = made();
     if (w) {
         for (const chunk &c : w->chunks)
             if (q >= c.base && q < c.base + c.size)
