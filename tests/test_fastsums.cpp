@@ -508,6 +508,21 @@ TEST(NoiseTable, SameAnswersAsNearnoise)
             double r = 1 + (uni(g) - 0.5) * 20.0 / n, t = 2 * M_PI * uni(g);
             at.push_back({r * std::cos(t), r * std::sin(t)});
         }
+        // The entries formed ahead, as a sweep does (on four threads where
+        // the work is worth it; a second call finds nothing left to form).
+        std::vector<double> xr, xi;
+        std::vector<int> list;
+        for (auto z : at) {
+            list.push_back(static_cast<int>(xr.size()));
+            xr.push_back(z.first);
+            xi.push_back(z.second);
+        }
+        const int m = static_cast<int>(list.size());
+        table.prepare(xr.data(), xi.data(), list.data(), m, 4);
+        long long first = table.formed();
+        table.prepare(xr.data(), xi.data(), list.data(), m, 4);
+        EXPECT_GT(first, 0) << "spread " << spread;
+        EXPECT_EQ(table.formed(), first) << "spread " << spread;
         int diff = 0;
         for (auto z : at) {
             for (double f : {4.0, 1.0 * n * n}) {
