@@ -19,7 +19,7 @@ repo=$(pwd)
 cmake -S . -B build-python -DVELQUORIN_WERROR=ON -DVELQUORIN_BUILD_PYTHON=ON \
   -DPython_EXECUTABLE=$PY >/dev/null
 # vqroots too: the tests compare Result._repr_svg_ with its --plot.
-cmake --build build-python --parallel --target _core zeros_digest vqroots >/dev/null
+cmake --build build-python --parallel "$VELQUORIN_JOBS" --target _core zeros_digest vqroots >/dev/null
 ctest --test-dir build-python -R '^python_' --output-on-failure
 want=$(./build/tests/zeros_digest)
 got=$(./build-python/tests/zeros_digest)

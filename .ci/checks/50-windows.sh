@@ -30,7 +30,7 @@ phase "packages installed"
 # The toolchain files pick the -posix compilers and link with -static.
 rm -rf "$out"
 cmake -S . -B "$out/linux" -DVELQUORIN_WERROR=ON
-cmake --build "$out/linux" --parallel --target platform_zeros vqroots
+cmake --build "$out/linux" --parallel "$VELQUORIN_JOBS" --target platform_zeros vqroots
 wine=$(command -v wine)
 # vqroots needs the header-only CLI11 and nlohmann-json: a folder of links
 # to just those two, so that the cross build sees no other host header.
@@ -47,7 +47,7 @@ done
 # Both builds at once: each spends most of its time on one large file.
 pids=()
 for arch in x86_64 i686; do
-  cmake --build "$out/$arch" --parallel >"$out/build-$arch.log" 2>&1 &
+  cmake --build "$out/$arch" --parallel "$VELQUORIN_JOBS" >"$out/build-$arch.log" 2>&1 &
   pids+=($!)
 done
 failed=0

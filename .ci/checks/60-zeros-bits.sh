@@ -14,7 +14,7 @@ status=0
 check() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DVELQUORIN_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" --parallel --target zeros_digest >/dev/null
+  cmake --build "$dir" --parallel "$VELQUORIN_JOBS" --target zeros_digest >/dev/null
   local got
   got=$("$dir"/tests/zeros_digest)
   echo "$dir: $got"
