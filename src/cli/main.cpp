@@ -597,8 +597,7 @@ static int run(int argc, char **argv)
         return usage(std::string(exact ? "--exact" : "--digits above 17") +
                      " needs the precise component, which this build lacks (FLINT/Arb)");
     if (precise) {
-        const char *clash = !region_text.empty() ? "--region"
-                            : real_only          ? "--real"
+        const char *clash = real_only            ? "--real"
                             : !plot.empty()      ? "--plot"
                             : app.count("--max-sweeps") ? "--max-sweeps"
                                                  : nullptr;
@@ -795,6 +794,7 @@ static int run(int argc, char **argv)
             // As for doubles: one polynomial has every thread, several share
             // them one to a thread (no call starts threads of its own).
             popt.threads = polys.size() == 1 ? threads : 1;
+            popt.where = opt.where;
             if (!exact)
                 return vq::find_zeros_precise(p.coefficients, popt);
             std::vector<vq::exact_coefficient> a;
@@ -803,7 +803,7 @@ static int run(int argc, char **argv)
                 a.push_back({t.re, t.im});
             return vq::find_zeros_exact(a, popt);
         };
-        if (!sink.write(vqcli::precise_output_begin(format), error)) {
+        if (!sink.write(vqcli::precise_output_begin(format, !region_text.empty()), error)) {
             message(error);
             return exit_io;
         }
@@ -830,7 +830,9 @@ static int run(int argc, char **argv)
                            expressions);
                     return exit_bad_input;
                 }
-                vqcli::solved_precise s{&polys[k], labels[k], std::move(results[j]), {}};
+                vqcli::solved_precise s{&polys[k], labels[k], std::move(results[j]), {}, {}};
+                if (!region_text.empty())
+                    s.region = region_text;
                 s.shown = vqcli::order_precise(s.result, key);
                 if (!sink.write(vqcli::precise_output_one(s, k + 1, format, precise_digits), error)) {
                     message(error);

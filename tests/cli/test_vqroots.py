@@ -1076,7 +1076,8 @@ class Precise(unittest.TestCase):
              "<stdin>:1:15: expected a number (the imaginary part), found 'x'"),
             ("json overflow", [], "[1, 1e999]", 1, 'write it as a string: "1e999"'),
             ("json not a number", [], "[1, true]", 1, "expected a number or a pair [re, im], found true"),
-            ("with region", ["-p", "z", "--region", "unit-disk"], "", 2, "--region is not available with --exact"),
+            ("bad region", ["-p", "z", "--region", "disk:0,0"], "", 2,
+             "--region: disk:CX,CY,R: expected 3 numbers, found 2"),
             ("with plot", ["-p", "z", "--plot", "p.svg"], "", 2, "--plot is not available with --exact"),
             ("with max sweeps", ["-p", "z", "--max-sweeps", "5"], "", 2,
              "--max-sweeps is not available with --exact"),
@@ -1089,6 +1090,50 @@ class Precise(unittest.TestCase):
         code, out, err = run(["-p", "z", "--digits", "18", "--real"])
         self.assertEqual(code, 2)
         self.assertIn("--real is not available with --digits above 17", err)
+
+    def test_regions(self):
+        # The double path's table of regions (Output.test_regions) to 30
+        # digits, from the doubles and from the exact coefficients: the same
+        # counts and zeros; the boundary pair +-3i undecided here too.
+        args = ["-p", "z^5 - 0.5z^4 + 7z^3 - 3.5z^2 - 18z + 9"]
+        r2 = math.sqrt(2)
+        cases = [  # (region, proven inside, undecided, the zeros shown)
+            ("unit-disk", 1, 0, [0.5]),
+            ("upper", 4, 0, [0.5, r2, -r2, 3j]),
+            ("left", 1, 2, [-r2, 3j, -3j]),
+            ("real-axis", 3, 0, [0.5, r2, -r2]),
+            ("disk:0,0,3", 3, 2, [0.5, r2, -r2, 3j, -3j]),
+            ("rect:0.9,inf,-inf,inf", 1, 0, [r2]),
+        ]
+        for how in (["--digits", "30"], ["--exact"]):
+            for region, inside, undecided, zeros in cases:
+                with self.subTest(how=how, region=region):
+                    line = ["--region", region] + how
+                    (p,) = zeros_of(args + line)
+                    self.assertEqual((p["region"], p["region_inside"], p["region_undecided"]),
+                                     (region, inside, undecided))
+                    self.assertEqual(len(p["zeros"]), len(zeros))
+                    for w in zeros:
+                        self.assertTrue(any(abs(complex(float(z["re"]), float(z["im"])) - w) < 1e-25
+                                            for z in p["zeros"]), (w, p["zeros"]))
+                    self.assertEqual(sum(z["region"] == "inside" for z in p["zeros"]), inside)
+                    code, csv, _ = run(args + line + ["-f", "csv"])
+                    self.assertEqual(csv.splitlines()[0], "polynomial,index,re,im,radius,"
+                                     "multiplicity,kind,meets_digits,status,region")
+                    self.assertEqual([r.split(",")[-1] for r in csv.splitlines()[1:]],
+                                     [z["region"] for z in p["zeros"]])
+                    code, table, _ = run(args + line)
+                    self.assertIn(f"region {region}: {inside} zeros proven inside, "
+                                  f"{undecided} undecided", table)
+        # A multiple zero counts with its multiplicity: (z - 1)^3 (z + 2).
+        (p,) = zeros_of(["--exact", "-p", "z^4 - z^3 - 3z^2 + 5z - 2", "--region", "disk:1,0,0.5"])
+        self.assertEqual((p["region_inside"], p["region_undecided"]), (3, 0))
+        self.assertEqual([(z["re"], z["multiplicity"], z["region"]) for z in p["zeros"]],
+                         [("1", 3, "inside")])
+        # Without --region the output has no region key or column.
+        (p,) = zeros_of(args + ["--digits", "30"])
+        self.assertNotIn("region", p)
+        self.assertNotIn("region", p["zeros"][0])
 
     def test_complex_multiple(self):
         # (z - i)^2 with complex coefficients: one entry of multiplicity 2,
