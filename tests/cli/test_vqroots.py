@@ -49,6 +49,59 @@ def roots_of_unity(n, c=1):
     return [r * cmath.exp(1j * (cmath.phase(c) + 2 * math.pi * k) / n) for k in range(n)]
 
 
+def run_on_terminal(args, cwd, stdout=None, interrupt=None, timeout=120):
+    """Runs vqroots with standard error (and standard output, when stdout is
+    None) on a pseudo-terminal; with interrupt a signal, sent once a progress
+    line has shown.  Returns the exit status, what the terminal received and
+    the seconds taken."""
+    import pty
+    leader, follower = pty.openpty()
+    start = time.monotonic()
+    # The signal at its default in the program, even where the tests were
+    # started with it ignored (a background job ignores SIGINT).
+    reset = (lambda: signal.signal(interrupt, signal.SIG_DFL)) if interrupt else None
+    p = subprocess.Popen(EMULATOR + [EXE] + args, cwd=cwd, stdin=subprocess.DEVNULL,
+                         stdout=follower if stdout is None else stdout, stderr=follower,
+                         preexec_fn=reset)
+    os.close(follower)
+    got = b""
+    sent = False
+    while True:
+        try:
+            chunk = os.read(leader, 4096)
+        except OSError:  # the program has closed the terminal
+            break
+        if not chunk:
+            break
+        got += chunk
+        if interrupt and not sent and b"vqroots: " in got:
+            p.send_signal(interrupt)
+            sent = True
+    os.close(leader)
+    p.wait(timeout=timeout)
+    return p.returncode, got, time.monotonic() - start
+
+
+def screen(data):
+    """The lines a terminal shows for data: a carriage return goes back to
+    the start of the line, other bytes overwrite what is there; trailing
+    blanks and blank lines at the end dropped."""
+    lines, line, col = [], [], 0
+    for c in data.decode(errors="replace"):
+        if c == "\r":
+            col = 0
+        elif c == "\n":
+            lines.append("".join(line).rstrip())
+            line, col = [], 0
+        else:
+            line[col:col + 1] = [c]
+            col += 1
+    lines.append("".join(line).rstrip())
+    while lines and not lines[-1]:
+        lines.pop()
+    return lines
+
+
 class InputForms(unittest.TestCase):
     """Each form on small polynomials with known zeros: every known zero lies
     in a reported disk (widened by a few units in the last place, the error
@@ -557,6 +610,55 @@ class Output(unittest.TestCase):
             self.assertEqual((p.returncode, p.stderr), (0, b""))
             self.assertEqual(p.stdout, out)
             self.assertEqual(quiet_out, out)
+
+    @unittest.skipIf(WINDOWS, "needs a POSIX terminal")
+    def test_progress_of_many_polynomials_leaves_the_table_clean(self):
+        # 800 polynomials of degree 60 on one thread (about 1.5 s), table
+        # and progress on the same terminal: the line is erased before each
+        # group's output and at the end, so the screen shows the table as a
+        # pipe gets it, with no progress text left in it.
+        rng = random.Random(21)
+        text = "\n\n".join("\n".join(f"{rng.gauss(0, 1)!r} {rng.gauss(0, 1)!r}" for _ in range(61))
+                           for _ in range(800)) + "\n"
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "p.txt"), "w") as f:
+                f.write(text)
+            args = ["-l", "pairs", "p.txt", "-j", "1"]
+            code, got, took = run_on_terminal(args, d)
+            self.assertEqual(code, 0, got[-2000:])
+            if b"solved" not in got and took < 1.0:
+                self.skipTest("ran too fast for progress to show (%.2f s)" % took)
+            self.assertIn(b"vqroots: solved ", got)
+            piped = subprocess.run(EMULATOR + [EXE] + args, cwd=d, capture_output=True, timeout=120)
+            shown, want = screen(got), piped.stdout.decode().splitlines()
+            first = next((k for k, (a, b) in enumerate(zip(shown, want)) if a != b),
+                         min(len(shown), len(want)))
+            self.assertEqual(shown[first:first + 3], want[first:first + 3], f"line {first + 1}")
+            self.assertEqual(len(shown), len(want))
+
+    @unittest.skipIf(WINDOWS, "signals are POSIX")
+    def test_interrupt_erases_the_progress_line(self):
+        # SIGINT or SIGTERM while one polynomial shows its progress: the
+        # line blanked out and the cursor back at its start, the output's
+        # temporary removed, and the program ended by the signal itself.
+        n = 12000
+        rng = random.Random(12)
+        text = "%d\n" % n + "".join("%r %r\n" % (rng.gauss(0, 1), rng.gauss(0, 1))
+                                     for _ in range(n + 1))
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "p.txt"), "w") as f:
+                f.write(text)
+            for sig in (signal.SIGINT, signal.SIGTERM):
+                with self.subTest(signal=sig.name):
+                    code, got, took = run_on_terminal(
+                        ["-l", "pairs", "p.txt", "-j", "1", "-o", "out.txt"], d,
+                        stdout=subprocess.DEVNULL, interrupt=sig)
+                    if code == 0 and b"vqroots: " not in got:
+                        self.skipTest("ran too fast for progress to show (%.2f s)" % took)
+                    self.assertEqual(code, -sig, got)
+                    self.assertEqual(screen(got), [], got)
+                    self.assertTrue(got.endswith(b"\r"), got[-200:])
+                    self.assertEqual(sorted(os.listdir(d)), ["p.txt"])
 
     def test_digits(self):
         code, out, _ = run(["-p", "3z - 1", "-f", "plain", "--digits", "3"])
