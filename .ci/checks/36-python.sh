@@ -33,7 +33,9 @@ fi
 venv=$repo/build-python-venv
 rm -rf "$venv" python/build python/velquorin.egg-info
 $PY -m venv --system-site-packages "$venv"
-"$venv"/bin/pip install --no-index --no-build-isolation ./python
+# setup.py's CMake build takes its jobs from CMAKE_BUILD_PARALLEL_LEVEL
+# (without it, one: 31 s against 13 s on 15 cores).
+CMAKE_BUILD_PARALLEL_LEVEL="$VELQUORIN_JOBS" "$venv"/bin/pip install --no-index --no-build-isolation ./python
 # Outside the repository, so that the installed package is the one imported.
 cd "$venv"
 "$venv"/bin/python -c "import velquorin, sys; assert velquorin.__file__.startswith(sys.prefix), velquorin.__file__; print(velquorin.roots([1, 0, -1]))"
