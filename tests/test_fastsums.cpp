@@ -265,7 +265,10 @@ TEST(CircleEval, WithinItsBound)
         int n;
         bool unity;
     };
-    for (cse c : {cse{1, false}, cse{7, false}, cse{3000, false}, cse{3000, true}}) {
+    // Degree 20,000 (N = 2^16) runs the FFT's stages longer than its
+    // in-cache block, two in one pass and the last alone.
+    for (cse c : {cse{1, false}, cse{7, false}, cse{3000, false}, cse{3000, true},
+                  cse{20000, false}}) {
         const int n = c.n;
         SCOPED_TRACE(n);
         SCOPED_TRACE(c.unity);
@@ -326,13 +329,17 @@ TEST(CircleEval, WithinItsBound)
             if (!ok[i])
                 continue;
             taken++;
+            // At the highest degree every fifth point is enough (the long
+            // double Horner is most of the test's time).
+            if (n > 5000 && i % 5 != 1)
+                continue;
             ldvalue ref = ldhorner(ar, ai, zr[i], zi[i]);
-            // The scale of the plain evaluation's rounding, sum |a_k| |z|^k.
+            // The scale of the plain evaluation's rounding, sum |a_k| |z|^k,
+            // and that of p', both by Horner in |z|.
             double scale = 0, dscale = 0;
             for (int k = 0; k <= n; k++) {
-                double a = std::fabs(ar[k]) + std::fabs(ai[k]);
-                scale += a * std::pow(rmod, n - k);
-                dscale += a * (n - k) * std::pow(rmod, std::max(n - k - 1, 0));
+                dscale = dscale * rmod + scale;
+                scale = scale * rmod + (std::fabs(ar[k]) + std::fabs(ai[k]));
             }
             double dev = static_cast<double>(std::hypot(pr[i] - ref.pr, pi[i] - ref.pi));
             ASSERT_LE(dev, b[i] + static_cast<double>(ref.err)) << i;

@@ -86,6 +86,18 @@ int main(int argc, char **argv)
             wide[k] -= r * wide[k - 1];
     }
     corpus.push_back(wide);
+    // Zeros near 2^-400 and 2^-300 among ones near 1: partial sums of
+    // Horner's scheme with a nonzero part below 2^-480 at the points there,
+    // where WebAssembly's vector evaluation leaves the whole evaluation to
+    // the scalar steps.
+    std::vector<cd> tiny{1};
+    for (cd r : {cd(0x1p-400, 0x1p-401), cd(0x1p-300), cd(1), cd(0.5, 0.5), cd(3, -0.5),
+                 cd(2, 1), cd(-1, 0.25), cd(-1, -0.25), cd(0, 1)}) {
+        tiny.push_back(0);
+        for (std::size_t k = tiny.size() - 1; k > 0; k--)
+            tiny[k] -= r * tiny[k - 1];
+    }
+    corpus.push_back(tiny);
 
     digest solver, front;
     for (const auto &p : corpus) {

@@ -54,28 +54,33 @@ export function zerosOfInput(count, maxSweeps, numbers) {
   return { status: st, zeros: fromPairs(f64(), numbers, wasm._vqjs_zeros() >> 3, wasm._vqjs_count()) };
 }
 
-// solve: vq::find_zeros on the pairs in pairs (a Float64Array of 2 (n + 1)
-// parts, real part first, highest power first) with the options as numbers
-// (see binding.cpp).  Returns the status code and, for a status with zeros,
-// the result's arrays copied out of the module.
-export function solve(pairs, maxSweeps, order, shape, p) {
+// resultOfInput: vq::find_zeros on the count pairs of the input with the
+// options as numbers (see binding.cpp), for findZeros: the status code and,
+// for a status with zeros, the result read straight out of the module's
+// memory into the arrays returned (zeros as pairs, realness and placement as
+// REALNESS's and PLACEMENT's names); no typed array is copied in between.
+export const PLACEMENT = ['undecided', 'inside'];
+export function resultOfInput(count, maxSweeps, order, shape, p) {
   inputs++;
-  const at = scratch(pairs.length * 8);
-  f64().set(pairs, at >> 3);
-  const st = wasm._vqjs_find_zeros(pairs.length / 2, maxSweeps, order, shape,
-    p[0], p[1], p[2], p[3]);
+  const st = wasm._vqjs_find_zeros(count, maxSweeps, order, shape, p[0], p[1], p[2], p[3]);
   if (st < 0) throw new RangeError('velquorin: out of memory');
-  const n = wasm._vqjs_count();
+  const n = wasm._vqjs_count(), d = f64(), w = i32(), b = i8();
   const z = wasm._vqjs_zeros() >> 3, r = wasm._vqjs_radius() >> 3;
-  const c = wasm._vqjs_cluster() >> 2;
-  const re = wasm._vqjs_real(), ir = wasm._vqjs_in_region();
+  const c = wasm._vqjs_cluster() >> 2, re = wasm._vqjs_real(), ir = wasm._vqjs_in_region();
+  const radius = new Array(n), cluster = new Array(n), real = new Array(n), inRegion = new Array(n);
+  for (let k = 0; k < n; k++) {
+    radius[k] = d[r + k];
+    cluster[k] = w[c + k];
+    real[k] = REALNESS[b[re + k]];
+    inRegion[k] = PLACEMENT[b[ir + k]];
+  }
   return {
     status: st,
-    zeros: f64().slice(z, z + 2 * n),
-    radius: f64().slice(r, r + n),
-    cluster: i32().slice(c, c + n),
-    real: i8().slice(re, re + n),
-    inRegion: i8().slice(ir, ir + n),
+    zeros: fromPairs(d, false, z, n),
+    radius,
+    cluster,
+    real,
+    inRegion,
     regionInside: wasm._vqjs_counts(0),
     regionUndecided: wasm._vqjs_counts(1),
     solverFound: wasm._vqjs_counts(2),

@@ -2,7 +2,7 @@
 // coefficients, each in a proven disk, from the C++ front end vq::find_zeros
 // compiled to WebAssembly; and vqroots' readers for polynomials as text.
 // Coefficients are highest power first everywhere: [1, 0, -1] is z^2 - 1.
-import { input, inputIntact, read, solve, zerosOfInput, STATUS, REALNESS } from './core.js';
+import { input, inputIntact, read, resultOfInput, zerosOfInput, STATUS } from './core.js';
 import { countOf, fromPairs, toPairs, writePairs } from './coefficients.js';
 import { readJson } from './json.js';
 
@@ -102,23 +102,24 @@ function optionCodes(options) {
 // leading coefficient 0 + 0i or none at all, a coefficient that is infinite
 // or NaN, and a region that is none (its status property says which).
 export function findZeros(coefficients, options) {
-  const { pairs } = toPairs(coefficients, 'findZeros');
+  // The coefficients go straight into the module's input, as in roots; the
+  // options are read after them (their getters too may call into the
+  // module), and should anything have called in meanwhile the input is
+  // written again from a copy.
+  const count = countOf(coefficients, 'findZeros');
+  let { view, base, stamp } = input(count);
+  writePairs(coefficients, 'findZeros', view, base);
   const [sweeps, order, shape, p] = optionCodes(options);
-  const r = solve(pairs, sweeps, order, shape, p);
+  if (!inputIntact(stamp)) {
+    const copy = toPairs(coefficients, 'findZeros');
+    ({ view, base } = input(count));
+    view.set(copy.pairs, base);
+  }
+  const r = resultOfInput(count, sweeps, order, shape, p);
   const status = STATUS[r.status];
   if (status !== 'verified' && status !== 'unverified') throw statusError(status);
-  return {
-    status,
-    zeros: fromPairs(r.zeros, false),
-    radius: Array.from(r.radius),
-    cluster: Array.from(r.cluster),
-    real: Array.from(r.real, (v) => REALNESS[v]),
-    inRegion: Array.from(r.inRegion, (v) => (v === 1 ? 'inside' : 'undecided')),
-    regionInside: r.regionInside,
-    regionUndecided: r.regionUndecided,
-    solverFound: r.solverFound,
-    sweeps: r.sweeps,
-  };
+  r.status = status;
+  return r;
 }
 
 // roots: the zeros of a polynomial, as numpy.roots gives them: leading

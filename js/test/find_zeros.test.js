@@ -2,7 +2,7 @@
 // the errors for bad input and options.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { findZeros, region } from '../src/index.js';
+import { findZeros, parse, region, roots } from '../src/index.js';
 import { fromZeros, largestDistance, uniform } from './helpers.js';
 
 // Whether every expected zero lies in some disk of the result.
@@ -94,6 +94,21 @@ test('bad input and options throw, with the statuses of find_zeros', () => {
     assert.throws(() => findZeros(c, options),
       (e) => e instanceof kind && e.message.includes(part) && e.status === status,
       `${JSON.stringify(c)} ${JSON.stringify(options)}`);
+});
+
+test('a coefficient or an option whose reading calls into the module again', () => {
+  // findZeros writes the coefficients straight into the module's input and
+  // reads its options after them: a getter of either that solves or parses
+  // meanwhile must not change the result.
+  const plain = [[1, 0], [-6, 0], [11, 0], [-6, 0]];
+  const disk = () => region.disk([2, 0], 0.5);
+  const want = findZeros(plain, { region: disk() });
+  for (const inner of [() => roots([1, 0, 0, 0, 0, -1]), () => parse('z^9 + 3 z - 1'),
+    () => findZeros(new Array(40).fill(1))]) {
+    const c = plain.map(([re, im], k) => (k === 2 ? { get re() { inner(); return re; }, im } : [re, im]));
+    assert.deepEqual(findZeros(c, { region: disk() }), want);
+    assert.deepEqual(findZeros(plain, { get region() { inner(); return disk(); } }), want);
+  }
 });
 
 test('a constant has no zeros and is verified', () => {

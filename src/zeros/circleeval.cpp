@@ -64,6 +64,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace vq {
@@ -207,30 +208,84 @@ struct powertable {
     }
 };
 
+// The twiddles of the FFT: omega^k for k < N/2 (r, i), read with a stride
+// by the stages longer than FFTBLOCK, and for each shorter stage of length
+// len its own copy of omega^(k N / len), k < len / 2, at offset len / 2 - 1
+// of (sr, si), so that the stages run in cache read them in order.  The
+// copies are the same doubles.
+struct twiddles {
+    std::vector<double> r, i, sr, si;
+};
+
+// Four doubles taken together: every operation on them is the IEEE
+// operation on each element (one AVX register in the FMA clone, two SSE2
+// registers in the default one, scalars elsewhere), so a butterfly done four
+// at a time gives the bits of the same butterfly done alone.
+typedef double f4 __attribute__((vector_size(32)));
+typedef long long f4i __attribute__((vector_size(32)));
+
 // The FFT of length N = 2^bits, F[j] = sum_k x_k omega^(jk), in place, by
 // decimation in frequency (radix 2): the input in natural order, F[j] left
 // at position bitreverse(j), so that no permutation pass is made (the
-// caller reads the few entries it needs there).  tr/ti[k] = omega^k for
-// k < N/2.  The stages longer than FFTBLOCK pass over the whole array, the
-// shorter ones run block by block while the block is in cache: only the
-// order of independent butterflies depends on that, each butterfly is the
-// same operations on the same inputs, so the result has the same bits on
-// every build.
+// caller reads the few entries it needs there).  The stages longer than
+// FFTBLOCK pass over the whole array, the shorter ones run block by block
+// while the block is in cache: only the order of independent butterflies
+// depends on that, each butterfly is the same operations on the same inputs,
+// so the result has the same bits on every build.  Four neighbouring
+// butterflies of a stage run as one in vectors (elementwise the same
+// operations).
 //
 // With sums (the bound), the stage also writes, for each block [i, i + len)
 // it transforms, the sum of the l1 magnitudes of the block's inputs into
-// sums[N / len - 1 + i / len] (the term kappa S of (3)).
+// sums[N / len - 1 + i / len] (the term kappa S of (3)), added in increasing
+// k whether the butterflies run alone or four at a time.
 template <bool SUMS>
-void stage(std::size_t N, std::size_t len, std::size_t from, std::size_t to,
-           std::vector<double> &xr, std::vector<double> &xi,
-           const std::vector<double> &tr, const std::vector<double> &ti, double *sums)
+VQ_INLINE void stage(std::size_t N, std::size_t len, std::size_t from, std::size_t to,
+                     double *xr, double *xi, const twiddles &tw, double *sums)
 {
     const std::size_t half = len >> 1, step = N / len;
+    const bool own = len <= FFTBLOCK;
+    const double *tr = own ? &tw.sr[half - 1] : tw.r.data();
+    const double *ti = own ? &tw.si[half - 1] : tw.i.data();
+    const std::size_t ts = own ? 1 : step;
     for (std::size_t i = from; i < to; i += len) {
-        double *ar = &xr[i], *ai = &xi[i], *br = &xr[i + half], *bi = &xi[i + half];
+        double *ar = xr + i, *ai = xi + i, *br = xr + i + half, *bi = xi + i + half;
         double mag = 0;
-        for (std::size_t k = 0; k < half; k++) {
-            double wr = tr[k * step], wi = ti[k * step];
+        std::size_t k = 0;
+        if (half >= 4) {
+            for (; k < half; k += 4) {
+                f4 wr, wi, ur, ui, vr, vi;
+                if (ts == 1) {
+                    std::memcpy(&wr, tr + k, sizeof wr);
+                    std::memcpy(&wi, ti + k, sizeof wi);
+                } else {
+                    wr = (f4){tr[k * ts], tr[(k + 1) * ts], tr[(k + 2) * ts], tr[(k + 3) * ts]};
+                    wi = (f4){ti[k * ts], ti[(k + 1) * ts], ti[(k + 2) * ts], ti[(k + 3) * ts]};
+                }
+                std::memcpy(&ur, ar + k, sizeof ur);
+                std::memcpy(&ui, ai + k, sizeof ui);
+                std::memcpy(&vr, br + k, sizeof vr);
+                std::memcpy(&vi, bi + k, sizeof vi);
+                if (SUMS) {
+                    // |x| by clearing the sign bits, as fabs does.
+                    const f4i sign = (f4i)(f4){-0.0, -0.0, -0.0, -0.0};
+                    const f4 t = ((f4)((f4i)ur & ~sign) + (f4)((f4i)ui & ~sign)) +
+                                 ((f4)((f4i)vr & ~sign) + (f4)((f4i)vi & ~sign));
+                    mag += t[0];
+                    mag += t[1];
+                    mag += t[2];
+                    mag += t[3];
+                }
+                const f4 sr = ur + vr, si = ui + vi, dr = ur - vr, di = ui - vi;
+                const f4 pr = dr * wr - di * wi, pi = dr * wi + di * wr;
+                std::memcpy(ar + k, &sr, sizeof sr);
+                std::memcpy(ai + k, &si, sizeof si);
+                std::memcpy(br + k, &pr, sizeof pr);
+                std::memcpy(bi + k, &pi, sizeof pi);
+            }
+        }
+        for (; k < half; k++) {
+            double wr = tr[k * ts], wi = ti[k * ts];
             double ur = ar[k], ui = ai[k], vr = br[k], vi = bi[k];
             if (SUMS)
                 mag += (std::fabs(ur) + std::fabs(ui)) + (std::fabs(vr) + std::fabs(vi));
@@ -245,25 +300,176 @@ void stage(std::size_t N, std::size_t len, std::size_t from, std::size_t to,
     }
 }
 
+// Two long stages, of lengths len and len / 2, in one pass over the array:
+// each group of four nodes (k, k + q, k + 2q, k + 3q) of a block, q = len / 4,
+// takes its two butterflies of the first stage and then its two of the
+// second, the same operations on the same inputs as when the stages run one
+// after the other, so the same bits, with half the traffic to memory.  With
+// SUMS the sums of both stages' blocks are added in the order stage() adds
+// them: the first stage's terms of k >= q wait in tmp (q doubles) until
+// those of k < q are in.
+template <bool SUMS>
+VQ_INLINE void stagepair(std::size_t N, std::size_t len, double *xr, double *xi,
+                         const twiddles &tw, double *sums, double *tmp)
+{
+    const std::size_t half = len >> 1, q = len >> 2, step = N / len;
+    const double *tr = tw.r.data(), *ti = tw.i.data();
+    const f4i sign = (f4i)(f4){-0.0, -0.0, -0.0, -0.0};
+    for (std::size_t i = 0; i < N; i += len) {
+        double *r0 = xr + i, *i0 = xi + i, *r1 = r0 + q, *i1 = i0 + q;
+        double *r2 = r0 + half, *i2 = i0 + half, *r3 = r2 + q, *i3 = i2 + q;
+        double ma = 0, mb0 = 0, mb1 = 0;
+        for (std::size_t k = 0; k < q; k += 4) {
+            f4 w0r, w0i, w1r, w1i, w2r, w2i;
+            for (int e = 0; e < 4; e++) {
+                w0r[e] = tr[(k + e) * step];
+                w0i[e] = ti[(k + e) * step];
+                w1r[e] = tr[(k + q + e) * step];
+                w1i[e] = ti[(k + q + e) * step];
+                w2r[e] = tr[(k + e) * 2 * step];
+                w2i[e] = ti[(k + e) * 2 * step];
+            }
+            f4 ar0, ai0, ar1, ai1, ar2, ai2, ar3, ai3;
+            std::memcpy(&ar0, r0 + k, sizeof ar0);
+            std::memcpy(&ai0, i0 + k, sizeof ai0);
+            std::memcpy(&ar1, r1 + k, sizeof ar1);
+            std::memcpy(&ai1, i1 + k, sizeof ai1);
+            std::memcpy(&ar2, r2 + k, sizeof ar2);
+            std::memcpy(&ai2, i2 + k, sizeof ai2);
+            std::memcpy(&ar3, r3 + k, sizeof ar3);
+            std::memcpy(&ai3, i3 + k, sizeof ai3);
+            if (SUMS) {
+                const f4 t0 = ((f4)((f4i)ar0 & ~sign) + (f4)((f4i)ai0 & ~sign)) +
+                              ((f4)((f4i)ar2 & ~sign) + (f4)((f4i)ai2 & ~sign));
+                const f4 t1 = ((f4)((f4i)ar1 & ~sign) + (f4)((f4i)ai1 & ~sign)) +
+                              ((f4)((f4i)ar3 & ~sign) + (f4)((f4i)ai3 & ~sign));
+                ma += t0[0];
+                ma += t0[1];
+                ma += t0[2];
+                ma += t0[3];
+                std::memcpy(tmp + k, &t1, sizeof t1);
+            }
+            // The first stage: (0, 2) with omega^(k step), (1, 3) with
+            // omega^((k + q) step).
+            const f4 br0 = ar0 + ar2, bi0 = ai0 + ai2, dr0 = ar0 - ar2, di0 = ai0 - ai2;
+            const f4 br2 = dr0 * w0r - di0 * w0i, bi2 = dr0 * w0i + di0 * w0r;
+            const f4 br1 = ar1 + ar3, bi1 = ai1 + ai3, dr1 = ar1 - ar3, di1 = ai1 - ai3;
+            const f4 br3 = dr1 * w1r - di1 * w1i, bi3 = dr1 * w1i + di1 * w1r;
+            if (SUMS) {
+                const f4 t0 = ((f4)((f4i)br0 & ~sign) + (f4)((f4i)bi0 & ~sign)) +
+                              ((f4)((f4i)br1 & ~sign) + (f4)((f4i)bi1 & ~sign));
+                const f4 t1 = ((f4)((f4i)br2 & ~sign) + (f4)((f4i)bi2 & ~sign)) +
+                              ((f4)((f4i)br3 & ~sign) + (f4)((f4i)bi3 & ~sign));
+                mb0 += t0[0];
+                mb0 += t0[1];
+                mb0 += t0[2];
+                mb0 += t0[3];
+                mb1 += t1[0];
+                mb1 += t1[1];
+                mb1 += t1[2];
+                mb1 += t1[3];
+            }
+            // The second: (0, 1) and (2, 3), each with omega^(2 k step).
+            const f4 cr0 = br0 + br1, ci0 = bi0 + bi1, er0 = br0 - br1, ei0 = bi0 - bi1;
+            const f4 cr1 = er0 * w2r - ei0 * w2i, ci1 = er0 * w2i + ei0 * w2r;
+            const f4 cr2 = br2 + br3, ci2 = bi2 + bi3, er2 = br2 - br3, ei2 = bi2 - bi3;
+            const f4 cr3 = er2 * w2r - ei2 * w2i, ci3 = er2 * w2i + ei2 * w2r;
+            std::memcpy(r0 + k, &cr0, sizeof cr0);
+            std::memcpy(i0 + k, &ci0, sizeof ci0);
+            std::memcpy(r1 + k, &cr1, sizeof cr1);
+            std::memcpy(i1 + k, &ci1, sizeof ci1);
+            std::memcpy(r2 + k, &cr2, sizeof cr2);
+            std::memcpy(i2 + k, &ci2, sizeof ci2);
+            std::memcpy(r3 + k, &cr3, sizeof cr3);
+            std::memcpy(i3 + k, &ci3, sizeof ci3);
+        }
+        if (SUMS) {
+            for (std::size_t k = 0; k < q; k++)
+                ma += tmp[k];
+            sums[N / len - 1 + i / len] = ma;
+            sums[2 * N / len - 1 + 2 * i / len] = mb0;
+            sums[2 * N / len - 1 + 2 * i / len + 1] = mb1;
+        }
+    }
+}
+
 // With SUMS the stages longer than the block (which pass over the whole
 // array, bound by memory, where the sums cost little) and the first stage
 // of each block write their sums; the later stages of a block do not: the
 // sum over a child block is at most (1 + kappa) times that over its parent
 // (|a + b|, |(a - b) w| <= (|a| + |b|) (1 + kappa)), so the block's sum at
 // its first stage, times (1 + kappa)^s, stands for the s-th stage after it.
+// The long stages run two at a time (stagepair; tmp holds N / 4 doubles with
+// SUMS), the last alone where their number is odd.
+static_assert(FFTBLOCK >= 16 && (FFTBLOCK & (FFTBLOCK - 1)) == 0,
+              "stagepair runs its groups of four nodes four at a time");
 template <bool SUMS>
-void fft(int bits, std::vector<double> &xr, std::vector<double> &xi,
-         const std::vector<double> &tr, const std::vector<double> &ti, double *sums)
+VQ_INLINE void fftstages(int bits, double *xr, double *xi, const twiddles &tw, double *sums,
+                         double *tmp)
 {
     const std::size_t N = std::size_t(1) << bits;
     const std::size_t block = std::min(N, FFTBLOCK);
-    for (std::size_t len = N; len > block; len >>= 1)
-        stage<SUMS>(N, len, 0, N, xr, xi, tr, ti, sums);
+    std::size_t len = N;
+    for (; len / 2 > block; len >>= 2)
+        stagepair<SUMS>(N, len, xr, xi, tw, sums, tmp);
+    for (; len > block; len >>= 1)
+        stage<SUMS>(N, len, 0, N, xr, xi, tw, sums);
     for (std::size_t b = 0; b < N; b += block) {
-        stage<SUMS>(N, block, b, b + block, xr, xi, tr, ti, sums);
+        stage<SUMS>(N, block, b, b + block, xr, xi, tw, sums);
         for (std::size_t len = block / 2; len >= 2; len >>= 1)
-            stage<false>(N, len, b, b + block, xr, xi, tr, ti, nullptr);
+            stage<false>(N, len, b, b + block, xr, xi, tw, nullptr);
     }
+}
+
+// fftstages without and with the bound's sums, each in an FMA clone and a
+// default one (no vector type crosses the call).
+VQ_CLONES void fftplain(int bits, double *xr, double *xi, const twiddles &tw)
+{
+    fftstages<false>(bits, xr, xi, tw, nullptr, nullptr);
+}
+VQ_CLONES void fftsums(int bits, double *xr, double *xi, const twiddles &tw, double *sums,
+                       double *tmp)
+{
+    fftstages<true>(bits, xr, xi, tw, sums, tmp);
+}
+
+// taylorinputs: the inputs of the mm-th FFT, x_k = b_k C(k, mm) n^-mm for
+// k <= n, the factor formed as prod_{l < mm} (k - l) inv[l] in increasing l
+// (inv[l] = fl(1 / ((l + 1) n))), into xr, xi; returns sum_k |Re x_k| +
+// |Im x_k| added in increasing k.  Four k at a time in vectors, each element
+// the same operations as alone (k - l is exact), so the same bits.
+VQ_CLONES double taylorinputs(int n, int mm, const double *inv, const double *cr,
+                              const double *ci, double *xr, double *xi)
+{
+    double sum = 0;
+    int kk = 0;
+    for (; kk + 3 <= n; kk += 4) {
+        const double k0 = kk;
+        const f4 kv = {k0, k0 + 1, k0 + 2, k0 + 3};
+        f4 f = {1, 1, 1, 1}, br, bi;
+        for (int l = 0; l < mm; l++)
+            f *= (kv - static_cast<double>(l)) * inv[l];
+        std::memcpy(&br, cr + kk, sizeof br);
+        std::memcpy(&bi, ci + kk, sizeof bi);
+        const f4 vr = br * f, vi = bi * f;
+        std::memcpy(xr + kk, &vr, sizeof vr);
+        std::memcpy(xi + kk, &vi, sizeof vi);
+        const f4i sign = (f4i)(f4){-0.0, -0.0, -0.0, -0.0};
+        const f4 t = (f4)((f4i)vr & ~sign) + (f4)((f4i)vi & ~sign);
+        sum += t[0];
+        sum += t[1];
+        sum += t[2];
+        sum += t[3];
+    }
+    for (; kk <= n; kk++) {
+        double f = 1;
+        for (int l = 0; l < mm; l++)
+            f *= static_cast<double>(kk - l) * inv[l];
+        xr[kk] = cr[kk] * f;
+        xi[kk] = ci[kk] * f;
+        sum += std::fabs(xr[kk]) + std::fabs(xi[kk]);
+    }
+    return sum;
 }
 
 // The position of F[j] after fft: j with its low `bits` bits reversed.
@@ -438,11 +644,23 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
     for (int k = 0; k < static_cast<int>(circles.size()); k++)
         if (circles[k].fresh)
             tc.push_back(k);
-    std::vector<double> tr(tc.empty() ? 0 : N / 2), ti(tr.size());
-    for (std::size_t k = 0; k < tr.size(); k++) {
-        cdw w = omega.at(k, cdwmul);
-        tr[k] = w.r.h;
-        ti[k] = w.i.h;
+    twiddles tw;
+    if (!tc.empty()) {
+        tw.r.resize(N / 2);
+        tw.i.resize(N / 2);
+        for (std::size_t k = 0; k < N / 2; k++) {
+            cdw w = omega.at(k, cdwmul);
+            tw.r[k] = w.r.h;
+            tw.i[k] = w.i.h;
+        }
+        const std::size_t block = std::min(N, FFTBLOCK);
+        tw.sr.resize(block - 1);
+        tw.si.resize(block - 1);
+        for (std::size_t len = block; len >= 2; len >>= 1)
+            for (std::size_t k = 0; k < len / 2; k++) {
+                tw.sr[len / 2 - 1 + k] = tw.r[k * (N / len)];
+                tw.si[len / 2 - 1 + k] = tw.i[k * (N / len)];
+            }
     }
     // The fresh circles in batches whose scaled coefficients (16 n bytes
     // each) take at most FFTBYTES together.
@@ -485,29 +703,20 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
             later++;
         const int tasks = static_cast<int>(use.size()) * M;
         auto run = [&](int lo, int hi) {
-            std::vector<double> xr(N), xi(N), sums(bound ? N : 0);
+            std::vector<double> xr(N), xi(N), sums(bound ? N : 0), tmp(bound ? N / 4 : 0);
             for (int task = lo; task < hi; task++) {
                 const int u = use[task / M], mm = task % M;
                 circlecache::entry &en = cch.entries[circles[tc[u]].entry];
                 const std::vector<double> &cr = br[u], &ci = bi[u];
                 std::fill(xr.begin(), xr.end(), 0.0);
                 std::fill(xi.begin(), xi.end(), 0.0);
-                // x_k = b_k C(k, mm) n^-mm, the factor formed as
-                // prod_{l < mm} (k - l) inv[l] in increasing l.
-                double sum = 0;
-                for (int kk = 0; kk <= n; kk++) {
-                    double f = 1;
-                    for (int l = 0; l < mm; l++)
-                        f *= static_cast<double>(kk - l) * inv[l];
-                    xr[kk] = cr[kk] * f;
-                    xi[kk] = ci[kk] * f;
-                    sum += std::fabs(xr[kk]) + std::fabs(xi[kk]);
-                }
+                const double sum = taylorinputs(n, mm, inv, cr.data(), ci.data(), xr.data(),
+                                                xi.data());
                 en.a1[mm] = sum * (1 + 2 * (n + 2.0) * UNIT);
                 if (bound)
-                    fft<true>(bits, xr, xi, tr, ti, sums.data());
+                    fftsums(bits, xr.data(), xi.data(), tw, sums.data(), tmp.data());
                 else
-                    fft<false>(bits, xr, xi, tr, ti, nullptr);
+                    fftplain(bits, xr.data(), xi.data(), tw);
                 const std::vector<std::size_t> &gp = gpos[u];
                 for (std::size_t q = 0; q < gp.size(); q++) {
                     std::size_t at = q * M + static_cast<std::size_t>(mm);

@@ -276,17 +276,28 @@ VQ_INLINE void horner4(int n, const double *ar, const double *ai, lane *l)
 }
 #elif defined(__EMSCRIPTEN__) && defined(__wasm_simd128__)
 // The four lanes of hornerlanes<4, Bound> in WebAssembly's SIMD registers,
-// lanes 0, 1 in the first f64x2 of each pair and 2, 3 in the second, each
-// product's error formed as twoprod forms it there, by Dekker's product of
-// the split halves in the same order: each element sees the operations of
-// lanestep while no partial sum has needed rescaling and every factor of an
-// error term passes dekkerrange.  Runs the steps k = 1, 2, ...: stops before
-// a step with a factor out of that range (the scalar steps make it, by
-// std::fma) and after one whose partial sums call for a rescale (done then
-// by lanerescale, in scalar).  Returns the first step not made, n + 1 when
-// every one was.  (Two-element vectors, not four-element ones: their
-// comparisons are i64x2 masks as they stand, where clang narrows those of
-// four-element vectors and widens them again.)
+// lanes 0, 1 in one f64x2 and 2, 3 in another, each product's error formed
+// as twoprod forms it there, by Dekker's product of the split halves in the
+// same order: each element sees the operations of lanestep while no partial
+// sum has needed rescaling and every factor of an error term passes
+// dekkerrange.  The scalar steps (hornerlanes) then go on from the first
+// step not made, so the loop may hand over at any step without a change of
+// bits: wherever twoprod would take Dekker's product it is the exact error,
+// which std::fma gives too.  The loop takes that freedom to test cheaply:
+//  - the point and the first partial sum are tested as dekkerrange does,
+//    once; a failure leaves every step to the scalar loop;
+//  - after each step, a partial sum with |sr| + |si| above 2^480 (then each
+//    part is at most 2^480 while the sum is not) ends the loop, rescaled in
+//    scalar by lanerescale where a sum passed RESCALEAT;
+//  - a nonzero part below 2^-480 is not tested at each step: the least
+//    such part is kept, and if there was one at the end the whole
+//    evaluation is left to the scalar loop (such sums are rare);
+//  - no part becomes NaN while the loop runs: the factors are at most 2^480,
+//    so each product is finite and each part a sum of finite numbers, at
+//    worst infinite, which ends the loop.
+// (Two-element vectors, not four-element ones: their comparisons are i64x2
+// masks as they stand, where clang narrows those of four-element vectors
+// and widens them again.)
 typedef double v2w __attribute__((vector_size(16)));
 typedef long long v2wi __attribute__((vector_size(16)));
 // (Macros, not functions, as for the AVX version.)
@@ -295,6 +306,8 @@ typedef long long v2wi __attribute__((vector_size(16)));
 // dekkerrange, elementwise: 0, or a modulus in [2^-480, 2^480].
 #define VQ_WRANGE(x) \
     (((VQ_WABS(x) >= lo) & (VQ_WABS(x) <= hi)) | (VQ_WABS(x) == zero))
+// The double below |x| > 0 (its bits less one); a NaN for |x| = +0.
+#define VQ_WPRED(ax) ((v2w)((v2wi)(ax) - 1))
 #define VQ_WSPLIT(a, h, l)                                                     \
     do {                                                                       \
         v2w t_ = veltkamp * (a);                                               \
@@ -310,89 +323,132 @@ typedef long long v2wi __attribute__((vector_size(16)));
         v2w bb_ = s - (a);                                                     \
         e = ((a) - (s - bb_)) + ((b) - bb_);                                   \
     } while (0)
+// hornerpair: lanes l[0] and l[1] in one f64x2 each, from step 1 to step
+// last at most, as above.
+//   [in]  l     the two lanes' points and first partial sums (tested)
+//   [out] v     their state after the last step made: sr, si, cr, ci, qr,
+//               qi, b
+//   [out] big   whether a partial sum of that step passed RESCALEAT
+// Returns the first step not made (last + 1 when every one was), or -1
+// when some partial sum had a nonzero part below 2^-480 (v is then
+// meaningless: every step goes to the scalar loop).
+template <bool Bound>
+VQ_INLINE int hornerpair(const double *ar, const double *ai, const lane *l, int last,
+                         v2w *v, bool &big)
+{
+    const v2w zero = {0, 0};
+    const v2wi sign = (v2wi)(v2w){-0.0, -0.0};
+    const v2w at = {RESCALEAT, RESCALEAT}, fl = {BOUNDFLOOR, BOUNDFLOOR};
+    const v2w hi = {0x1p480, 0x1p480};
+    const v2w veltkamp = {134217729.0, 134217729.0};
+    // The double below 2^-480: 0 < |x| < 2^-480 exactly when the double
+    // below |x| is below it (positive doubles are ordered as their bits).
+    const v2w lobelow = {0x1.fffffffffffffp-481, 0x1.fffffffffffffp-481};
+    const v2w zr = {l[0].zr, l[1].zr}, zi = {l[0].zi, l[1].zi};
+    const v2w mz = {l[0].mz, l[1].mz}, lz = {l[0].lz, l[1].lz};
+    v2w sr = {l[0].sr, l[1].sr}, si = {l[0].si, l[1].si};
+    v2w cr = zero, ci = zero, qr = zero, qi = zero, b = zero;
+    v2w zrh, zrl, zih, zil;
+    VQ_WSPLIT(zr, zrh, zrl);
+    VQ_WSPLIT(zi, zih, zil);
+    big = false;
+    int k = 1;
+    // The least double below a nonzero part of the partial sums formed:
+    // pmin passes over the NaN that stands for a part +0.
+    v2w least = {HUGE_VAL, HUGE_VAL};
+    for (; k <= last; k++) {
+        const v2w akr = {ar[k], ar[k]}, aki = {ai[k], ai[k]};
+        v2w nqr = (qr * zr - qi * zi) + sr;
+        qi = (qr * zi + qi * zr) + si;
+        qr = nqr;
+        v2w srh, srl, sih, sil;
+        VQ_WSPLIT(sr, srh, srl);
+        VQ_WSPLIT(si, sih, sil);
+        v2w p1 = sr * zr, e1 = VQ_WDEKKER(srh, srl, zrh, zrl, p1);
+        v2w p2 = si * zi, e2 = VQ_WDEKKER(sih, sil, zih, zil, p2);
+        v2w p3 = sr * zi, e3 = VQ_WDEKKER(srh, srl, zih, zil, p3);
+        v2w p4 = si * zr, e4 = VQ_WDEKKER(sih, sil, zrh, zrl, p4);
+        v2w t1, e5, t2, e6, e7, e8;
+        v2w np2 = -p2;
+        VQ_WTWOSUM(p1, np2, t1, e5);
+        VQ_WTWOSUM(p3, p4, t2, e6);
+        VQ_WTWOSUM(t1, akr, sr, e7);
+        VQ_WTWOSUM(t2, aki, si, e8);
+        if (Bound) {
+            v2w lc = VQ_WABS(cr) + VQ_WABS(ci);
+            v2w sig = ((VQ_WABS(e1) + VQ_WABS(e2)) + (VQ_WABS(e3) + VQ_WABS(e4))) +
+                      (VQ_WABS(e5) + VQ_WABS(e6));
+            sig = sig + (VQ_WABS(e7) + VQ_WABS(e8));
+            b = b * mz + ((lc * lz + sig) + fl);
+        }
+        v2w ncr = (cr * zr - ci * zi) + ((e1 - e2) + (e5 + e7));
+        ci = (cr * zi + ci * zr) + ((e3 + e4) + (e6 + e8));
+        cr = ncr;
+        const v2w asr = VQ_WABS(sr), asi = VQ_WABS(si);
+        least = (v2w)wasm_f64x2_pmin((v128_t)least, (v128_t)VQ_WPRED(asr));
+        least = (v2w)wasm_f64x2_pmin((v128_t)least, (v128_t)VQ_WPRED(asi));
+        if (VQ_WANY(((asr + asi) > hi) | ((VQ_WABS(qr) + VQ_WABS(qi)) > at))) {
+            big = VQ_WANY(((asr + asi) > at) | ((VQ_WABS(qr) + VQ_WABS(qi)) > at));
+            k++;
+            break;
+        }
+    }
+    if (VQ_WANY(least < lobelow))
+        return -1;
+    v[0] = sr;
+    v[1] = si;
+    v[2] = cr;
+    v[3] = ci;
+    v[4] = qr;
+    v[5] = qi;
+    v[6] = b;
+    return k;
+}
+
+// The four lanes as two pairs, one loop after the other: the two pairs
+// interleaved in one loop kept less of their state in registers under V8.
+// Both must end at the same step, the first either ends at: the second pair
+// runs no further than the first did, and should it end sooner the first
+// runs again up to that step (the same operations, so the same state; this
+// is rare).  Returns the first step not made, 1 when the scalar loop makes
+// them all.
 template <bool Bound>
 VQ_INLINE int hornervec(int n, const double *ar, const double *ai, lane *l)
 {
     const v2w zero = {0, 0};
     const v2wi sign = (v2wi)(v2w){-0.0, -0.0};
-    const v2w at = {RESCALEAT, RESCALEAT}, fl = {BOUNDFLOOR, BOUNDFLOOR};
     const v2w lo = {0x1p-480, 0x1p-480}, hi = {0x1p480, 0x1p480};
-    const v2w veltkamp = {134217729.0, 134217729.0};
-    v2w zr[2], zi[2], mz[2], lz[2], sr[2], si[2], cr[2], ci[2], qr[2], qi[2], b[2];
-    v2w zrh[2], zrl[2], zih[2], zil[2];
-    v2wi out = {0, 0};
     for (int h = 0; h < 2; h++) {
-        const lane &l0 = l[2 * h], &l1 = l[2 * h + 1];
-        zr[h] = (v2w){l0.zr, l1.zr};
-        zi[h] = (v2w){l0.zi, l1.zi};
-        mz[h] = (v2w){l0.mz, l1.mz};
-        lz[h] = (v2w){l0.lz, l1.lz};
-        sr[h] = (v2w){l0.sr, l1.sr};
-        si[h] = (v2w){l0.si, l1.si};
-        cr[h] = ci[h] = qr[h] = qi[h] = b[h] = zero;
-        out |= ~(VQ_WRANGE(zr[h]) & VQ_WRANGE(zi[h]));
-        VQ_WSPLIT(zr[h], zrh[h], zrl[h]);
-        VQ_WSPLIT(zi[h], zih[h], zil[h]);
+        const v2w zr = {l[2 * h].zr, l[2 * h + 1].zr}, zi = {l[2 * h].zi, l[2 * h + 1].zi};
+        const v2w sr = {l[2 * h].sr, l[2 * h + 1].sr}, si = {l[2 * h].si, l[2 * h + 1].si};
+        if (VQ_WANY(~(VQ_WRANGE(zr) & VQ_WRANGE(zi) & VQ_WRANGE(sr) & VQ_WRANGE(si))))
+            return 1;
     }
-    if (VQ_WANY(out))
+    v2w v[2][7];
+    bool big0, big1;
+    const int k0 = hornerpair<Bound>(ar, ai, l, n, v[0], big0);
+    if (k0 < 0)
         return 1;
-    int k = 1;
-    bool big = false;
-    for (; k <= n; k++) {
-        out = ~(VQ_WRANGE(sr[0]) & VQ_WRANGE(si[0])) | ~(VQ_WRANGE(sr[1]) & VQ_WRANGE(si[1]));
-        if (VQ_WANY(out))
-            break;
-        const v2w akr = {ar[k], ar[k]}, aki = {ai[k], ai[k]};
-        v2wi grow = {0, 0};
-        for (int h = 0; h < 2; h++) {
-            v2w nqr = (qr[h] * zr[h] - qi[h] * zi[h]) + sr[h];
-            qi[h] = (qr[h] * zi[h] + qi[h] * zr[h]) + si[h];
-            qr[h] = nqr;
-            v2w srh, srl, sih, sil;
-            VQ_WSPLIT(sr[h], srh, srl);
-            VQ_WSPLIT(si[h], sih, sil);
-            v2w p1 = sr[h] * zr[h], e1 = VQ_WDEKKER(srh, srl, zrh[h], zrl[h], p1);
-            v2w p2 = si[h] * zi[h], e2 = VQ_WDEKKER(sih, sil, zih[h], zil[h], p2);
-            v2w p3 = sr[h] * zi[h], e3 = VQ_WDEKKER(srh, srl, zih[h], zil[h], p3);
-            v2w p4 = si[h] * zr[h], e4 = VQ_WDEKKER(sih, sil, zrh[h], zrl[h], p4);
-            v2w t1, e5, t2, e6, e7, e8;
-            v2w np2 = -p2;
-            VQ_WTWOSUM(p1, np2, t1, e5);
-            VQ_WTWOSUM(p3, p4, t2, e6);
-            VQ_WTWOSUM(t1, akr, sr[h], e7);
-            VQ_WTWOSUM(t2, aki, si[h], e8);
-            if (Bound) {
-                v2w lc = VQ_WABS(cr[h]) + VQ_WABS(ci[h]);
-                v2w sig = ((VQ_WABS(e1) + VQ_WABS(e2)) + (VQ_WABS(e3) + VQ_WABS(e4))) +
-                          (VQ_WABS(e5) + VQ_WABS(e6));
-                sig = sig + (VQ_WABS(e7) + VQ_WABS(e8));
-                b[h] = b[h] * mz[h] + ((lc * lz[h] + sig) + fl);
-            }
-            v2w ncr = (cr[h] * zr[h] - ci[h] * zi[h]) + ((e1 - e2) + (e5 + e7));
-            ci[h] = (cr[h] * zi[h] + ci[h] * zr[h]) + ((e3 + e4) + (e6 + e8));
-            cr[h] = ncr;
-            grow |= ((VQ_WABS(sr[h]) + VQ_WABS(si[h])) > at) |
-                    ((VQ_WABS(qr[h]) + VQ_WABS(qi[h])) > at);
-        }
-        if (VQ_WANY(grow)) {
-            big = true;
-            break;
-        }
-    }
+    const int k1 = hornerpair<Bound>(ar, ai, l + 2, k0 - 1, v[1], big1);
+    if (k1 < 0)
+        return 1;
+    if (k1 < k0)
+        hornerpair<Bound>(ar, ai, l, k1 - 1, v[0], big0); // steps the first run passed
+    const bool big = big1 || big0;
     for (int w = 0; w < 4; w++) {
         const int h = w >> 1, e = w & 1;
-        l[w].sr = sr[h][e];
-        l[w].si = si[h][e];
-        l[w].cr = cr[h][e];
-        l[w].ci = ci[h][e];
-        l[w].qr = qr[h][e];
-        l[w].qi = qi[h][e];
+        l[w].sr = v[h][0][e];
+        l[w].si = v[h][1][e];
+        l[w].cr = v[h][2][e];
+        l[w].ci = v[h][3][e];
+        l[w].qr = v[h][4][e];
+        l[w].qi = v[h][5][e];
         if (Bound)
-            l[w].b = b[h][e];
+            l[w].b = v[h][6][e];
         if (big)
             lanerescale<Bound>(l[w]);
     }
-    return big ? k + 1 : k;
+    return k1;
 }
 #undef VQ_WABS
 #undef VQ_WANY

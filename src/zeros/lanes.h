@@ -209,6 +209,47 @@ VQ_INLINE void aberthsumt(int n, int np, const double *yr, const double *yi,
 //   [out] p, d       p(x) and p'(x); e the sum of |c_k| |x|^k, the scale of
 //                    the rounding error of p(x)
 // Each of the four lanes sees the operations of a scalar Horner loop.
+#if defined(__EMSCRIPTEN__) && defined(__wasm_simd128__)
+// WebAssembly's SIMD: the loop after #else on two f64x2 halves, points 0, 1
+// and 2, 3, each element with the same operations in the same order (V8
+// runs this loop some 17% faster than clang's own split of the four-element
+// vectors into halves).
+VQ_INLINE void plain4at(int n, const double *cr, const double *ci,
+                        const double *cm, const double *xr, const double *xi,
+                        const double *mx, double *pr, double *pi, double *dr,
+                        double *di, double *e)
+{
+    v2 zr[2], zi[2], mz[2], sr[2], si[2], b[2], qr[2], qi[2];
+    for (int h = 0; h < 2; h++) {
+        std::memcpy(&zr[h], xr + 2 * h, sizeof zr[h]);
+        std::memcpy(&zi[h], xi + 2 * h, sizeof zi[h]);
+        std::memcpy(&mz[h], mx + 2 * h, sizeof mz[h]);
+        sr[h] = (v2){cr[0], cr[0]};
+        si[h] = (v2){ci[0], ci[0]};
+        b[h] = (v2){cm[0], cm[0]};
+        qr[h] = qi[h] = (v2){0, 0};
+    }
+    for (int k = 1; k <= n; k++) {
+        const v2 akr = {cr[k], cr[k]}, aki = {ci[k], ci[k]}, akm = {cm[k], cm[k]};
+        for (int h = 0; h < 2; h++) {
+            v2 nqr = (qr[h] * zr[h] - qi[h] * zi[h]) + sr[h];
+            qi[h] = (qr[h] * zi[h] + qi[h] * zr[h]) + si[h];
+            qr[h] = nqr;
+            v2 nsr = (sr[h] * zr[h] - si[h] * zi[h]) + akr;
+            si[h] = (sr[h] * zi[h] + si[h] * zr[h]) + aki;
+            sr[h] = nsr;
+            b[h] = b[h] * mz[h] + akm;
+        }
+    }
+    for (int h = 0; h < 2; h++) {
+        std::memcpy(pr + 2 * h, &sr[h], sizeof sr[h]);
+        std::memcpy(pi + 2 * h, &si[h], sizeof si[h]);
+        std::memcpy(dr + 2 * h, &qr[h], sizeof qr[h]);
+        std::memcpy(di + 2 * h, &qi[h], sizeof qi[h]);
+        std::memcpy(e + 2 * h, &b[h], sizeof b[h]);
+    }
+}
+#else
 VQ_INLINE void plain4at(int n, const double *cr, const double *ci,
                         const double *cm, const double *xr, const double *xi,
                         const double *mx, double *pr, double *pi, double *dr,
@@ -238,6 +279,7 @@ VQ_INLINE void plain4at(int n, const double *cr, const double *ci,
     std::memcpy(di, &qi, sizeof qi);
     std::memcpy(e, &b, sizeof b);
 }
+#endif
 
 } // namespace lanes
 } // namespace detail
