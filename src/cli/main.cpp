@@ -581,10 +581,10 @@ static int run(int argc, char **argv)
         return usage(std::string(exact ? "--exact" : "--digits above 17") +
                      " needs the precise component, which this build lacks (FLINT/Arb)");
     if (precise) {
-        const char *clash = real_only            ? "--real"
-                            : !plot.empty()      ? "--plot"
+        const char *clash = real_only                   ? "--real"
+                            : !plot.empty()             ? "--plot"
                             : app.count("--max-sweeps") ? "--max-sweeps"
-                                                 : nullptr;
+                                                        : nullptr;
         if (clash)
             return usage(std::string(clash) + " is not available with " +
                          (exact ? "--exact" : "--digits above 17"));
