@@ -583,11 +583,14 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         int c, i;
         long long j, jn; // grid point, and the neighbour it lies near (or j)
     };
-    std::vector<place> pts;
-    pts.reserve(static_cast<std::size_t>(m));
-    for (int t = 0; t < m; t++) {
+    // Each point placed on its own (side by side at high degree; c past
+    // CMAX marks a point no circle can take).
+    std::vector<place> all(static_cast<std::size_t>(m));
+    auto placeall = [&](int lo, int hi) {
+    for (int t = lo; t < hi; t++) {
         int i = list[t];
         ok[i] = 0;
+        all[t] = {CMAX + 1, i, 0, 0};
         double mod = std::sqrt(zr[i] * zr[i] + zi[i] * zi[i]);
         if (!(mod > 0 && mod <= DBL_MAX))
             continue;
@@ -607,10 +610,39 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
             jn = (j + 1) % static_cast<long long>(N);
         else if (at - static_cast<double>(jr) < -NEARJ)
             jn = (j + static_cast<long long>(N) - 1) % static_cast<long long>(N);
-        pts.push_back({static_cast<int>(std::lround(g)), i, j, jn});
+        all[t] = {static_cast<int>(std::lround(g)), i, j, jn};
     }
-    std::sort(pts.begin(), pts.end(),
-              [](const place &a, const place &b) { return a.c < b.c || (a.c == b.c && a.i < b.i); });
+    };
+    const unsigned pth = std::min<unsigned>(std::max(threads, 1u),
+                                            static_cast<unsigned>(std::max(m / 16384, 1)));
+    if (pth <= 1)
+        placeall(0, m);
+    else
+        parallelfor(pth, m, placeall);
+    // The placed points sorted by circle, then index: by counting, which
+    // keeps the list's order within a circle, where the list is increasing
+    // (the callers' lists are); by sorting otherwise.
+    std::vector<place> pts;
+    if (std::is_sorted(list, list + m)) {
+        std::vector<int> at(2 * CMAX + 2, 0);
+        for (const place &q : all)
+            if (q.c <= CMAX)
+                at[static_cast<std::size_t>(q.c + CMAX + 1)]++;
+        for (std::size_t b = 1; b < at.size(); b++)
+            at[b] += at[b - 1];
+        pts.resize(static_cast<std::size_t>(at.back()));
+        for (const place &q : all)
+            if (q.c <= CMAX)
+                pts[static_cast<std::size_t>(at[static_cast<std::size_t>(q.c + CMAX)]++)] = q;
+    } else {
+        for (const place &q : all)
+            if (q.c <= CMAX)
+                pts.push_back(q);
+        std::sort(pts.begin(), pts.end(), [](const place &a, const place &b) {
+            return a.c < b.c || (a.c == b.c && a.i < b.i);
+        });
+    }
+    all = std::vector<place>();
     std::vector<circle> circles;
     for (int t = 0; t < static_cast<int>(pts.size()); t++) {
         if (circles.empty() || circles.back().c != pts[t].c)
@@ -630,16 +662,32 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
     // not in the cache (with a bound where one is asked for); the others are
     // served from the cache where it has them, or left to Horner.
     const int worth = CIRCLEPOINTS * bits;
-    for (circle &cc : circles) {
-        for (int k = 0; k < static_cast<int>(cch.entries.size()); k++)
-            if (cch.entries[k].c == cc.c)
-                cc.entry = k;
-        int missing = 0;
-        for (int t = cc.from; t < cc.to; t++) {
+    std::vector<int> circleof(np, -1);
+    for (int k = 0; k < static_cast<int>(circles.size()); k++) {
+        for (int e = 0; e < static_cast<int>(cch.entries.size()); e++)
+            if (cch.entries[e].c == circles[k].c)
+                circles[k].entry = e;
+        for (int t = circles[k].from; t < circles[k].to; t++)
+            circleof[t] = k;
+    }
+    // The kept grid points looked up side by side (each point its own slot).
+    auto lookups = [&](int lo, int hi) {
+        for (int t = lo; t < hi; t++) {
+            const circle &cc = circles[circleof[t]];
             if (cc.entry >= 0 && (!bound || cch.entries[cc.entry].bound))
                 slot[t] = lookup(cch.entries[cc.entry], pts[t].j);
-            missing += slot[t] < 0;
         }
+    };
+    const unsigned lth = std::min<unsigned>(std::max(threads, 1u),
+                                            static_cast<unsigned>(std::max<std::size_t>(np / 16384, 1)));
+    if (lth <= 1)
+        lookups(0, static_cast<int>(np));
+    else
+        parallelfor(lth, static_cast<int>(np), lookups);
+    for (circle &cc : circles) {
+        int missing = 0;
+        for (int t = cc.from; t < cc.to; t++)
+            missing += slot[t] < 0;
         if (missing >= worth) {
             cc.fresh = true;
             if (cc.entry < 0) {
@@ -830,10 +878,6 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
     // s < 64, of the stages within a block are below 1 + 2^-40, inside
     // TAYLORSLACK's second factor.
     const double kap = KAPPA * UNIT * (1 + 2 * static_cast<double>(N) * UNIT) * (1 + 0x1p-40);
-    std::vector<int> circleof(np, -1);
-    for (int k = 0; k < static_cast<int>(circles.size()); k++)
-        for (int t = circles[k].from; t < circles[k].to; t++)
-            circleof[t] = k;
     // Per point: s from the double words of omega^j and 1 / rho, so that
     // w_j is exact (the bound's (4)); then the Taylor sums, by Horner in s
     // from m = M - 1 down, and the bound.
