@@ -3,6 +3,7 @@
 #include <velquorin/zeros.h>
 
 #include "solver_internal.h"
+#include "startmath.h"
 #include "sweep.h"
 #include "zeros_internal.h"
 #include <velquorin/velquorin.h>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -402,6 +404,77 @@ TEST(Aberth, PairOnOneZeroIsNotAStall)
     std::sort(got.begin(), got.end());
     for (int k = 0; k < 3; k++)
         EXPECT_NEAR(got[k], k + 1.0, 4 * U * (k + 1)) << k;
+}
+
+// The one-division correction p / (p' - p S) holds only where p and
+// p' - p S keep its products in range; beyond that the sweeps take Smith's
+// two quotients.  Three zeros at scale 1, 2^-300 (p near 2^-900, below the
+// range) and 2^300 (p near 2^900, above it), started off by a thousandth:
+// every point must reach its zero, which a product that underflowed or
+// overflowed on the way would not.
+TEST(Aberth, CorrectionAtEveryScale)
+{
+    for (int e : {0, -300, 300}) {
+        const double c = std::ldexp(1.0, e);
+        const double r[] = {1 * c, 3 * c, -2 * c};
+        // (z - r0)(z - r1)(z - r2), exact: the zeros and their sums are
+        // small integers times c.
+        double ar[] = {1, -(r[0] + r[1] + r[2]), r[0] * r[1] + r[0] * r[2] + r[1] * r[2],
+                       -(r[0] * r[1] * r[2])};
+        double ai[] = {0, 0, 0, 0};
+        double zr[] = {r[0] * 1.001, r[1] * 0.999, r[2] * 1.001};
+        double zi[] = {c * 1e-3, -c * 1e-3, c * 2e-3};
+        int left = 0;
+        vq::detail::sweep(3, ar, ai, zr, zi, nullptr, nullptr, vq::detail::firstsweeps(3, 1),
+                          100, left);
+        EXPECT_EQ(left, 0) << e;
+        for (int k = 0; k < 3; k++) {
+            EXPECT_NEAR(zr[k], r[k], 8 * U * std::fabs(r[k])) << e << " " << k;
+            EXPECT_LE(std::fabs(zi[k]), 8 * U * std::fabs(r[k])) << e << " " << k;
+        }
+    }
+}
+
+// The starting points' own log, exp2, exp, cos and sin (startmath.h, the
+// same bits on every build) against the long double library functions,
+// over the range they serve: cos and sin across many quadrants and at
+// their boundaries, log from the smallest normal to the largest double and
+// near 1, powers of 2 to +-1000.  A wrong series constant costs far more
+// than these few units.
+TEST(StartMath, WithinAFewUnits)
+{
+    namespace sm = vq::detail::startmath;
+    std::mt19937_64 g(5);
+    std::uniform_real_distribution<double> angle(-20, 20), pw(-1000, 1000), lin(-600, 600);
+    std::vector<double> angles{0, 0.4, 1.5707963267948966, 3.141592653589793, 4.71238898038469,
+                               6.283185307179586, 12.566370614359172, -0.7853981633974483};
+    for (int k = 0; k < 2000; k++)
+        angles.push_back(angle(g));
+    for (double x : angles) {
+        double c, s;
+        sm::sincos(x, c, s);
+        EXPECT_NEAR(c, static_cast<double>(std::cos(static_cast<long double>(x))), 3 * U) << x;
+        EXPECT_NEAR(s, static_cast<double>(std::sin(static_cast<long double>(x))), 3 * U) << x;
+    }
+    std::vector<double> args{0x1p-1022, DBL_MAX, 1, 1 + 0x1p-40, 1 - 0x1p-40, 0.70710678, 1.4142135};
+    for (int k = 0; k < 2000; k++)
+        args.push_back(std::exp2(pw(g)));
+    for (double x : args) {
+        long double want = std::log(static_cast<long double>(x));
+        // |ln x| may be tiny near 1: its error is a few units of the terms.
+        EXPECT_NEAR(sm::log(x), static_cast<double>(want), 4 * U * std::max(1.0L, std::fabs(want)))
+            << x;
+    }
+    for (int k = 0; k < 2000; k++) {
+        double x = pw(g);
+        long double want = std::exp2(static_cast<long double>(x));
+        EXPECT_LE(std::fabs(sm::exp2(x) - want), 4 * U * want) << x;
+        // e^x loses up to 1.5 |x| u to x / ln 2 (the rounding of ln 2 and
+        // of the quotient).
+        double y = lin(g);
+        long double wy = std::exp(static_cast<long double>(y));
+        EXPECT_LE(std::fabs(sm::exp(y) - wy), (4 + 2 * std::fabs(y)) * U * wy) << y;
+    }
 }
 
 // Where the sweeps are split over threads (degree 4100: up to four threads

@@ -87,10 +87,11 @@ constexpr double SMAX = 1.9;
 // measured at degree 10^5 on 4 threads, load 34, in turns, 14.4 and 16.6 s
 // against 15.5 and 18.3 s for 64).
 constexpr int CIRCLEPOINTS = 16;
-// The most bytes of FFT buffers at once (one per thread, 24 N bytes with
-// the bound's block sums): 384 MB, seven threads' worth at degree 10^6
-// (N = 2^21); and the most bytes of the fresh circles' scaled coefficients
-// held at once.
+// The most bytes of FFT buffers at once (one per thread, 18 N bytes with
+// the bound's sums): 384 MB, ten threads' worth at degree 10^6 (N = 2^21);
+// the fresh circles' scaled coefficients held at once take at most a sixth
+// of it (four circles at degree 10^6), so that the circles' phase holds at
+// most about 450 MB beside what it keeps.
 constexpr std::size_t FFTBYTES = std::size_t(3) << 27;
 // The cache of the circles' values also keeps the neighbouring grid point
 // of a point within NEARJ of the edge of its cell (in units of the grid's
@@ -100,6 +101,12 @@ constexpr double NEARJ = 0.3;
 // Butterfly stages up to this length run block by block (2 x 64 kB of
 // doubles, within a core's L2).
 constexpr std::size_t FFTBLOCK = 8192;
+// The stages from this length down run on one piece of the array at a time
+// while it is in cache (2 x 256 kB of doubles, a core's L2): those longer
+// than FFTBLOCK among them still write their sums as the stages over the
+// whole array do, so the pieces change the order of the butterflies only.
+constexpr std::size_t FFTPIECE = 32768;
+static_assert(FFTPIECE >= 2 * FFTBLOCK, "a piece holds the stages above a block two at a time");
 // The error scale of a value from a circle: the FFT of x rounds each output
 // by a few units of log2 N ||x||_2 (its typical error; the worst case is
 // sqrt N times that), and the Taylor sum weighs the M FFTs, of 2-norms at
@@ -209,7 +216,7 @@ struct powertable {
 };
 
 // The twiddles of the FFT: omega^k for k < N/2 (r, i), read with a stride
-// by the stages longer than FFTBLOCK, and for each shorter stage of length
+// by the stages longer than FFTPIECE, and for each shorter stage of length
 // len its own copy of omega^(k N / len), k < len / 2, at offset len / 2 - 1
 // of (sr, si), so that the stages run in cache read them in order.  The
 // copies are the same doubles.
@@ -244,7 +251,7 @@ VQ_INLINE void stage(std::size_t N, std::size_t len, std::size_t from, std::size
                      double *xr, double *xi, const twiddles &tw, double *sums)
 {
     const std::size_t half = len >> 1, step = N / len;
-    const bool own = len <= FFTBLOCK;
+    const bool own = len <= FFTPIECE;
     const double *tr = own ? &tw.sr[half - 1] : tw.r.data();
     const double *ti = own ? &tw.si[half - 1] : tw.i.data();
     const std::size_t ts = own ? 1 : step;
@@ -309,25 +316,36 @@ VQ_INLINE void stage(std::size_t N, std::size_t len, std::size_t from, std::size
 // them: the first stage's terms of k >= q wait in tmp (q doubles) until
 // those of k < q are in.
 template <bool SUMS>
-VQ_INLINE void stagepair(std::size_t N, std::size_t len, double *xr, double *xi,
-                         const twiddles &tw, double *sums, double *tmp)
+VQ_INLINE void stagepair(std::size_t N, std::size_t len, std::size_t from, std::size_t to,
+                         double *xr, double *xi, const twiddles &tw, double *sums, double *tmp)
 {
     const std::size_t half = len >> 1, q = len >> 2, step = N / len;
     const double *tr = tw.r.data(), *ti = tw.i.data();
+    // In a piece, the stages' own copies of their twiddles (see stage).
+    const bool own = len <= FFTPIECE;
     const f4i sign = (f4i)(f4){-0.0, -0.0, -0.0, -0.0};
-    for (std::size_t i = 0; i < N; i += len) {
+    for (std::size_t i = from; i < to; i += len) {
         double *r0 = xr + i, *i0 = xi + i, *r1 = r0 + q, *i1 = i0 + q;
         double *r2 = r0 + half, *i2 = i0 + half, *r3 = r2 + q, *i3 = i2 + q;
         double ma = 0, mb0 = 0, mb1 = 0;
         for (std::size_t k = 0; k < q; k += 4) {
             f4 w0r, w0i, w1r, w1i, w2r, w2i;
-            for (int e = 0; e < 4; e++) {
-                w0r[e] = tr[(k + e) * step];
-                w0i[e] = ti[(k + e) * step];
-                w1r[e] = tr[(k + q + e) * step];
-                w1i[e] = ti[(k + q + e) * step];
-                w2r[e] = tr[(k + e) * 2 * step];
-                w2i[e] = ti[(k + e) * 2 * step];
+            if (own) {
+                std::memcpy(&w0r, &tw.sr[half - 1 + k], sizeof w0r);
+                std::memcpy(&w0i, &tw.si[half - 1 + k], sizeof w0i);
+                std::memcpy(&w1r, &tw.sr[half - 1 + k + q], sizeof w1r);
+                std::memcpy(&w1i, &tw.si[half - 1 + k + q], sizeof w1i);
+                std::memcpy(&w2r, &tw.sr[q - 1 + k], sizeof w2r);
+                std::memcpy(&w2i, &tw.si[q - 1 + k], sizeof w2i);
+            } else {
+                for (int e = 0; e < 4; e++) {
+                    w0r[e] = tr[(k + e) * step];
+                    w0i[e] = ti[(k + e) * step];
+                    w1r[e] = tr[(k + q + e) * step];
+                    w1i[e] = ti[(k + q + e) * step];
+                    w2r[e] = tr[(k + e) * 2 * step];
+                    w2i[e] = ti[(k + e) * 2 * step];
+                }
             }
             f4 ar0, ai0, ar1, ai1, ar2, ai2, ar3, ai3;
             std::memcpy(&ar0, r0 + k, sizeof ar0);
@@ -408,16 +426,23 @@ VQ_INLINE void fftstages(int bits, double *xr, double *xi, const twiddles &tw, d
                          double *tmp)
 {
     const std::size_t N = std::size_t(1) << bits;
-    const std::size_t block = std::min(N, FFTBLOCK);
+    const std::size_t block = std::min(N, FFTBLOCK), piece = std::min(N, FFTPIECE);
     std::size_t len = N;
-    for (; len / 2 > block; len >>= 2)
-        stagepair<SUMS>(N, len, xr, xi, tw, sums, tmp);
-    for (; len > block; len >>= 1)
+    for (; len / 2 > piece; len >>= 2)
+        stagepair<SUMS>(N, len, 0, N, xr, xi, tw, sums, tmp);
+    for (; len > piece; len >>= 1)
         stage<SUMS>(N, len, 0, N, xr, xi, tw, sums);
-    for (std::size_t b = 0; b < N; b += block) {
-        stage<SUMS>(N, block, b, b + block, xr, xi, tw, sums);
-        for (std::size_t len = block / 2; len >= 2; len >>= 1)
-            stage<false>(N, len, b, b + block, xr, xi, tw, nullptr);
+    for (std::size_t c = 0; c < N; c += piece) {
+        std::size_t l = piece;
+        for (; l / 2 > block; l >>= 2)
+            stagepair<SUMS>(N, l, c, c + piece, xr, xi, tw, sums, tmp);
+        for (; l > block; l >>= 1)
+            stage<SUMS>(N, l, c, c + piece, xr, xi, tw, sums);
+        for (std::size_t b = c; b < c + piece; b += block) {
+            stage<SUMS>(N, block, b, b + block, xr, xi, tw, sums);
+            for (std::size_t len = block / 2; len >= 2; len >>= 1)
+                stage<false>(N, len, b, b + block, xr, xi, tw, nullptr);
+        }
     }
 }
 
@@ -558,11 +583,14 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         int c, i;
         long long j, jn; // grid point, and the neighbour it lies near (or j)
     };
-    std::vector<place> pts;
-    pts.reserve(static_cast<std::size_t>(m));
-    for (int t = 0; t < m; t++) {
+    // Each point placed on its own (side by side at high degree; c past
+    // CMAX marks a point no circle can take).
+    std::vector<place> all(static_cast<std::size_t>(m));
+    auto placeall = [&](int lo, int hi) {
+    for (int t = lo; t < hi; t++) {
         int i = list[t];
         ok[i] = 0;
+        all[t] = {CMAX + 1, i, 0, 0};
         double mod = std::sqrt(zr[i] * zr[i] + zi[i] * zi[i]);
         if (!(mod > 0 && mod <= DBL_MAX))
             continue;
@@ -582,10 +610,39 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
             jn = (j + 1) % static_cast<long long>(N);
         else if (at - static_cast<double>(jr) < -NEARJ)
             jn = (j + static_cast<long long>(N) - 1) % static_cast<long long>(N);
-        pts.push_back({static_cast<int>(std::lround(g)), i, j, jn});
+        all[t] = {static_cast<int>(std::lround(g)), i, j, jn};
     }
-    std::sort(pts.begin(), pts.end(),
-              [](const place &a, const place &b) { return a.c < b.c || (a.c == b.c && a.i < b.i); });
+    };
+    const unsigned pth = std::min<unsigned>(std::max(threads, 1u),
+                                            static_cast<unsigned>(std::max(m / 16384, 1)));
+    if (pth <= 1)
+        placeall(0, m);
+    else
+        parallelfor(pth, m, placeall);
+    // The placed points sorted by circle, then index: by counting, which
+    // keeps the list's order within a circle, where the list is increasing
+    // (the callers' lists are); by sorting otherwise.
+    std::vector<place> pts;
+    if (std::is_sorted(list, list + m)) {
+        std::vector<int> at(2 * CMAX + 2, 0);
+        for (const place &q : all)
+            if (q.c <= CMAX)
+                at[static_cast<std::size_t>(q.c + CMAX + 1)]++;
+        for (std::size_t b = 1; b < at.size(); b++)
+            at[b] += at[b - 1];
+        pts.resize(static_cast<std::size_t>(at.back()));
+        for (const place &q : all)
+            if (q.c <= CMAX)
+                pts[static_cast<std::size_t>(at[static_cast<std::size_t>(q.c + CMAX)]++)] = q;
+    } else {
+        for (const place &q : all)
+            if (q.c <= CMAX)
+                pts.push_back(q);
+        std::sort(pts.begin(), pts.end(), [](const place &a, const place &b) {
+            return a.c < b.c || (a.c == b.c && a.i < b.i);
+        });
+    }
+    all = std::vector<place>();
     std::vector<circle> circles;
     for (int t = 0; t < static_cast<int>(pts.size()); t++) {
         if (circles.empty() || circles.back().c != pts[t].c)
@@ -605,16 +662,32 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
     // not in the cache (with a bound where one is asked for); the others are
     // served from the cache where it has them, or left to Horner.
     const int worth = CIRCLEPOINTS * bits;
-    for (circle &cc : circles) {
-        for (int k = 0; k < static_cast<int>(cch.entries.size()); k++)
-            if (cch.entries[k].c == cc.c)
-                cc.entry = k;
-        int missing = 0;
-        for (int t = cc.from; t < cc.to; t++) {
+    std::vector<int> circleof(np, -1);
+    for (int k = 0; k < static_cast<int>(circles.size()); k++) {
+        for (int e = 0; e < static_cast<int>(cch.entries.size()); e++)
+            if (cch.entries[e].c == circles[k].c)
+                circles[k].entry = e;
+        for (int t = circles[k].from; t < circles[k].to; t++)
+            circleof[t] = k;
+    }
+    // The kept grid points looked up side by side (each point its own slot).
+    auto lookups = [&](int lo, int hi) {
+        for (int t = lo; t < hi; t++) {
+            const circle &cc = circles[circleof[t]];
             if (cc.entry >= 0 && (!bound || cch.entries[cc.entry].bound))
                 slot[t] = lookup(cch.entries[cc.entry], pts[t].j);
-            missing += slot[t] < 0;
         }
+    };
+    const unsigned lth = std::min<unsigned>(std::max(threads, 1u),
+                                            static_cast<unsigned>(std::max<std::size_t>(np / 16384, 1)));
+    if (lth <= 1)
+        lookups(0, static_cast<int>(np));
+    else
+        parallelfor(lth, static_cast<int>(np), lookups);
+    for (circle &cc : circles) {
+        int missing = 0;
+        for (int t = cc.from; t < cc.to; t++)
+            missing += slot[t] < 0;
         if (missing >= worth) {
             cc.fresh = true;
             if (cc.entry < 0) {
@@ -648,24 +721,40 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
     if (!tc.empty()) {
         tw.r.resize(N / 2);
         tw.i.resize(N / 2);
-        for (std::size_t k = 0; k < N / 2; k++) {
-            cdw w = omega.at(k, cdwmul);
-            tw.r[k] = w.r.h;
-            tw.i[k] = w.i.h;
-        }
-        const std::size_t block = std::min(N, FFTBLOCK);
-        tw.sr.resize(block - 1);
-        tw.si.resize(block - 1);
-        for (std::size_t len = block; len >= 2; len >>= 1)
+        // Each twiddle on its own (the same bits on any split).
+        auto twid = [&](int lo, int hi) {
+            for (std::size_t k = static_cast<std::size_t>(lo); k < static_cast<std::size_t>(hi); k++) {
+                cdw w = omega.at(k, cdwmul);
+                tw.r[k] = w.r.h;
+                tw.i[k] = w.i.h;
+            }
+        };
+        const unsigned tt = std::min<unsigned>(std::max(threads, 1u),
+                                               static_cast<unsigned>(std::max<std::size_t>(N / 65536, 1)));
+        if (tt <= 1)
+            twid(0, static_cast<int>(N / 2));
+        else
+            parallelfor(tt, static_cast<int>(N / 2), twid);
+        const std::size_t piece = std::min(N, FFTPIECE);
+        tw.sr.resize(piece - 1);
+        tw.si.resize(piece - 1);
+        for (std::size_t len = piece; len >= 2; len >>= 1)
             for (std::size_t k = 0; k < len / 2; k++) {
                 tw.sr[len / 2 - 1 + k] = tw.r[k * (N / len)];
                 tw.si[len / 2 - 1 + k] = tw.i[k * (N / len)];
             }
     }
     // The fresh circles in batches whose scaled coefficients (16 n bytes
-    // each) take at most FFTBYTES together.
+    // each) take at most FFTBYTES / 6 together (four circles at degree
+    // 10^6: their 96 FFTs keep ten threads busy, taken one by one).
     const std::size_t batch =
-        std::max<std::size_t>(1, FFTBYTES / (16 * (static_cast<std::size_t>(n) + 1)));
+        std::max<std::size_t>(1, FFTBYTES / 6 / (16 * (static_cast<std::size_t>(n) + 1)));
+    // Each FFT thread's buffers, made at its first task and kept over the
+    // batches (see perthread below).
+    struct fftbuf {
+        std::vector<double> xr, xi, sums, tmp;
+    };
+    std::vector<fftbuf> bufs;
     for (std::size_t b0 = 0; b0 < tc.size(); b0 += batch) {
         const std::size_t b1 = std::min(tc.size(), b0 + batch);
         // The fresh circles' scaled coefficients (16 n bytes each) and their
@@ -675,9 +764,20 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         std::vector<std::vector<double>> br(tc.size()), bi(tc.size());
         std::vector<std::vector<std::size_t>> gpos(tc.size()); // F[j] after fft
         std::vector<int> use;                                   // usable ones
+        // The circles' scalings side by side (each its own entry and arrays).
+        auto scale = [&](int lo, int hi) {
+            for (int u = lo; u < hi; u++)
+                scalecircle(n, ar, ai, bits, cch.entries[circles[tc[b0 + u]].entry], br[b0 + u],
+                            bi[b0 + u]);
+        };
+        const int nb = static_cast<int>(b1 - b0);
+        const unsigned st = std::min<unsigned>(std::max(threads, 1u), static_cast<unsigned>(nb));
+        if (st <= 1 || n < 65536)
+            scale(0, nb);
+        else
+            parallelfor(st, nb, scale);
         for (std::size_t u = b0; u < b1; u++) {
             circlecache::entry &en = cch.entries[circles[tc[u]].entry];
-            scalecircle(n, ar, ai, bits, en, br[u], bi[u]);
             if (!en.usable) {
                 en.js.clear();
                 br[u].clear();
@@ -702,14 +802,25 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         for (std::size_t len = block; len >= 2; len >>= 1)
             later++;
         const int tasks = static_cast<int>(use.size()) * M;
-        auto run = [&](int lo, int hi) {
-            std::vector<double> xr(N), xi(N), sums(bound ? N : 0), tmp(bound ? N / 4 : 0);
+        auto run = [&](unsigned slot, int lo, int hi) {
+            // The block sums of the stages down to the block's first
+            // (N / len - 1 + i / len < 2 N / block) and stagepair's terms.
+            fftbuf &fb = bufs[slot];
+            if (fb.xr.empty()) {
+                fb.xr.resize(N);
+                fb.xi.resize(N);
+                fb.sums.resize(bound ? 2 * N / block : 0);
+                fb.tmp.resize(bound ? N / 4 : 0);
+            }
+            std::vector<double> &xr = fb.xr, &xi = fb.xi, &sums = fb.sums, &tmp = fb.tmp;
             for (int task = lo; task < hi; task++) {
                 const int u = use[task / M], mm = task % M;
                 circlecache::entry &en = cch.entries[circles[tc[u]].entry];
                 const std::vector<double> &cr = br[u], &ci = bi[u];
-                std::fill(xr.begin(), xr.end(), 0.0);
-                std::fill(xi.begin(), xi.end(), 0.0);
+                // Entries n + 1 to N - 1 are zero (the FFT leaves them
+                // anything); taylorinputs writes the others.
+                std::fill(xr.begin() + n + 1, xr.end(), 0.0);
+                std::fill(xi.begin() + n + 1, xi.end(), 0.0);
                 const double sum = taylorinputs(n, mm, inv, cr.data(), ci.data(), xr.data(),
                                                 xi.data());
                 en.a1[mm] = sum * (1 + 2 * (n + 2.0) * UNIT);
@@ -739,17 +850,21 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                 }
             }
         };
-        // Each thread holds one FFT buffer of 16 N bytes (24 N with the
-        // bound): no more threads than FFTBYTES of buffers allow, so that
-        // memory stays O(n) whatever the thread count.
-        unsigned room = static_cast<unsigned>(
-            std::max<std::size_t>(1, FFTBYTES / ((bound ? 24 : 16) * N)));
+        // Each thread holds one FFT buffer of 16 N bytes (and 2 N + 16 N /
+        // block more with the bound): no more threads than FFTBYTES of
+        // buffers allow, so that memory stays O(n) whatever the thread count.
+        const std::size_t perthread = 16 * N + (bound ? 2 * N + 16 * N / block : 0);
+        unsigned room = static_cast<unsigned>(std::max<std::size_t>(1, FFTBYTES / perthread));
         unsigned nth = std::min<unsigned>({std::max(threads, 1u), room,
                                            static_cast<unsigned>(std::max(tasks, 1))});
+        if (bufs.size() < nth)
+            bufs.resize(nth);
+        // Tasks one by one to whichever thread is free: each writes its own
+        // F_m, so the split changes no bit.
         if (nth <= 1)
-            run(0, tasks);
+            run(0, 0, tasks);
         else
-            parallelfor(nth, tasks, run);
+            parallelchunks(nth, tasks, 1, run);
         br.clear();
         bi.clear();
     }
@@ -763,10 +878,6 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
     // s < 64, of the stages within a block are below 1 + 2^-40, inside
     // TAYLORSLACK's second factor.
     const double kap = KAPPA * UNIT * (1 + 2 * static_cast<double>(N) * UNIT) * (1 + 0x1p-40);
-    std::vector<int> circleof(np, -1);
-    for (int k = 0; k < static_cast<int>(circles.size()); k++)
-        for (int t = circles[k].from; t < circles[k].to; t++)
-            circleof[t] = k;
     // Per point: s from the double words of omega^j and 1 / rho, so that
     // w_j is exact (the bound's (4)); then the Taylor sums, by Horner in s
     // from m = M - 1 down, and the bound.

@@ -2,6 +2,7 @@
 // the starting points on them.
 #include "circles.h"
 #include "eft.h"
+#include "startmath.h"
 #include "zeros_internal.h"
 
 #include <algorithm>
@@ -37,12 +38,15 @@ wvec<newtoncircle> newtoncircles(int n, const double *ar,
 {
     // lg[k] = log|c_k|, c_k = a[n - k]; -inf marks a zero coefficient.  The
     // modulus as m 2^ex keeps every coefficient's logarithm finite.
+    // Below DETSTARTMAX the logarithms are startmath's, the same bits on
+    // every build.
+    const bool det = n < DETSTARTMAX;
     wvec<double> lg(static_cast<std::size_t>(n) + 1);
-    const double ln2 = std::log(2.0);
+    const double ln2 = det ? startmath::LN2 : std::log(2.0);
     for (int k = 0; k <= n; k++) {
         int ex;
         double m = cmodx(ar[n - k], ai[n - k], ex);
-        lg[k] = m == 0 ? -HUGE_VAL : std::log(m) + ex * ln2;
+        lg[k] = m == 0 ? -HUGE_VAL : (det ? startmath::log(m) : std::log(m)) + ex * ln2;
     }
     wvec<int> hull = upperhull(lg);
     wvec<newtoncircle> out;
@@ -55,8 +59,10 @@ wvec<newtoncircle> newtoncircles(int n, const double *ar,
     return out;
 }
 
-double circleradius(const newtoncircle &c)
+double circleradius(const newtoncircle &c, bool det)
 {
+    if (det)
+        return startmath::exp2(c.lg2rho);
     double k2 = std::floor(c.lg2rho);
     return std::ldexp(std::exp2(c.lg2rho - k2), static_cast<int>(k2));
 }
@@ -65,14 +71,22 @@ void newtonstarts(int n, const double *ar, const double *ai, double *zr,
                   double *zi)
 {
     const double twopi = 6.283185307179586;
+    const bool det = n < DETSTARTMAX;
     int out = 0;
     for (const newtoncircle &c : newtoncircles(n, ar, ai)) {
         int cnt = c.k1 - c.k0;
-        double rho = circleradius(c);
+        double rho = circleradius(c, det);
         for (int t = 0; t < cnt; t++) {
             double ang = twopi * t / cnt + twopi * c.k0 / n + STARTANGLE;
-            zr[out] = rho * std::cos(ang);
-            zi[out] = rho * std::sin(ang);
+            double co, si;
+            if (det) {
+                startmath::sincos(ang, co, si);
+            } else {
+                co = std::cos(ang);
+                si = std::sin(ang);
+            }
+            zr[out] = rho * co;
+            zi[out] = rho * si;
             out++;
         }
     }

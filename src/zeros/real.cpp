@@ -335,7 +335,7 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
                       wvec<char>(up.size(), 1));
     int left = 0;
     int sweeps = sweep(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
-                   f.active.data(), foldedsweeps(true), maxsweeps, left);
+                   f.active.data(), foldedsweeps(n, true), maxsweeps, left);
     if (left > 0 && sweeps < maxsweeps) {
         // Phase 2: points still moving when the sweeps stagnated go free
         // too (a point on the axis moved off it, so that the complex sweeps
@@ -354,7 +354,7 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
             f.kind[i] = FREE;
         }
         sweeps += sweep(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
-                   f.active.data(), foldedsweeps(false), maxsweeps, left);
+                   f.active.data(), foldedsweeps(n, false), maxsweeps, left);
     }
     if (std::count(f.kind.begin(), f.kind.end(), FREE) > 0) {
         // Phase 3: the free points folded again (their imaginary parts now
@@ -387,7 +387,7 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
         }
         f = layout(re3, rea, up3, upa);
         sweeps += sweep(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
-                   f.active.data(), foldedsweeps(false), maxsweeps, left);
+                   f.active.data(), foldedsweeps(n, false), maxsweeps, left);
     }
     if (left == 0 && std::count(f.active.begin(), f.active.end(), STALLED) > 0) {
         // Last, the points whose corrections stalled, once more: they
@@ -397,7 +397,7 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
             if (a == STALLED)
                 a = MOVING;
         sweeps += sweep(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
-                   f.active.data(), foldedsweeps(false), maxsweeps, left);
+                   f.active.data(), foldedsweeps(n, false), maxsweeps, left);
     }
     score = finish(n, ar, ai, f, left, maxsweeps > 0, zr, zi, rad, run, &tried);
     return sweeps;
@@ -437,7 +437,7 @@ int realretry(int n, const double *ar, const double *ai, const double *sr,
     keepbetter(n, s1, xr, xi, xrad, score, zr, zi, rad);
     int left = 0;
     sweeps += sweep(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
-                   f.active.data(), foldedsweeps(false), maxsweeps, left);
+                   f.active.data(), foldedsweeps(n, false), maxsweeps, left);
     long long s2 = finish(n, ar, ai, f, left, false, xr.data(), xi.data(), xrad.data(), run, &tried);
     keepbetter(n, s2, xr, xi, xrad, score, zr, zi, rad);
     return sweeps;

@@ -4,6 +4,7 @@
 #include "zeros_internal.h"
 #include "circles.h"
 #include "eft.h"
+#include "startmath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,10 +119,23 @@ void upperstarts(int n, const double *ar, wvec<point> &re,
     // points of two odd edges make one pair instead, at the geometric mean
     // of their radii and the angle ODDANGLE; with n odd one of them stays,
     // as the one real point.
+    // Below DETSTARTMAX the elementary functions are startmath's, the same
+    // bits on every build.
+    const bool det = n < DETSTARTMAX;
+    auto ln = [det](double x) { return det ? startmath::log(x) : std::log(x); };
+    auto ex = [det](double x) { return det ? startmath::exp(x) : std::exp(x); };
+    auto cs = [det](double x, double &c, double &s) {
+        if (det) {
+            startmath::sincos(x, c, s);
+        } else {
+            c = std::cos(x);
+            s = std::sin(x);
+        }
+    };
     wvec<double> lg(static_cast<std::size_t>(n) + 1);
     for (int k = 0; k <= n; k++) {
         double a = std::fabs(ar[n - k]);
-        lg[k] = a == 0 ? -HUGE_VAL : std::log(a);
+        lg[k] = a == 0 ? -HUGE_VAL : ln(a);
     }
     wvec<int> hull = upperhull(lg);
     const double pi = 3.141592653589793;
@@ -130,21 +144,23 @@ void upperstarts(int n, const double *ar, wvec<point> &re,
         int k0 = hull[h], k1 = hull[h + 1];
         int m = k1 - k0;
         double lr = std::min(std::max((lg[k0] - lg[k1]) / m, -690.0), 690.0);
-        double rho = std::exp(lr);
+        double rho = ex(lr);
         for (int t = 0; 2 * t + 1 < m; t++) {
-            double ang = 2 * pi * (t + CIRCLESHIFT) / m;
-            up.push_back({rho * std::cos(ang), rho * std::sin(ang)});
+            double ang = 2 * pi * (t + CIRCLESHIFT) / m, c, s;
+            cs(ang, c, s);
+            up.push_back({rho * c, rho * s});
         }
         if (m % 2 != 0)
             odd.push_back(lr);
     }
     std::size_t t = 0;
     for (; t + 1 < odd.size(); t += 2) {
-        double rho = std::exp(0.5 * (odd[t] + odd[t + 1]));
-        up.push_back({rho * std::cos(ODDANGLE), rho * std::sin(ODDANGLE)});
+        double rho = ex(0.5 * (odd[t] + odd[t + 1])), c, s;
+        cs(ODDANGLE, c, s);
+        up.push_back({rho * c, rho * s});
     }
     if (t < odd.size())
-        re.push_back({-std::exp(odd[t]), 0.0});
+        re.push_back({-ex(odd[t]), 0.0});
     pullapart(re, false);
     pullapart(up, true);
 }

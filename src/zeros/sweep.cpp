@@ -33,6 +33,7 @@ sweepconfig firstsweeps(int n, unsigned threads)
     c.sum = c.jacobi && n >= FASTSUMMIN ? pairsum::multipole : pairsum::lanes;
     c.threads = c.jacobi ? std::max(threads, 1u) : 1u;
     c.stop.promote = true;
+    c.onediv = n < ONEDIVMAX;
     c.stage = STAGEFIRST;
     return c;
 }
@@ -57,13 +58,15 @@ sweepconfig fallback(int n, unsigned threads)
     c.stop.convafter = false;
     c.stop.stallsmall = false;
     c.stop.landstop = true;
+    c.onediv = n < ONEDIVMAX;
     c.stage = STAGEFALLBACK;
     return c;
 }
 
-sweepconfig foldedsweeps(bool stagnate)
+sweepconfig foldedsweeps(int n, bool stagnate)
 {
     sweepconfig c;
+    c.onediv = n < ONEDIVMAX;
     c.eval = evaluation::compensated;
     c.sum = pairsum::lanes;
     c.stop.landstop = true;
@@ -119,6 +122,24 @@ bool noisy(const sweepdata &s, double xr, double xi, double mp, int e, double f)
     return s.noise ? s.noise->test(xr, xi, mp, e, f) : nearnoise(s.n, s.am, xr, xi, mp, e, f);
 }
 
+// (zr, zi) := 1 / (zr + i zi) for |z| > 1.  With onediv conj(z) / |z|^2,
+// one division, where |z|^2 is finite (it is at least 1, so nothing
+// underflows but a part negligible beside the other): each part within 3
+// units; Smith's quotient otherwise.
+VQ_INLINE void reciprocal(bool onediv, double &zr, double &zi)
+{
+    if (onediv) {
+        double m = zr * zr + zi * zi;
+        if (m <= DBL_MAX) {
+            double inv = 1 / m;
+            zr = zr * inv;
+            zi = -zi * inv;
+            return;
+        }
+    }
+    smithdiv(1.0, 0.0, zr, zi, zr, zi);
+}
+
 // Whether (yr, yi) equals, to the bit, one of the n points other than i.
 bool landsonother(const sweepdata &s, int i, double yr, double yi)
 {
@@ -142,22 +163,56 @@ bool landsonother(const sweepdata &s, int i, double yr, double yi)
     return false;
 }
 
-// Moves point i by its Aberth correction from its Newton quotient (nr, ni)
-// and judges every stop rule of s.cfg; mp 2^e is |p| (l1 of the parts) of
-// the compensated evaluation, used by the noise rules only.  Inlined into
+// The pair sum of a free point formed ahead of its correction: a group's
+// four sums are formed side by side (their chains overlap) from the points
+// as they were when the group began, so that a group is Jacobi within and
+// Gauss-Seidel between groups.  S and, for the stall rule, the least
+// squared distance to another point.
+struct groupsum {
+    double sr, si, near;
+};
+
+// The pair sums of the first cnt points of list p (Near: with the stall
+// rule's distance), ahead of their corrections.
+template <bool Near>
+VQ_INLINE void groupsums(const sweepdata &s, const int *p, std::size_t cnt, groupsum *g)
+{
+    for (std::size_t v = 0; v < cnt; v++) {
+        int i = p[v];
+        g[v].near = HUGE_VAL;
+        lanes::aberthsumt<Near>(s.n, s.np, s.yr, s.yi, s.yr[i], s.yi[i], g[v].sr, g[v].si,
+                                g[v].near);
+    }
+}
+
+// Moves point i by its Aberth correction from its Newton quotient, given as
+// the fraction (pr + i pi) / (dr + i di), and judges every stop rule of
+// s.cfg; mp 2^e is |p| (l1 of the parts) of the compensated evaluation, used
+// by the noise rules only.  Inlined into
 // its three callers: it runs once per visit of a point, and at degree 10 the
 // call alone was about a tenth of its cost.  Free: every point FREE, the
 // lanes' pair sum, no values from the circles and neither the landing nor
 // the stagnation rule (as sweep decides from its arguments), so that the
 // tests of those are left out.
 template <bool Free>
-VQ_INLINE void correct(const sweepdata &s, int i, double nr, double ni,
-                       double mp = 0, int e = 0)
+VQ_INLINE void correct(const sweepdata &s, int i, double pr, double pi, double dr,
+                       double di, double mp = 0, int e = 0, const groupsum *pre = nullptr)
 {
     const stoprules &r = s.cfg->stop;
     const int n = s.n;
     double xr = s.yr[i], xi = s.yi[i];
+    // The Newton quotient itself, where a rule or the two quotients' form
+    // of the correction needs it.
+    double nr = 0, ni = 0;
+    bool newton = false;
+    auto quotient = [&]() {
+        if (!newton) {
+            smithdiv(pr, pi, dr, di, nr, ni);
+            newton = true;
+        }
+    };
     if (!Free && r.stagnate && s.kind[i] == UPPER) {
+        quotient();
         // A pair cannot converge to a real zero: over a simple one at x0,
         // where p(z) ~ c (z - x0), the pair x0 + a +- i b moves to
         // x0 + a' +- i b' with a' = a (a^2 - 3b^2) / (a^2 + b^2),
@@ -171,15 +226,22 @@ VQ_INLINE void correct(const sweepdata &s, int i, double nr, double ni,
             s.state[i + 1] = MOVING;
         }
     }
-    if (!std::isfinite(nr) || !std::isfinite(ni))
-        return;
+    if (!s.cfg->onediv) {
+        quotient();
+        if (!std::isfinite(nr) || !std::isfinite(ni))
+            return;
+    }
     // The pair sum; the distance to the nearest other point is needed by
     // the stall rule of the compensated phase only.
     double sr, si, near = HUGE_VAL;
     pairsum how = Free ? pairsum::lanes : s.cfg->sum;
     if (how == pairsum::multipole && !s.tree)
         how = pairsum::lanes;
-    switch (how) {
+    if (Free && pre) {
+        sr = pre->sr;
+        si = pre->si;
+        near = pre->near;
+    } else switch (how) {
     case pairsum::multipole: {
         // The stall rule takes near as it comes: a lower bound on the
         // nearest distance, exact when the nearest point is in a box near
@@ -196,15 +258,52 @@ VQ_INLINE void correct(const sweepdata &s, int i, double nr, double ni,
             lanes::aberthsumt<true>(n, s.np, s.yr, s.yi, xr, xi, sr, si, near);
         break;
     }
-    // Correction N / (1 - N S).
-    double cr, ci;
+    // Correction N / (1 - N S) = p / (p' - p S).  With onediv, where the
+    // larger part of p lies in [2^-480, 2^480] and |g|^2, g = p' - p S, in
+    // [2^-960, 2^960], it is p conj(g) / |g|^2: no product leaves the normal
+    // range (|p| |g| <= 2^961, and the larger part of p conj(g) is at least
+    // 2^-480 |g| / 2 >= 2^-961), so each part is within 3 units of its exact
+    // value with the computed g (two products and a sum, one reciprocal, one
+    // product), as Smith's two quotients are within a few units; outside
+    // that range, or without onediv, the two quotients as before.  On the
+    // axis every quantity is real: p / (p' - p S) in one division where it
+    // is finite and not zero.
+    double cr = 0, ci = 0;
+    bool done = false;
     if (!Free && s.kind[i] == ONAXIS) {
-        cr = nr / (1 - nr * sr);
-        ci = 0;
+        if (s.cfg->onediv) {
+            double g = dr - pr * sr;
+            cr = pr / g;
+            done = std::isfinite(g) && g != 0 && std::isfinite(cr);
+        }
+        if (!done) {
+            quotient();
+            if (!std::isfinite(nr))
+                return;
+            cr = nr / (1 - nr * sr);
+        }
     } else {
-        double gr = 1 - (nr * sr - ni * si);
-        double gi = -(nr * si + ni * sr);
-        smithdiv(nr, ni, gr, gi, cr, ci);
+        if (s.cfg->onediv) {
+            double gr = dr - (pr * sr - pi * si);
+            double gi = di - (pr * si + pi * sr);
+            double big = std::max(std::fabs(pr), std::fabs(pi));
+            double g2 = gr * gr + gi * gi;
+            if (big >= ONEDIVLO && big <= ONEDIVHI && g2 >= ONEDIVLO * ONEDIVLO &&
+                g2 <= ONEDIVHI * ONEDIVHI) {
+                double inv = 1 / g2;
+                cr = (pr * gr + pi * gi) * inv;
+                ci = (pi * gr - pr * gi) * inv;
+                done = true;
+            }
+        }
+        if (!done) {
+            quotient();
+            if (!std::isfinite(nr) || !std::isfinite(ni))
+                return;
+            double gr = 1 - (nr * sr - ni * si);
+            double gi = -(nr * si + ni * sr);
+            smithdiv(nr, ni, gr, gi, cr, ci);
+        }
     }
     if (!std::isfinite(cr) || !std::isfinite(ci))
         return;
@@ -404,6 +503,12 @@ VQ_INLINE void compensatedgroup(const sweepdata &s, const pointlist &l,
     for (std::size_t v = 0; v < 4; v++)
         g[v] = l.p[t + std::min(v, cnt - 1)];
     evalgroup(s, g, pair, vr, vi, wr, wi, ve, shift, vbad);
+    // In the compensated phase the stall rule needs the distance.
+    groupsum gs[4];
+    if (Free && s.cfg->stop.stallnear)
+        groupsums<true>(s, l.p + t, cnt, gs);
+    else if (Free)
+        groupsums<false>(s, l.p + t, cnt, gs);
     for (std::size_t v = 0; v < cnt; v++) {
         int i = l.p[t + v];
         if (vbad[v] != 0)
@@ -421,18 +526,21 @@ VQ_INLINE void compensatedgroup(const sweepdata &s, const pointlist &l,
         // derivative leaves the point for this sweep.
         if (dr == 0 && di == 0)
             continue;
-        double qr, qi;
-        if (isreal) {
-            qr = pr / dr;
-            qi = 0;
-        } else {
-            smithdiv(pr, pi, dr, di, qr, qi);
-        }
         if (shift[v] != 0) {
-            qr = sc2(qr, shift[v]);
-            qi = sc2(qi, shift[v]);
+            // p' is a further 2^-shift: the quotient formed and scaled
+            // here, handed on as the fraction N / 1.
+            double qr, qi;
+            if (isreal) {
+                qr = pr / dr;
+                qi = 0;
+            } else {
+                smithdiv(pr, pi, dr, di, qr, qi);
+            }
+            correct<Free>(s, i, sc2(qr, shift[v]), sc2(qi, shift[v]), 1.0, 0.0, mp, ve[v],
+                          Free ? &gs[v] : nullptr);
+            continue;
         }
-        correct<Free>(s, i, qr, qi, mp, ve[v]);
+        correct<Free>(s, i, pr, pi, dr, di, mp, ve[v], Free ? &gs[v] : nullptr);
     }
 }
 
@@ -482,7 +590,7 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                 int i = l.p[t + std::min(v, cnt - 1)];
                 double zr = s.yr[i], zi = s.yi[i];
                 if (side == 1)
-                    smithdiv(1.0, 0.0, zr, zi, zr, zi);
+                    reciprocal(s.cfg->onediv, zr, zi);
                 xr[v] = zr;
                 xi[v] = zi;
                 mx[v] = std::sqrt(zr * zr + zi * zi);
@@ -491,6 +599,9 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                 lanes::plain4at(n, s.ar, s.ai, s.am, xr, xi, mx, pr, pi, dr, di, e);
             else
                 lanes::plain4at(n, s.rr, s.ri, s.rm, xr, xi, mx, pr, pi, dr, di, e);
+            groupsum gs[4];
+            if (Free)
+                groupsums<false>(s, l.p + t, cnt, gs);
             for (std::size_t v = 0; v < cnt; v++) {
                 int i = l.p[t + v];
                 double mp = std::fabs(pr[v]) + std::fabs(pi[v]);
@@ -519,9 +630,7 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                     comp.add(i);
                     continue;
                 }
-                double qr, qi;
-                smithdiv(nr, ni, dr[v], di[v], qr, qi);
-                correct<Free>(s, i, qr, qi);
+                correct<Free>(s, i, nr, ni, dr[v], di[v], 0, 0, Free ? &gs[v] : nullptr);
             }
         }
     }
@@ -538,9 +647,7 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
             comp.add(i);
             continue;
         }
-        double qr, qi;
-        smithdiv(pr, pi, dr, di, qr, qi);
-        correct<Free>(s, i, qr, qi);
+        correct<Free>(s, i, pr, pi, dr, di);
     }
     // Compensated-phase points whose value from the circles is as good as
     // the compensated one for their step (circleaccurate): the same rules
@@ -554,9 +661,7 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
             s.state[i] = STOPPED;
             continue;
         }
-        double qr, qi;
-        smithdiv(pr, pi, dr, di, qr, qi);
-        correct<Free>(s, i, qr, qi, mp, 0);
+        correct<Free>(s, i, pr, pi, dr, di, mp, 0);
     }
     for (int pair = 0; pair < 2; pair++) {
         const pointlist &l = pair ? pairs : comp;

@@ -103,6 +103,11 @@ struct sweepconfig {
     // (each point sees the moves made before it).
     bool jacobi = false;
     unsigned threads = 1;
+    // The correction p / (p' - p S) in one division (one reciprocal of
+    // |p' - p S|^2) where its parts are in range, instead of the Newton
+    // quotient and N / (1 - N S), two of Smith's quotients in a row
+    // (ONEDIVMAX).
+    bool onediv = false;
     // The name the progress reports give the run (progress.h).
     const char *stage = "sweeps";
 };
@@ -123,7 +128,7 @@ struct sweepconfig {
 // members of pairs, stagnating or not.
 sweepconfig firstsweeps(int n, unsigned threads);
 sweepconfig fallback(int n, unsigned threads);
-sweepconfig foldedsweeps(bool stagnate);
+sweepconfig foldedsweeps(int n, bool stagnate);
 
 // sweep: Aberth-Ehrlich sweeps over the moving points of a set.
 //   [in]     n          degree and number of points, 1 or more
@@ -137,7 +142,8 @@ sweepconfig foldedsweeps(bool stagnate);
 //   [in]     cfg        the configuration
 //   [in]     maxsweeps  most sweeps
 //   [out]    left       points still moving at the end
-// Each step is z_i -= N / (1 - N S), N = p(z_i) / p'(z_i).  For a point on
+// Each step is z_i -= N / (1 - N S), N = p(z_i) / p'(z_i), formed as
+// p / (p' - p S) where cfg.onediv says so.  For a point on
 // the axis every quantity is real: p and p' have imaginary parts 0, and in S
 // the terms of a pair, 1/(x - w) + 1/(x - conj w), are conjugate, so only
 // real parts are formed.  An upper point that steps below the axis is

@@ -110,6 +110,25 @@ constexpr double PLAINNOISE = 16.0;
 // From this degree on the sweeps are Jacobi sweeps, whose result does not
 // depend on how they are split, and may be split over options::threads.
 constexpr int THREADMIN = 1000;
+// Below this degree a sweep forms its correction p / (p' - p S) with one
+// division where the parts are in range (sweepconfig::onediv): the two
+// Smith quotients it replaces (six divisions, each of the second three
+// waiting on the first) were the longest part of a visit's chain at degree
+// 10 (docs/speed.md).  From THREADMIN on the sweeps are Jacobi, not a
+// chain, and keep the two quotients and the bits the high-degree
+// measurements were made with.
+constexpr int ONEDIVMAX = THREADMIN;
+// The range of the larger part of p, and of |p' - p S| (its square within
+// the squares), in which the one-division correction keeps every product
+// in the normal range; Smith's quotients outside it.
+constexpr double ONEDIVLO = 0x1p-480;
+constexpr double ONEDIVHI = 0x1p480;
+// Below this degree the starting points take their logarithms, powers,
+// cosines and sines from startmath.h (+ - * / only) instead of the C
+// library, whose last bits differ between builds (WebAssembly's and
+// glibc's): the same starts on every build.  The high-degree routes keep the
+// C library's values, and the bits their measurements were made with.
+constexpr int DETSTARTMAX = ONEDIVMAX;
 // A sweep or the radii take one thread per THREADWORK pair terms (active
 // zeros times degree), up to options::threads: below that the start and
 // the scheduling of a thread cost more than its share (measured at degree
@@ -540,9 +559,10 @@ void cevalbound4(int n, const double *ar, const double *ai, const double *zr,
 //   [in] zr, zi  the point
 //   [in] mp, e   l1 of the computed p(z) 2^-e, and e
 //   [in] f       the factor
-// The sums of ptilde are scaled down as those of the evaluation; a sum that
-// overflows (|z| far beyond the zeros) or underflows to 0 answers false
-// (true for mp = 0).
+// mp = 0 (a value computed as exactly 0) answers true, for every z, e and f.
+// Otherwise the sums of ptilde are scaled down as those of the evaluation; a
+// sum that overflows (|z| far beyond the zeros) or underflows to 0 answers
+// false.
 bool nearnoise(int n, const double *am, double zr, double zi, double mp, int e,
                double f);
 
