@@ -30,8 +30,8 @@
 // each exactly what nearnoise answers (which compares the same two numbers
 // through their exponents, its clamp at 3000 not reached for |e| <= 2000
 // and a normal mp); between the two, and wherever a condition fails,
-// nearnoise itself answers (so for mp = 0, which the sweeps stop on before
-// asking).
+// nearnoise itself answers (so for mp = 0, true, though the sweeps stop on
+// it before asking).
 //
 // The grid point of x comes from the library's log2 and exp2, whose last
 // bits may differ between C libraries: that moves only which questions the
