@@ -4,7 +4,7 @@
 // log, exp2, cos and sin are not correctly rounded and differ between builds
 // in the last bit (glibc's and WebAssembly's cos and sin on 43 of 654 angles
 // of start circles, measured), and a starting point one bit off can end,
-// after the sweeps, in other bits.  Below DETSTARTMAX the starts use these.
+// after the sweeps, in other bits.  The starts use these at every degree.
 // Each result is within a few units of 2^-53 of the exact value, all that a
 // starting point needs.
 #ifndef VQ_STARTMATH_H
