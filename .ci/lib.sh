@@ -1,4 +1,11 @@
-# Shared by the CI scripts: installs the Debian packages given that are not
+# Shared by the CI scripts.
+
+# Jobs for each build: one per core (VELQUORIN_JOBS overrides).  A bare
+# "cmake --build --parallel" runs "make -j" with no bound at all, which on a
+# large tree starts every compiler at once.
+VELQUORIN_JOBS="${VELQUORIN_JOBS:-$(nproc)}"
+
+# need_packages: installs the Debian packages given that are not
 # installed yet.  Waits for the package lock rather than failing on it.
 # A first argument --no-install-recommends is passed on to apt-get.
 need_packages() {

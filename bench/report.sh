@@ -26,7 +26,7 @@ mkdir -p "$docs"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELQUORIN_BUILD_TESTS=OFF \
   -DVELQUORIN_BUILD_BENCHMARKS=ON
-cmake --build "$build" --parallel --target compare bench_solver bench_kernels speed
+cmake --build "$build" --parallel "${VELQUORIN_JOBS:-$(nproc)}" --target compare bench_solver bench_kernels speed
 
 {
   printf 'Measured %s on %s' "$(date -u '+%Y-%m-%d %H:%M UTC')" \

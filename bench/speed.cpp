@@ -24,7 +24,7 @@
 //   velquorin the zero finder alone
 // --threads sets options::threads of the find_zeros variants (default 1).
 //
-//     speed high D1,D2,... [--threads T] [--variants auto,quadratic]
+//     speed high D1,D2,... [--threads T] [--variants auto,quadratic] [--stages 1]
 //
 // high: for each degree one polynomial with complex Gaussian coefficients
 // (fixed generator), each variant once, in turns; a line per degree and
@@ -32,6 +32,10 @@
 // the status, the sweeps, the largest radius relative to its zero and the
 // peak resident memory of the process so far (run one degree per process
 // for the memory of each).  --threads as for degrees, default 0 (all).
+// --stages 1 also writes every progress report of each call to standard
+// error: the stage, the seconds since the call began, the sweeps, the zeros
+// converged and (on Linux) the resident memory at that moment, so that the
+// time and memory of each stage and sweep can be read off.
 //
 // sums: the multipole tree of N points crowded near the unit circle (its
 // build on T threads, default 0: all) and, on one thread, its Cauchy and log
@@ -49,6 +53,9 @@
 #include <velquorin/zeros.h>
 
 #include <sys/resource.h>
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -177,9 +184,38 @@ int degrees(const std::vector<int> &degs, int polys, int rounds, unsigned thread
     return 0;
 }
 
-int high(const std::vector<int> &degs, unsigned threads,
-         const std::vector<std::string> &variants)
+// The resident memory of the process now, in MB (Linux: /proc/self/statm;
+// elsewhere -1).
+double residentmb()
 {
+#ifdef __linux__
+    std::FILE *f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return -1;
+    long pages = 0, res = 0;
+    int got = std::fscanf(f, "%ld %ld", &pages, &res);
+    std::fclose(f);
+    return got == 2 ? static_cast<double>(res) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0
+                    : -1;
+#else
+    return -1;
+#endif
+}
+
+// A progress function for --stages: one line per report on standard error,
+// the call's start time in context.
+void stageline(const vq::progress_report &r, void *context)
+{
+    double t0 = *static_cast<const double *>(context);
+    std::fprintf(stderr, "stage\t%s\t%d\t%.3f\t%d\t%d\t%.0f\n", r.stage, r.step, now() - t0,
+                 r.sweeps, r.converged, residentmb());
+}
+
+int high(const std::vector<int> &degs, unsigned threads,
+         const std::vector<std::string> &variants, bool stages)
+{
+    if (stages)
+        std::fprintf(stderr, "stage\tname\tstep\tseconds\tsweeps\tconverged\tresident_MB\n");
     std::printf("degree\tvariant\tthreads\tseconds\talone\tstatus\tsweeps\tmax_rel_radius\tpeak_MB\n");
     for (int n : degs) {
         std::mt19937_64 g(static_cast<unsigned long long>(n));
@@ -194,6 +230,10 @@ int high(const std::vector<int> &degs, unsigned threads,
             vq::options opt;
             opt.threads = threads;
             double t0 = now();
+            if (stages) {
+                opt.progress = stageline;
+                opt.progress_context = &t0;
+            }
             vq::result r = vq::detail::find_zeros_route(
                 p.data(), p.size(), opt, v == "quadratic" ? route::quadratic : route::automatic);
             double t = now() - t0;
@@ -342,7 +382,8 @@ int usage()
 {
     std::fprintf(stderr, "usage: speed degrees D1,D2,... [--polys P] [--rounds R] [--threads T] "
                          "[--variants V1,V2,...] [--kind mixed|complex|real]\n"
-                         "       speed high D1,D2,... [--threads T] [--variants auto,quadratic]\n"
+                         "       speed high D1,D2,... [--threads T] [--variants auto,quadratic] "
+                         "[--stages 1]\n"
                          "       speed batch N [--degree D] [--threads T1,T2,...] "
                          "[--forms vector,arrays]\n"
                          "       speed sums N1,N2,... [--threads T]\n");
@@ -363,6 +404,7 @@ int main(int argc, char **argv)
     std::string variants = mode == "high" ? "auto" : "auto,solver,plain,velquorin";
     std::string forms = "vector,arrays";
     std::string kind = "mixed";
+    bool stages = false;
     for (int i = 3; i + 1 < argc; i += 2) {
         std::string o = argv[i];
         const char *v = argv[i + 1];
@@ -380,6 +422,8 @@ int main(int argc, char **argv)
             degree = std::max(1, std::atoi(v));
         else if (o == "--variants")
             variants = v;
+        else if (o == "--stages")
+            stages = std::atoi(v) != 0;
         else
             return usage();
     }
@@ -397,6 +441,6 @@ int main(int argc, char **argv)
     if (mode == "sums")
         return sums(degs, threads);
     if (mode == "high")
-        return high(degs, threads, splitlist(variants));
+        return high(degs, threads, splitlist(variants), stages);
     return degrees(degs, polys, rounds, threads, splitlist(variants), kind);
 }

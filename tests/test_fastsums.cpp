@@ -492,6 +492,37 @@ TEST(GridComponents, ManyEqualOrOverlappingDisksTakeFewTests)
 // The noise test from its table.
 // ---------------------------------------------------------------------------
 
+// nearnoise at its edges: a value of exactly 0 is noise wherever it is asked
+// (it once answered false whenever the level was below 2^(e - 1), as at any
+// small polynomial near 0), a value at the level is and the next double
+// above it is not, with e moving the scale, and a sum of ptilde that
+// overflows decides nothing but the zero value.  z^2 + z + 1 has l1
+// moduli 1, 1, 1: at z = 0 ptilde is 1 and the level 4 u^2 = 2^-104.
+TEST(NoiseTable, NearnoiseEdges)
+{
+    const double am[] = {1, 1, 1};
+    const double level = 0x1p-104, above = std::nextafter(level, 1.0);
+    struct row {
+        const char *what;
+        double zr, mp;
+        int e;
+        bool want;
+    };
+    const row rows[] = {
+        {"0 at z = 0", 0, 0, 0, true},
+        {"0, e = 900", 0, 0, 900, true},
+        {"0, e = -900", 0, 0, -900, true},
+        {"0 where ptilde overflows", 1e300, 0, 0, true},
+        {"at the level", 0, level, 0, true},
+        {"above the level", 0, above, 0, false},
+        {"at the level, e = 900", 0, std::ldexp(level, -900), 900, true},
+        {"above the level, e = 900", 0, std::ldexp(above, -900), 900, false},
+        {"where ptilde overflows", 1e300, 0x1p-1000, 0, false},
+    };
+    for (const row &r : rows)
+        EXPECT_EQ(vq::detail::nearnoise(2, am, r.zr, 0, r.mp, r.e, 4.0), r.want) << r.what;
+}
+
 // The table answers as nearnoise does, for values swept finely through the
 // noise level (where the grid must hand the question on) and far from it
 // (where it decides), at points crowded near the unit circle, just inside
@@ -515,6 +546,21 @@ TEST(NoiseTable, SameAnswersAsNearnoise)
             double r = 1 + (uni(g) - 0.5) * 20.0 / n, t = 2 * M_PI * uni(g);
             at.push_back({r * std::cos(t), r * std::sin(t)});
         }
+        // The entries formed ahead, as a sweep does (on four threads where
+        // the work is worth it; a second call finds nothing left to form).
+        std::vector<double> xr, xi;
+        std::vector<int> list;
+        for (auto z : at) {
+            list.push_back(static_cast<int>(xr.size()));
+            xr.push_back(z.first);
+            xi.push_back(z.second);
+        }
+        const int m = static_cast<int>(list.size());
+        table.prepare(xr.data(), xi.data(), list.data(), m, 4);
+        long long first = table.formed();
+        table.prepare(xr.data(), xi.data(), list.data(), m, 4);
+        EXPECT_GT(first, 0) << "spread " << spread;
+        EXPECT_EQ(table.formed(), first) << "spread " << spread;
         int diff = 0;
         for (auto z : at) {
             for (double f : {4.0, 1.0 * n * n}) {

@@ -14,7 +14,7 @@ san="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize=null -fno-sa
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_FLAGS="${CXXFLAGS:-} $san" \
       -DCMAKE_EXE_LINKER_FLAGS="$san"
-cmake --build build-sanitize --parallel
+cmake --build build-sanitize --parallel "$VELQUORIN_JOBS"
 ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)"

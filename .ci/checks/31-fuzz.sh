@@ -11,7 +11,7 @@ need_packages cmake clang libclang-rt-14-dev
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVELQUORIN_BUILD_TESTS=OFF -DVELQUORIN_BUILD_FUZZ=ON
-cmake --build build-fuzz --parallel --target fuzz_velquorin fuzz_zeros
+cmake --build build-fuzz --parallel "$VELQUORIN_JOBS" --target fuzz_velquorin fuzz_zeros
 
 # fuzz TARGET SEEDS MAXLEN SECONDS
 fuzz() {

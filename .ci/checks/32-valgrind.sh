@@ -6,7 +6,7 @@ set -euo pipefail
 need_packages cmake g++ libgtest-dev valgrind
 
 cmake -S . -B build-valgrind -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build-valgrind --parallel --target velquorin test_entry velquorin_repro
+cmake --build build-valgrind --parallel "$VELQUORIN_JOBS" --target velquorin test_entry velquorin_repro
 
 vg=(valgrind -q --error-exitcode=1 --leak-check=full
     --errors-for-leak-kinds=definite,indirect,possible

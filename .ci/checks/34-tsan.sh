@@ -12,5 +12,5 @@ san="-fsanitize=thread -fno-omit-frame-pointer"
 cmake -S . -B build-tsan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_FLAGS="${CXXFLAGS:-} $san" -DCMAKE_EXE_LINKER_FLAGS="$san" \
       -DVELQUORIN_INSTALL=OFF
-cmake --build build-tsan --parallel --target test_zeros
+cmake --build build-tsan --parallel "$VELQUORIN_JOBS" --target test_zeros
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ./build-tsan/tests/test_zeros

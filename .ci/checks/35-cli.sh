@@ -24,7 +24,7 @@ need_packages --no-install-recommends chromium
 seconds="${VELQUORIN_CLI_FUZZ_SECONDS:-60}"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVELQUORIN_BUILD_TESTS=OFF -DVELQUORIN_BUILD_FUZZ=ON
-cmake --build build-fuzz --parallel --target fuzz_readers
+cmake --build build-fuzz --parallel "$VELQUORIN_JOBS" --target fuzz_readers
 run=build-fuzz/run-readers
 rm -rf "$run"
 mkdir -p "$run/corpus" "$run/artifacts"
@@ -49,7 +49,7 @@ fi
 # 2. valgrind.
 vgdir=build-cli-valgrind
 cmake -S . -B "$vgdir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELQUORIN_BUILD_TESTS=OFF
-cmake --build "$vgdir" --parallel --target vqroots
+cmake --build "$vgdir" --parallel "$VELQUORIN_JOBS" --target vqroots
 exe=$vgdir/src/cli/vqroots
 work=$vgdir/inputs
 rm -rf "$work"

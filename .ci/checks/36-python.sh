@@ -19,7 +19,7 @@ repo=$(pwd)
 cmake -S . -B build-python -DVELQUORIN_WERROR=ON -DVELQUORIN_BUILD_PYTHON=ON \
   -DPython_EXECUTABLE=$PY >/dev/null
 # vqroots too: the tests compare Result._repr_svg_ with its --plot.
-cmake --build build-python --parallel --target _core zeros_digest vqroots >/dev/null
+cmake --build build-python --parallel "$VELQUORIN_JOBS" --target _core zeros_digest vqroots >/dev/null
 ctest --test-dir build-python -R '^python_' --output-on-failure
 want=$(./build/tests/zeros_digest)
 got=$(./build-python/tests/zeros_digest)
@@ -33,7 +33,9 @@ fi
 venv=$repo/build-python-venv
 rm -rf "$venv" python/build python/velquorin.egg-info
 $PY -m venv --system-site-packages "$venv"
-"$venv"/bin/pip install --no-index --no-build-isolation ./python
+# setup.py's CMake build takes its jobs from CMAKE_BUILD_PARALLEL_LEVEL
+# (without it, one: 31 s against 13 s on 15 cores).
+CMAKE_BUILD_PARALLEL_LEVEL="$VELQUORIN_JOBS" "$venv"/bin/pip install --no-index --no-build-isolation ./python
 # Outside the repository, so that the installed package is the one imported.
 cd "$venv"
 "$venv"/bin/python -c "import velquorin, sys; assert velquorin.__file__.startswith(sys.prefix), velquorin.__file__; print(velquorin.roots([1, 0, -1]))"

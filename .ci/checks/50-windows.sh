@@ -26,11 +26,12 @@ fi
 need_packages --no-install-recommends wine32:i386
 phase "packages installed"
 
-# The builds: Linux (for the corpus only), then Windows 64 and 32 bit.
+# The builds: Linux (for the corpus only: the default build of .ci/run,
+# brought up to date here, a no-op after it), then Windows 64 and 32 bit.
 # The toolchain files pick the -posix compilers and link with -static.
 rm -rf "$out"
-cmake -S . -B "$out/linux" -DVELQUORIN_WERROR=ON
-cmake --build "$out/linux" --parallel --target platform_zeros vqroots
+cmake -S . -B build >/dev/null
+cmake --build build --parallel "$VELQUORIN_JOBS" --target platform_zeros vqroots
 wine=$(command -v wine)
 # vqroots needs the header-only CLI11 and nlohmann-json: a folder of links
 # to just those two, so that the cross build sees no other host header.
@@ -47,7 +48,7 @@ done
 # Both builds at once: each spends most of its time on one large file.
 pids=()
 for arch in x86_64 i686; do
-  cmake --build "$out/$arch" --parallel >"$out/build-$arch.log" 2>&1 &
+  cmake --build "$out/$arch" --parallel "$VELQUORIN_JOBS" >"$out/build-$arch.log" 2>&1 &
   pids+=($!)
 done
 failed=0
@@ -77,7 +78,7 @@ phase "tests run"
 
 # The corpus: every zero the same bits on Linux and on both Windows builds.
 # Windows writes \r\n to a text-mode standard output.
-"$out/linux/tests/platform_zeros" >"$out/zeros-linux.txt"
+"$top/build/tests/platform_zeros" >"$out/zeros-linux.txt"
 for arch in x86_64 i686; do
   wine "$out/$arch/tests/platform_zeros.exe" </dev/null 2>"$out/zeros-$arch.err" |
     tr -d '\r' >"$out/zeros-$arch.txt"
@@ -105,7 +106,7 @@ with open(sys.argv[1], "w") as f:
         fmt = [repr, float.hex, lambda x: "%.17g" % x][k % 3]
         f.write("\n".join(f"{fmt(rng.gauss(0, 1))} {fmt(rng.gauss(0, 1))}" for _ in range(n + 1)) + "\n\n")
 PY
-"$out/linux/src/cli/vqroots" -f csv -j 4 "$out/vqroots-in.txt" >"$out/vqroots-linux.csv"
+"$top/build/src/cli/vqroots" -f csv -j 4 "$out/vqroots-in.txt" >"$out/vqroots-linux.csv"
 for arch in x86_64 i686; do
   wine "$out/$arch/src/cli/vqroots.exe" -f csv -j 4 "$out/vqroots-in.txt" </dev/null \
     >"$out/vqroots-$arch.csv" 2>"$out/vqroots-$arch.err" || { cat "$out/vqroots-$arch.err"; exit 1; }

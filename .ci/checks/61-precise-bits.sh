@@ -18,7 +18,7 @@ status=0
 check() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DVELQUORIN_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" --parallel --target precise_digest >/dev/null
+  cmake --build "$dir" --parallel "$VELQUORIN_JOBS" --target precise_digest >/dev/null
   local got
   got=$("$dir"/tests/precise_digest)
   echo "$dir: $got"

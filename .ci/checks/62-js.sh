@@ -15,14 +15,14 @@ command -v npm >/dev/null || need_packages --no-install-recommends npm
 export NODE_PATH=/usr/share/nodejs
 
 cmake --preset wasm >/dev/null
-cmake --build --preset wasm --parallel >/dev/null
+cmake --build --preset wasm --parallel "$VELQUORIN_JOBS" >/dev/null
 
 # The same bits as the native builds, the one without the FMA clones among
 # them (as 60-zeros-bits.sh makes it; brought up to date here, a no-op
 # after that check).
 cmake -S . -B build-zeros-noclones -DVELQUORIN_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS=-DVQ_NO_CLONES >/dev/null
-cmake --build build-zeros-noclones --parallel --target zeros_digest >/dev/null
+cmake --build build-zeros-noclones --parallel "$VELQUORIN_JOBS" --target zeros_digest >/dev/null
 want=$(./build-zeros-noclones/tests/zeros_digest)
 default=$(./build/tests/zeros_digest)
 got=$(node build-wasm/js/wasm/zeros_digest.cjs)

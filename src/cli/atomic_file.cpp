@@ -2,6 +2,8 @@
 // (_O_EXCL creation, MoveFileEx with replacement).
 #include "atomic_file.h"
 
+#include "signals.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -40,32 +42,6 @@ constexpr int max_link_hops = 40;
 
 // The longest file name when the file system does not say.
 constexpr long default_name_max = 255;
-
-extern "C" void remove_pending_and_raise(int sig)
-{
-    remove_pending_files();
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-}
-
-const int watched[] = {
-    SIGINT, SIGTERM,
-#ifdef SIGHUP
-    SIGHUP,
-#endif
-};
-
-// The handlers are set once, at the first temporary, and stay: with no
-// temporary pending they only end the program as it would have ended.
-void watch_signals()
-{
-    static bool set = false;
-    if (set)
-        return;
-    set = true;
-    for (int s : watched)
-        std::signal(s, remove_pending_and_raise);
-}
 
 int take_slot(const std::string &name)
 {

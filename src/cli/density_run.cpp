@@ -2,14 +2,15 @@
 #include "atomic_file.h"
 #include "density.h"
 #include "ensemble.h"
+#include "progress_line.h"
 #include "readers.h"
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace vqcli {
@@ -77,16 +78,12 @@ std::string write_density(const std::string &path, const polynomial_source &src,
             if (finished.wait_until(lock, start + progress_delay, [&] { return over; }))
                 return;
             for (;;) {
-                std::fprintf(stderr, "\rvqroots: counted %llu of %llu polynomials",
-                             static_cast<unsigned long long>(done.load()),
-                             static_cast<unsigned long long>(src.polynomials));
-                std::fflush(stderr);
+                show_progress("vqroots: counted " + std::to_string(done.load()) + " of " +
+                              std::to_string(src.polynomials) + " polynomials");
                 if (finished.wait_for(lock, progress_period, [&] { return over; }))
                     break;
             }
-            std::fprintf(stderr, "\rvqroots: counted %llu of %llu polynomials\n",
-                         static_cast<unsigned long long>(done.load()),
-                         static_cast<unsigned long long>(src.polynomials));
+            erase_progress();
         });
     }
     auto stop = [&]() {

@@ -9,6 +9,7 @@
 //      memory ran out
 #include "atomic_file.h"
 #include "output.h"
+#include "progress_line.h"
 #include "readers.h"
 
 #include <velquorin/version.h>
@@ -44,7 +45,6 @@
 #define isatty _isatty
 #define fileno _fileno
 #else
-#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -59,9 +59,11 @@ using vqcli::progress_period;
 const char *program = "vqroots";
 
 // One line on standard error, "vqroots: text", with the bytes that could
-// drive a terminal (controls, invalid UTF-8) written as \xNN.
+// drive a terminal (controls, invalid UTF-8) written as \xNN; the progress
+// line is erased first.
 void message(const std::string &text)
 {
+    vqcli::erase_progress();
     std::fprintf(stderr, "%s: %s\n", program, vqcli::printable(text).c_str());
 }
 
@@ -211,11 +213,16 @@ template <class Work> void parallel_for(std::size_t count, unsigned threads, Wor
 }
 
 // "vqroots: solved K of N polynomials" on standard error, once the solving
-// has taken progress_delay, then at most every progress_period; nothing for
-// a single polynomial (sweep_line shows its progress instead).
+// has taken progress_delay, then at most every progress_period while it is
+// shown (at once after clear); nothing for a single polynomial (sweep_line
+// shows its progress instead).  clear erases it before output is written,
+// end at the end.
 class progress_line {
 public:
     progress_line(bool on, std::size_t total) : on_(on && total > 1), total_(total) {}
+    ~progress_line() { end(); }
+    progress_line(const progress_line &) = delete;
+    progress_line &operator=(const progress_line &) = delete;
     void update(std::size_t done)
     {
         if (!on_)
@@ -223,17 +230,18 @@ public:
         const auto now = std::chrono::steady_clock::now();
         if (now < start_ + progress_delay || (shown_ && now < last_ + progress_period))
             return;
-        std::fprintf(stderr, "\r%s: solved %zu of %zu polynomials", program, done, total_);
-        std::fflush(stderr);
+        vqcli::show_progress(std::string(program) + ": solved " + std::to_string(done) + " of " +
+                             std::to_string(total_) + " polynomials");
         shown_ = true;
         last_ = now;
     }
-    void end()
+    void clear()
     {
         if (shown_)
-            std::fprintf(stderr, "\r%s: solved %zu of %zu polynomials\n", program, total_, total_);
+            vqcli::erase_progress();
         shown_ = false;
     }
+    void end() { clear(); }
 
 private:
     bool on_;
@@ -268,47 +276,27 @@ public:
     // Erases the line, if shown.
     void end()
     {
-        if (width_ == 0)
+        if (!shown_)
             return;
-        std::fprintf(stderr, "\r%s\r", std::string(width_, ' ').c_str());
-        std::fflush(stderr);
-        width_ = 0;
+        vqcli::erase_progress();
+        shown_ = false;
     }
 
 private:
     void show(const vq::progress_report &r)
     {
         const auto now = std::chrono::steady_clock::now();
-        if (now < start_ + progress_delay || (width_ > 0 && now < last_ + progress_period))
+        if (now < start_ + progress_delay || (shown_ && now < last_ + progress_period))
             return;
-        std::string line = std::string(program) + ": " + r.stage + ", " +
-                           std::to_string(r.sweeps) + " sweeps, " + std::to_string(r.converged) +
-                           " of " + std::to_string(r.degree) + " zeros converged";
-        const std::size_t room = columns();
-        if (line.size() > room)
-            line.resize(room);
-        // Blanks over what a longer line before left.
-        const std::size_t len = line.size();
-        line.resize(std::max(len, width_), ' ');
-        std::fprintf(stderr, "\r%s", line.c_str());
-        std::fflush(stderr);
-        width_ = std::max<std::size_t>(len, 1);
+        vqcli::show_progress(std::string(program) + ": " + r.stage + ", " +
+                             std::to_string(r.sweeps) + " sweeps, " + std::to_string(r.converged) +
+                             " of " + std::to_string(r.degree) + " zeros converged");
+        shown_ = true;
         last_ = now;
-    }
-    // The terminal's width less one (a line that fills it wraps on some
-    // terminals), or 79 where it cannot be asked.
-    static std::size_t columns()
-    {
-#ifndef _WIN32
-        struct winsize w;
-        if (ioctl(fileno(stderr), TIOCGWINSZ, &w) == 0 && w.ws_col > 1)
-            return std::size_t(w.ws_col) - 1;
-#endif
-        return 79;
     }
 
     bool on_;
-    std::size_t width_ = 0; // of the line shown, 0 when none is
+    bool shown_ = false;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now(), last_;
 };
 
@@ -318,7 +306,8 @@ private:
 // standard error (when on) with the polynomials solved, the zeros proven so
 // far in the group and the highest precision reached, which the component
 // reports as it goes (steps, one record per polynomial); so a single long
-// polynomial shows how far it has got.  The line ends when the group does.
+// polynomial shows how far it has got.  The line is erased when the group
+// ends, before its output.
 class precise_watch {
 public:
     precise_watch(bool on, const std::vector<vq::precise_progress> &steps, std::size_t first,
@@ -331,9 +320,7 @@ public:
             std::unique_lock<std::mutex> lock(m_);
             if (stop_.wait_until(lock, start + progress_delay, [&] { return done_; }))
                 return;
-            std::size_t shown = 0;
-            for (bool last = false; !last;) {
-                last = stop_.wait_for(lock, progress_period, [&] { return done_; });
+            for (;;) {
                 long zeros = 0, degree = 0, bits = 0;
                 std::size_t solved = first;
                 for (std::size_t k = first; k < first + count; ++k) {
@@ -345,17 +332,14 @@ public:
                     solved += dg > 0 && zd == dg;
                     bits = std::max(bits, g.bits.load(std::memory_order_relaxed));
                 }
-                std::string line = std::string(program) + ": solved " + std::to_string(solved) +
-                                   " of " + std::to_string(total) + " polynomials, " +
-                                   std::to_string(zeros) + " of " + std::to_string(degree) +
-                                   " zeros proven, precision " + std::to_string(bits) + " bits";
-                // Blanks over what a longer line before left.
-                const std::size_t len = line.size();
-                line.resize(std::max(len, shown), ' ');
-                shown = len;
-                std::fprintf(stderr, "\r%s%s", line.c_str(), last ? "\n" : "");
-                std::fflush(stderr);
+                vqcli::show_progress(std::string(program) + ": solved " + std::to_string(solved) +
+                                     " of " + std::to_string(total) + " polynomials, " +
+                                     std::to_string(zeros) + " of " + std::to_string(degree) +
+                                     " zeros proven, precision " + std::to_string(bits) + " bits");
+                if (stop_.wait_for(lock, progress_period, [&] { return done_; }))
+                    break;
             }
+            vqcli::erase_progress();
         });
     }
     ~precise_watch()
@@ -597,11 +581,10 @@ static int run(int argc, char **argv)
         return usage(std::string(exact ? "--exact" : "--digits above 17") +
                      " needs the precise component, which this build lacks (FLINT/Arb)");
     if (precise) {
-        const char *clash = !region_text.empty() ? "--region"
-                            : real_only          ? "--real"
-                            : !plot.empty()      ? "--plot"
+        const char *clash = real_only                   ? "--real"
+                            : !plot.empty()             ? "--plot"
                             : app.count("--max-sweeps") ? "--max-sweeps"
-                                                 : nullptr;
+                                                        : nullptr;
         if (clash)
             return usage(std::string(clash) + " is not available with " +
                          (exact ? "--exact" : "--digits above 17"));
@@ -795,6 +778,7 @@ static int run(int argc, char **argv)
             // As for doubles: one polynomial has every thread, several share
             // them one to a thread (no call starts threads of its own).
             popt.threads = polys.size() == 1 ? threads : 1;
+            popt.where = opt.where;
             if (!exact)
                 return vq::find_zeros_precise(p.coefficients, popt);
             std::vector<vq::exact_coefficient> a;
@@ -803,7 +787,7 @@ static int run(int argc, char **argv)
                 a.push_back({t.re, t.im});
             return vq::find_zeros_exact(a, popt);
         };
-        if (!sink.write(vqcli::precise_output_begin(format), error)) {
+        if (!sink.write(vqcli::precise_output_begin(format, !region_text.empty()), error)) {
             message(error);
             return exit_io;
         }
@@ -815,6 +799,7 @@ static int run(int argc, char **argv)
                 parallel_for(count, threads,
                              [&](std::size_t k) { results[k] = solve(polys[first + k]); });
             }
+            shown.clear(); // the output starts a clean line
             for (std::size_t j = 0; j < count; ++j) {
                 const std::size_t k = first + j;
                 // The readers have checked what these statuses report; one
@@ -830,7 +815,9 @@ static int run(int argc, char **argv)
                            expressions);
                     return exit_bad_input;
                 }
-                vqcli::solved_precise s{&polys[k], labels[k], std::move(results[j]), {}};
+                vqcli::solved_precise s{&polys[k], labels[k], std::move(results[j]), {}, {}};
+                if (!region_text.empty())
+                    s.region = region_text;
                 s.shown = vqcli::order_precise(s.result, key);
                 if (!sink.write(vqcli::precise_output_one(s, k + 1, format, precise_digits), error)) {
                     message(error);
@@ -869,6 +856,7 @@ static int run(int argc, char **argv)
                     batch.push_back(polys[k].coefficients);
                 results = vq::find_zeros_batch(batch, opt);
             }
+            shown.clear(); // the output starts a clean line
             for (std::size_t j = 0; j < count; ++j) {
                 const std::size_t k = first + j;
                 vqcli::solved s{&polys[k], labels[k], std::move(results[j]), {}, {}};

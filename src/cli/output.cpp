@@ -171,13 +171,8 @@ std::string status_line(const solved &s)
     if (s.shown.size() != n)
         line += "; " + std::to_string(s.shown.size()) + " shown";
     line += "\n";
-    if (s.region) {
-        // At least region_inside zeros lie in the region, at most that plus
-        // region_undecided (counted with multiplicity).
-        line += "region " + *s.region + ": " + std::to_string(r.region_inside) +
-                " zeros proven inside, " + std::to_string(r.region_undecided) +
-                " undecided (on or near the boundary)\n";
-    }
+    if (s.region)
+        line += region_line(*s.region, r.region_inside, r.region_undecided);
     return line;
 }
 
@@ -304,6 +299,12 @@ void plain(std::string &out, const solved &s, std::size_t number, int digits)
 }
 
 } // namespace
+
+std::string region_line(const std::string &region, int inside, int undecided)
+{
+    return "region " + region + ": " + std::to_string(inside) + " zeros proven inside, " +
+           std::to_string(undecided) + " undecided (on or near the boundary)\n";
+}
 
 std::string output_begin(output_format format)
 {

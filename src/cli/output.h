@@ -69,6 +69,11 @@ std::size_t output_bound(const std::vector<polynomial> &polys, const std::vector
 // An SVG drawing of the shown zeros of all polynomials and their disks.
 std::string write_svg(const std::vector<solved> &all);
 
+// The line of the table for --region: "region TEXT: K zeros proven inside,
+// M undecided (on or near the boundary)", K and M counted with
+// multiplicity; the region holds between K and K + M zeros.
+std::string region_line(const std::string &region, int inside, int undecided);
+
 // The names printed for a status ("verified", ...), a realness ("real",
 // "nonreal", "undecided") and a placement ("inside", "undecided").
 const char *status_name(vq::status s);

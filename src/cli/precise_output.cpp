@@ -409,6 +409,8 @@ void table(std::string &out, const solved_precise &s, std::size_t number, int di
         }
     }
     out += status_line(s.result, digits);
+    if (s.region)
+        out += region_line(*s.region, s.result.region_inside, s.result.region_undecided);
 }
 
 void csv(std::string &out, const solved_precise &s, std::size_t number, int digits)
@@ -421,7 +423,8 @@ void csv(std::string &out, const solved_precise &s, std::size_t number, int digi
         out += std::to_string(number) + "," + std::to_string(k + 1) + "," + w.re + "," + w.im +
                "," + w.radius + "," + std::to_string(z.multiplicity) + "," +
                zero_kind_name(z.kind) + "," + (z.meets_digits ? "true" : "false") + "," +
-               status_name(r.st) + "\n";
+               status_name(r.st) + (s.region ? std::string(",") + placement_name(z.in_region) : "") +
+               "\n";
     }
 }
 
@@ -434,7 +437,12 @@ void json(std::string &out, const solved_precise &s, std::size_t number, int dig
            ", \"degree\": " + std::to_string(s.result.degree) +
            ", \"digits\": " + std::to_string(digits) + ", \"status\": \"" +
            status_name(s.result.st) + "\"" +
-           ", \"max_bits\": " + std::to_string(s.result.max_bits_used) + ",\n  \"zeros\": [";
+           ", \"max_bits\": " + std::to_string(s.result.max_bits_used);
+    if (s.region)
+        out += ", \"region\": " + json_string(*s.region) +
+               ", \"region_inside\": " + std::to_string(s.result.region_inside) +
+               ", \"region_undecided\": " + std::to_string(s.result.region_undecided);
+    out += ",\n  \"zeros\": [";
     const std::vector<shown_zero> rows = shown_all(s, digits);
     for (std::size_t j = 0; j < s.shown.size(); ++j) {
         const std::size_t k = s.shown[j];
@@ -445,7 +453,9 @@ void json(std::string &out, const solved_precise &s, std::size_t number, int dig
                ", \"im\": " + json_string(w.im) + ", \"radius\": " + json_string(w.radius) +
                ", \"multiplicity\": " + std::to_string(z.multiplicity) + ", \"kind\": \"" +
                zero_kind_name(z.kind) + "\", \"meets_digits\": " +
-               (z.meets_digits ? "true" : "false") + "}";
+               (z.meets_digits ? "true" : "false") +
+               (s.region ? std::string(", \"region\": \"") + placement_name(z.in_region) + "\"" : "") +
+               "}";
     }
     out += "]}";
 }
@@ -463,10 +473,12 @@ void plain(std::string &out, const solved_precise &s, std::size_t number, int di
 
 } // namespace
 
-std::string precise_output_begin(output_format format)
+std::string precise_output_begin(output_format format, bool region)
 {
     switch (format) {
-    case output_format::csv: return "polynomial,index,re,im,radius,multiplicity,kind,meets_digits,status\n";
+    case output_format::csv:
+        return region ? "polynomial,index,re,im,radius,multiplicity,kind,meets_digits,status,region\n"
+                      : "polynomial,index,re,im,radius,multiplicity,kind,meets_digits,status\n";
     case output_format::json: return "[";
     default: return "";
     }
@@ -493,7 +505,7 @@ std::string precise_output_end(output_format format)
 std::string write_precise_output(const std::vector<solved_precise> &all, output_format format,
                                  int digits)
 {
-    std::string out = precise_output_begin(format);
+    std::string out = precise_output_begin(format, !all.empty() && all[0].region);
     for (std::size_t p = 0; p < all.size(); ++p)
         out += precise_output_one(all[p], p + 1, format, digits);
     return out + precise_output_end(format);

@@ -8,6 +8,7 @@
 
 #include <velquorin/precise.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct solved_precise {
     std::string label;         // how the table calls it
     vq::precise_result result; // from vq::find_zeros_precise or find_zeros_exact
     std::vector<std::size_t> shown; // indices of result.zeros to print, in order
+    std::optional<std::string> region; // the --region text, when one was given
 };
 
 // The indices of r's zeros in the order key asks, compared on each zero's
@@ -44,8 +46,12 @@ shown_zero shown_precise(const vq::precise_zero &z, int digits);
 std::vector<shown_zero> shown_all(const solved_precise &s, int digits);
 
 // The output a polynomial at a time, as output_begin, output_one and
-// output_end in output.h; digits is the number of digits asked.
-std::string precise_output_begin(output_format format);
+// output_end in output.h; digits is the number of digits asked.  With a
+// region (--region) the table has the region's line, CSV a last column
+// region, and JSON the keys region, region_inside and region_undecided of
+// the polynomial and region of each zero, as for doubles; without one the
+// output has none of them.
+std::string precise_output_begin(output_format format, bool region);
 std::string precise_output_one(const solved_precise &s, std::size_t number, output_format format,
                                int digits);
 std::string precise_output_end(output_format format);
@@ -55,7 +61,8 @@ std::size_t precise_output_bound(const std::vector<polynomial> &polys, output_fo
                                  int digits);
 
 // The whole output for all polynomials, in the given format; digits is the
-// number of digits asked (printed in the table header and in JSON).
+// number of digits asked (printed in the table header and in JSON); the
+// CSV header has the region column when the first polynomial has a region.
 std::string write_precise_output(const std::vector<solved_precise> &all, output_format format,
                                  int digits);
 

@@ -440,7 +440,12 @@ VQ_INLINE void fftstages(int bits, double *xr, double *xi, const twiddles &tw, d
             stage<SUMS>(N, l, c, c + piece, xr, xi, tw, sums);
         for (std::size_t b = c; b < c + piece; b += block) {
             stage<SUMS>(N, block, b, b + block, xr, xi, tw, sums);
-            for (std::size_t len = block / 2; len >= 2; len >>= 1)
+            // The block's later stages (no sums) two at a time while a
+            // group of four nodes spans four lanes, then one at a time.
+            std::size_t len = block / 2;
+            for (; len >= 16; len >>= 2)
+                stagepair<false>(N, len, b, b + block, xr, xi, tw, nullptr, nullptr);
+            for (; len >= 2; len >>= 1)
                 stage<false>(N, len, b, b + block, xr, xi, tw, nullptr);
         }
     }

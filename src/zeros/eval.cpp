@@ -493,6 +493,11 @@ VQ_CLONES void plain4(int n, const double *cr, const double *ci,
 bool nearnoise(int n, const double *am, double zr, double zi, double mp, int e,
                double f)
 {
+    // A value computed as exactly 0 is below any level: the comparison
+    // through the exponents below would read 0 as 0.0 2^0 and could answer
+    // false.
+    if (mp == 0)
+        return true;
     // |z| itself, rounded up: an l1 norm in its place would raise ptilde by
     // up to 2^(n/2).
     int ez;
@@ -511,7 +516,7 @@ bool nearnoise(int n, const double *am, double zr, double zi, double mp, int e,
     // A sum that underflowed to 0 (terms far below an earlier partial sum,
     // dropped by the rescaling) says nothing either.
     if (!(s < HUGE_VAL) || s == 0)
-        return mp == 0;
+        return false;
     // mp 2^e <= f u^2 s 2^ex, compared with the exponents apart.
     long long d = ex - e;
     d = std::max(std::min(d, 3000LL), -3000LL);

@@ -30,8 +30,8 @@
 // each exactly what nearnoise answers (which compares the same two numbers
 // through their exponents, its clamp at 3000 not reached for |e| <= 2000
 // and a normal mp); between the two, and wherever a condition fails,
-// nearnoise itself answers (so for mp = 0, which the sweeps stop on before
-// asking).
+// nearnoise itself answers (so for mp = 0, true, though the sweeps stop on
+// it before asking).
 //
 // The grid point of x comes from the library's log2 and exp2, whose last
 // bits may differ between C libraries: that moves only which questions the
@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace vq {
 namespace detail {
@@ -65,16 +66,8 @@ bool atmost(double mp, int e, double v)
 
 noisetable::noisetable(int n, const double *am) : n_(n), am_(am) {}
 
-noisetable::entry noisetable::at(long long j) const
+noisetable::entry noisetable::form(long long j) const
 {
-    {
-        std::shared_lock<std::shared_mutex> g(lock_);
-        auto it = grid_.find(j);
-        if (it != grid_.end())
-            return it->second;
-    }
-    // Formed outside the lock: two threads may both form one entry, with
-    // the same bits, and the first stored is kept.
     entry en;
     en.x = std::exp2(static_cast<double>(j) / (static_cast<double>(n_) * NOISEGRID));
     double s = am_[0], top = s;
@@ -84,25 +77,94 @@ noisetable::entry noisetable::at(long long j) const
     }
     en.s = std::isfinite(top) ? s : NAN;
     en.top = top;
-    std::unique_lock<std::shared_mutex> g(lock_);
-    return grid_.emplace(j, en).first->second;
+    return en;
 }
 
-bool noisetable::test(double zr, double zi, double mp, int e, double f) const
+noisetable::entry noisetable::at(long long j) const
 {
-    // x as nearnoise forms it.
+    // The entries prepare formed are only read here; one it did not (a
+    // point that reached the compensated phase during the sweep) is formed
+    // now and kept apart, under the lock, until the next prepare takes it
+    // in.  Two threads may both form such an entry, with the same bits.
+    auto it = grid_.find(j);
+    if (it != grid_.end())
+        return it->second;
+    {
+        std::lock_guard<std::mutex> g(latelock_);
+        auto lt = late_.find(j);
+        if (lt != late_.end())
+            return lt->second;
+    }
+    entry en = form(j);
+    formed_.fetch_add(1, std::memory_order_relaxed);
+    std::lock_guard<std::mutex> g(latelock_);
+    return late_.emplace(j, en).first->second;
+}
+
+bool noisetable::cell(double zr, double zi, double &x, long long &j) const
+{
     int ez;
-    double x = cmodx(zr, zi, ez);
+    x = cmodx(zr, zi, ez);
     x = scale2(x, ez) * (1 + 0x1p-50);
     const double steps = static_cast<double>(n_) * NOISEGRID;
     double lx = std::log2(x) * steps;
     // (Past 2^20 steps x^n is beyond 2^(2^17): no bound below could hold.)
+    if (!(x > 0 && lx >= -0x1p50 && lx <= 0x1p20))
+        return false;
+    j = static_cast<long long>(std::floor(lx));
+    return true;
+}
+
+void noisetable::prepare(const double *xr, const double *xi, const int *list, int m,
+                         unsigned threads)
+{
+    grid_.insert(late_.begin(), late_.end());
+    late_.clear();
+    // The two entries around each point, sorted, each missing one once
+    // (neighbours share them).
+    std::vector<long long> make;
+    make.reserve(2 * static_cast<std::size_t>(m));
+    for (int t = 0; t < m; t++) {
+        double x;
+        long long j;
+        if (cell(xr[list[t]], xi[list[t]], x, j)) {
+            for (long long k : {j, j + 1})
+                if (grid_.find(k) == grid_.end())
+                    make.push_back(k);
+        }
+    }
+    std::sort(make.begin(), make.end());
+    make.erase(std::unique(make.begin(), make.end()), make.end());
+    // Formed on the threads (n terms each), stored in increasing j here.
+    std::vector<entry> made(make.size());
+    const int cnt = static_cast<int>(make.size());
+    // One thread per THREADWORK terms, as a sweep takes them.
+    const double work = static_cast<double>(cnt) * n_ / THREADWORK;
+    const unsigned use = work < threads ? static_cast<unsigned>(work) : threads;
+    if (use <= 1) {
+        for (int k = 0; k < cnt; k++)
+            made[k] = form(make[k]);
+    } else {
+        parallelchunks(use, cnt, std::max(1, cnt / static_cast<int>(4 * use)),
+                       [&](unsigned, int lo, int hi) {
+                           for (int k = lo; k < hi; k++)
+                               made[k] = form(make[k]);
+                       });
+    }
+    for (int k = 0; k < cnt; k++)
+        grid_.emplace(make[k], made[k]);
+    formed_.fetch_add(cnt, std::memory_order_relaxed);
+}
+
+bool noisetable::test(double zr, double zi, double mp, int e, double f) const
+{
+    double x;
+    long long j;
     if (mp >= DBL_MIN && mp < HUGE_VAL && e >= -2000 && e <= 2000 && f >= 1 &&
-        f <= 0x1p900 && x > 0 && lx >= -0x1p50 && lx <= 0x1p20) {
-        long long j = static_cast<long long>(std::floor(lx));
+        f <= 0x1p900 && cell(zr, zi, x, j)) {
+        entry lo = at(j), hi = at(j + 1);
         int X = std::max(0, static_cast<int>(std::ceil(static_cast<double>(j + 1) / NOISEGRID)) + 1);
         const double least = X <= 1800 ? std::ldexp(1.0, X - 800) : HUGE_VAL;
-        entry lo = at(j), hi = at(j + 1);
         if (lo.x <= x && x <= hi.x && lo.s >= least && hi.s >= least && hi.top <= 0x1p400) {
             const double slack = 16.0 * (static_cast<double>(n_) + 1) * UNIT;
             double l = lo.s * (1 - slack), h = hi.s * (1 + slack);
@@ -122,6 +184,7 @@ bool noisetable::test(double zr, double zi, double mp, int e, double f) const
 
 long long noisetable::decided() const { return decided_.load(); }
 long long noisetable::passed() const { return passed_.load(); }
+long long noisetable::formed() const { return formed_.load(); }
 
 } // namespace detail
 } // namespace vq

@@ -737,7 +737,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         state = phase + 2 * sz;
         std::fill(state, state + sz, MOVING);
     }
-    wvec<int> aim(sz, 0), list;
+    wvec<int> aim(sz, 0), list, asking;
 
     sweepdata s;
     s.n = n;
@@ -799,6 +799,17 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         std::copy(zr, zr + n, yr);
         std::copy(zi, zi + n, yi);
         s.list = list.data();
+        // The noise table's entries for the questions of this sweep (all
+        // asked at the points' places at its start, by points past the
+        // plain phase): formed here on the threads, once each; those of
+        // points that leave the plain phase during the sweep as asked.
+        if (noise) {
+            asking.clear();
+            for (int i : list)
+                if (phase[i] != PLAIN)
+                    asking.push_back(i);
+            noise->prepare(yr, yi, asking.data(), static_cast<int>(asking.size()), nt);
+        }
         // Where a Jacobi sweep of many points may ask whether a move lands
         // on another point, the points sorted once (n log n) instead of a
         // scan of n per question.

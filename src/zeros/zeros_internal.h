@@ -553,9 +553,10 @@ void cevalbound4(int n, const double *ar, const double *ai, const double *zr,
 //   [in] zr, zi  the point
 //   [in] mp, e   l1 of the computed p(z) 2^-e, and e
 //   [in] f       the factor
-// The sums of ptilde are scaled down as those of the evaluation; a sum that
-// overflows (|z| far beyond the zeros) or underflows to 0 answers false
-// (true for mp = 0).
+// mp = 0 (a value computed as exactly 0) answers true, for every z, e and f.
+// Otherwise the sums of ptilde are scaled down as those of the evaluation; a
+// sum that overflows (|z| far beyond the zeros) or underflows to 0 answers
+// false.
 bool nearnoise(int n, const double *am, double zr, double zi, double mp, int e,
                double f);
 

@@ -49,6 +49,59 @@ def roots_of_unity(n, c=1):
     return [r * cmath.exp(1j * (cmath.phase(c) + 2 * math.pi * k) / n) for k in range(n)]
 
 
+def run_on_terminal(args, cwd, stdout=None, interrupt=None, timeout=120):
+    """Runs vqroots with standard error (and standard output, when stdout is
+    None) on a pseudo-terminal; with interrupt a signal, sent once a progress
+    line has shown.  Returns the exit status, what the terminal received and
+    the seconds taken."""
+    import pty
+    leader, follower = pty.openpty()
+    start = time.monotonic()
+    # The signal at its default in the program, even where the tests were
+    # started with it ignored (a background job ignores SIGINT).
+    reset = (lambda: signal.signal(interrupt, signal.SIG_DFL)) if interrupt else None
+    p = subprocess.Popen(EMULATOR + [EXE] + args, cwd=cwd, stdin=subprocess.DEVNULL,
+                         stdout=follower if stdout is None else stdout, stderr=follower,
+                         preexec_fn=reset)
+    os.close(follower)
+    got = b""
+    sent = False
+    while True:
+        try:
+            chunk = os.read(leader, 4096)
+        except OSError:  # the program has closed the terminal
+            break
+        if not chunk:
+            break
+        got += chunk
+        if interrupt and not sent and b"vqroots: " in got:
+            p.send_signal(interrupt)
+            sent = True
+    os.close(leader)
+    p.wait(timeout=timeout)
+    return p.returncode, got, time.monotonic() - start
+
+
+def screen(data):
+    """The lines a terminal shows for data: a carriage return goes back to
+    the start of the line, other bytes overwrite what is there; trailing
+    blanks and blank lines at the end dropped."""
+    lines, line, col = [], [], 0
+    for c in data.decode(errors="replace"):
+        if c == "\r":
+            col = 0
+        elif c == "\n":
+            lines.append("".join(line).rstrip())
+            line, col = [], 0
+        else:
+            line[col:col + 1] = [c]
+            col += 1
+    lines.append("".join(line).rstrip())
+    while lines and not lines[-1]:
+        lines.pop()
+    return lines
+
+
 class InputForms(unittest.TestCase):
     """Each form on small polynomials with known zeros: every known zero lies
     in a reported disk (widened by a few units in the last place, the error
@@ -557,6 +610,55 @@ class Output(unittest.TestCase):
             self.assertEqual((p.returncode, p.stderr), (0, b""))
             self.assertEqual(p.stdout, out)
             self.assertEqual(quiet_out, out)
+
+    @unittest.skipIf(WINDOWS, "needs a POSIX terminal")
+    def test_progress_of_many_polynomials_leaves_the_table_clean(self):
+        # 800 polynomials of degree 60 on one thread (about 1.5 s), table
+        # and progress on the same terminal: the line is erased before each
+        # group's output and at the end, so the screen shows the table as a
+        # pipe gets it, with no progress text left in it.
+        rng = random.Random(21)
+        text = "\n\n".join("\n".join(f"{rng.gauss(0, 1)!r} {rng.gauss(0, 1)!r}" for _ in range(61))
+                           for _ in range(800)) + "\n"
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "p.txt"), "w") as f:
+                f.write(text)
+            args = ["-l", "pairs", "p.txt", "-j", "1"]
+            code, got, took = run_on_terminal(args, d)
+            self.assertEqual(code, 0, got[-2000:])
+            if b"solved" not in got and took < 1.0:
+                self.skipTest("ran too fast for progress to show (%.2f s)" % took)
+            self.assertIn(b"vqroots: solved ", got)
+            piped = subprocess.run(EMULATOR + [EXE] + args, cwd=d, capture_output=True, timeout=120)
+            shown, want = screen(got), piped.stdout.decode().splitlines()
+            first = next((k for k, (a, b) in enumerate(zip(shown, want)) if a != b),
+                         min(len(shown), len(want)))
+            self.assertEqual(shown[first:first + 3], want[first:first + 3], f"line {first + 1}")
+            self.assertEqual(len(shown), len(want))
+
+    @unittest.skipIf(WINDOWS, "signals are POSIX")
+    def test_interrupt_erases_the_progress_line(self):
+        # SIGINT or SIGTERM while one polynomial shows its progress: the
+        # line blanked out and the cursor back at its start, the output's
+        # temporary removed, and the program ended by the signal itself.
+        n = 12000
+        rng = random.Random(12)
+        text = "%d\n" % n + "".join("%r %r\n" % (rng.gauss(0, 1), rng.gauss(0, 1))
+                                     for _ in range(n + 1))
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "p.txt"), "w") as f:
+                f.write(text)
+            for sig in (signal.SIGINT, signal.SIGTERM):
+                with self.subTest(signal=sig.name):
+                    code, got, took = run_on_terminal(
+                        ["-l", "pairs", "p.txt", "-j", "1", "-o", "out.txt"], d,
+                        stdout=subprocess.DEVNULL, interrupt=sig)
+                    if code == 0 and b"vqroots: " not in got:
+                        self.skipTest("ran too fast for progress to show (%.2f s)" % took)
+                    self.assertEqual(code, -sig, got)
+                    self.assertEqual(screen(got), [], got)
+                    self.assertTrue(got.endswith(b"\r"), got[-200:])
+                    self.assertEqual(sorted(os.listdir(d)), ["p.txt"])
 
     def test_digits(self):
         code, out, _ = run(["-p", "3z - 1", "-f", "plain", "--digits", "3"])
@@ -1076,7 +1178,8 @@ class Precise(unittest.TestCase):
              "<stdin>:1:15: expected a number (the imaginary part), found 'x'"),
             ("json overflow", [], "[1, 1e999]", 1, 'write it as a string: "1e999"'),
             ("json not a number", [], "[1, true]", 1, "expected a number or a pair [re, im], found true"),
-            ("with region", ["-p", "z", "--region", "unit-disk"], "", 2, "--region is not available with --exact"),
+            ("bad region", ["-p", "z", "--region", "disk:0,0"], "", 2,
+             "--region: disk:CX,CY,R: expected 3 numbers, found 2"),
             ("with plot", ["-p", "z", "--plot", "p.svg"], "", 2, "--plot is not available with --exact"),
             ("with max sweeps", ["-p", "z", "--max-sweeps", "5"], "", 2,
              "--max-sweeps is not available with --exact"),
@@ -1089,6 +1192,50 @@ class Precise(unittest.TestCase):
         code, out, err = run(["-p", "z", "--digits", "18", "--real"])
         self.assertEqual(code, 2)
         self.assertIn("--real is not available with --digits above 17", err)
+
+    def test_regions(self):
+        # The double path's table of regions (Output.test_regions) to 30
+        # digits, from the doubles and from the exact coefficients: the same
+        # counts and zeros; the boundary pair +-3i undecided here too.
+        args = ["-p", "z^5 - 0.5z^4 + 7z^3 - 3.5z^2 - 18z + 9"]
+        r2 = math.sqrt(2)
+        cases = [  # (region, proven inside, undecided, the zeros shown)
+            ("unit-disk", 1, 0, [0.5]),
+            ("upper", 4, 0, [0.5, r2, -r2, 3j]),
+            ("left", 1, 2, [-r2, 3j, -3j]),
+            ("real-axis", 3, 0, [0.5, r2, -r2]),
+            ("disk:0,0,3", 3, 2, [0.5, r2, -r2, 3j, -3j]),
+            ("rect:0.9,inf,-inf,inf", 1, 0, [r2]),
+        ]
+        for how in (["--digits", "30"], ["--exact"]):
+            for region, inside, undecided, zeros in cases:
+                with self.subTest(how=how, region=region):
+                    line = ["--region", region] + how
+                    (p,) = zeros_of(args + line)
+                    self.assertEqual((p["region"], p["region_inside"], p["region_undecided"]),
+                                     (region, inside, undecided))
+                    self.assertEqual(len(p["zeros"]), len(zeros))
+                    for w in zeros:
+                        self.assertTrue(any(abs(complex(float(z["re"]), float(z["im"])) - w) < 1e-25
+                                            for z in p["zeros"]), (w, p["zeros"]))
+                    self.assertEqual(sum(z["region"] == "inside" for z in p["zeros"]), inside)
+                    code, csv, _ = run(args + line + ["-f", "csv"])
+                    self.assertEqual(csv.splitlines()[0], "polynomial,index,re,im,radius,"
+                                     "multiplicity,kind,meets_digits,status,region")
+                    self.assertEqual([r.split(",")[-1] for r in csv.splitlines()[1:]],
+                                     [z["region"] for z in p["zeros"]])
+                    code, table, _ = run(args + line)
+                    self.assertIn(f"region {region}: {inside} zeros proven inside, "
+                                  f"{undecided} undecided", table)
+        # A multiple zero counts with its multiplicity: (z - 1)^3 (z + 2).
+        (p,) = zeros_of(["--exact", "-p", "z^4 - z^3 - 3z^2 + 5z - 2", "--region", "disk:1,0,0.5"])
+        self.assertEqual((p["region_inside"], p["region_undecided"]), (3, 0))
+        self.assertEqual([(z["re"], z["multiplicity"], z["region"]) for z in p["zeros"]],
+                         [("1", 3, "inside")])
+        # Without --region the output has no region key or column.
+        (p,) = zeros_of(args + ["--digits", "30"])
+        self.assertNotIn("region", p)
+        self.assertNotIn("region", p["zeros"][0])
 
     def test_complex_multiple(self):
         # (z - i)^2 with complex coefficients: one entry of multiplicity 2,
