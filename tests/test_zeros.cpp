@@ -435,11 +435,11 @@ TEST(Aberth, CorrectionAtEveryScale)
     }
 }
 
-// The starting points' own log, exp2, exp, cos and sin (startmath.h, the
+// The starting points' own log, exp2, exp, cos, sin and atan2 (startmath.h, the
 // same bits on every build) against the long double library functions,
 // over the range they serve: cos and sin across many quadrants and at
 // their boundaries, log from the smallest normal to the largest double and
-// near 1, powers of 2 to +-1000.  A wrong series constant costs far more
+// near 1, powers of 2 to +-1000, atan2 over the plane.  A wrong series constant costs far more
 // than these few units.
 TEST(StartMath, WithinAFewUnits)
 {
@@ -474,6 +474,22 @@ TEST(StartMath, WithinAFewUnits)
         double y = lin(g);
         long double wy = std::exp(static_cast<long double>(y));
         EXPECT_LE(std::fabs(sm::exp(y) - wy), (4 + 2 * std::fabs(y)) * U * wy) << y;
+    }
+    std::uniform_real_distribution<double> side(-1, 1);
+    // atan2 in every octant, on the axes and diagonals, at tan(pi/8) where
+    // the reduction starts, and with one part tiny against the other.
+    std::vector<std::pair<double, double>> yx{{0, 1},  {0, -1}, {1, 0},     {-1, 0},
+                                              {1, 1},  {-1, -1}, {1, -1},   {-1, 1},
+                                              {0x1.a827999fcef32p-2, 1}, {0x1.a827999fcef33p-2, 1},
+                                              {0x1p-1000, 1}, {1, 0x1p-1000}, {-0x1p-1000, -1},
+                                              {DBL_MAX, DBL_MAX}, {0x1p-1074, -0x1p-1074}};
+    for (int k = 0; k < 4000; k++)
+        yx.push_back({side(g) * std::exp2(pw(g) / 10), side(g) * std::exp2(pw(g) / 10)});
+    for (const auto &q : yx) {
+        long double want = std::atan2(static_cast<long double>(q.first),
+                                      static_cast<long double>(q.second));
+        EXPECT_LE(std::fabs(sm::atan2(q.first, q.second) - want), 4 * U * std::fabs(want))
+            << q.first << " " << q.second;
     }
 }
 

@@ -58,6 +58,9 @@ int main(int argc, char **argv)
     corpus.push_back(randompoly(200, true, 3));
     for (int n : {7, 60, 1000})
         corpus.push_back(randompoly(n, true, 40 + n));
+    // Degree 1000, seed 1: with the C library's cos and sin in its starts,
+    // WebAssembly's zeros took 16 sweeps and glibc's 15.
+    corpus.push_back(randompoly(1000, false, 1));
     std::vector<cd> unity(513);
     unity[0] = 1;
     unity[512] = -1;

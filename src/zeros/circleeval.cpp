@@ -58,6 +58,7 @@
 // (at least the modulus), and the whole times 1 + 2^-40 for the roundings
 // of the bound's own few hundred operations.
 #include "circleeval.h"
+#include "startmath.h"
 #include "eft.h"
 #include "zeros_internal.h"
 
@@ -523,13 +524,14 @@ struct circle {
 auto cdwmul = [](const cdw &a, const cdw &b) { return cmul(a, b); };
 auto dwmulf = [](const dw &a, const dw &b) { return dwmul(a, b); };
 
-// The scaled coefficients b_k = c_k rho^k, rho = fl(exp(c DELTA / n)) a
-// double, rho^k in double words, each part rounded once; and the circle's
-// constants in en (rho, b1, scale, usable).
+// The scaled coefficients b_k = c_k rho^k, rho = exp(c DELTA / n) a
+// double (startmath's exp, within a few units: the same rho on every
+// build; the bound takes rho as it is), rho^k in double words, each part
+// rounded once; and the circle's constants in en (rho, b1, scale, usable).
 void scalecircle(int n, const double *ar, const double *ai, int bits, circlecache::entry &en,
                  std::vector<double> &br, std::vector<double> &bi)
 {
-    en.rho = std::exp(en.c * DELTA / n);
+    en.rho = startmath::exp(en.c * DELTA / n);
     powertable<dw, decltype(dwmulf)> pw;
     pw.build({1, 0}, {en.rho, 0}, static_cast<std::size_t>(n) + 1, dwmulf);
     br.resize(static_cast<std::size_t>(n) + 1);
@@ -599,10 +601,14 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         double mod = std::sqrt(zr[i] * zr[i] + zi[i] * zi[i]);
         if (!(mod > 0 && mod <= DBL_MAX))
             continue;
-        double g = n * std::log(mod) / DELTA;
+        // The circle and the grid point come from startmath's log and
+        // atan2, the same on every build: they pick the expansion, and so
+        // the bits of p(z).  Their few units of error move |s| by far less
+        // than SMAX leaves above 1.87.
+        double g = n * startmath::log(mod) / DELTA;
         if (!(std::fabs(g) <= CMAX))
             continue;
-        double ang = std::atan2(zi[i], zr[i]);
+        double ang = startmath::atan2(zi[i], zr[i]);
         if (ang < 0)
             ang += twopi;
         const double at = ang * static_cast<double>(N) / twopi;

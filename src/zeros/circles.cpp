@@ -37,16 +37,14 @@ wvec<newtoncircle> newtoncircles(int n, const double *ar,
                                         const double *ai)
 {
     // lg[k] = log|c_k|, c_k = a[n - k]; -inf marks a zero coefficient.  The
-    // modulus as m 2^ex keeps every coefficient's logarithm finite.
-    // Below DETSTARTMAX the logarithms are startmath's, the same bits on
-    // every build.
-    const bool det = n < DETSTARTMAX;
+    // modulus as m 2^ex keeps every coefficient's logarithm finite.  The
+    // logarithms are startmath's, the same bits on every build.
     wvec<double> lg(static_cast<std::size_t>(n) + 1);
-    const double ln2 = det ? startmath::LN2 : std::log(2.0);
+    const double ln2 = startmath::LN2;
     for (int k = 0; k <= n; k++) {
         int ex;
         double m = cmodx(ar[n - k], ai[n - k], ex);
-        lg[k] = m == 0 ? -HUGE_VAL : (det ? startmath::log(m) : std::log(m)) + ex * ln2;
+        lg[k] = m == 0 ? -HUGE_VAL : startmath::log(m) + ex * ln2;
     }
     wvec<int> hull = upperhull(lg);
     wvec<newtoncircle> out;
@@ -59,32 +57,23 @@ wvec<newtoncircle> newtoncircles(int n, const double *ar,
     return out;
 }
 
-double circleradius(const newtoncircle &c, bool det)
+double circleradius(const newtoncircle &c)
 {
-    if (det)
-        return startmath::exp2(c.lg2rho);
-    double k2 = std::floor(c.lg2rho);
-    return std::ldexp(std::exp2(c.lg2rho - k2), static_cast<int>(k2));
+    return startmath::exp2(c.lg2rho);
 }
 
 void newtonstarts(int n, const double *ar, const double *ai, double *zr,
                   double *zi)
 {
     const double twopi = 6.283185307179586;
-    const bool det = n < DETSTARTMAX;
     int out = 0;
     for (const newtoncircle &c : newtoncircles(n, ar, ai)) {
         int cnt = c.k1 - c.k0;
-        double rho = circleradius(c, det);
+        double rho = circleradius(c);
         for (int t = 0; t < cnt; t++) {
             double ang = twopi * t / cnt + twopi * c.k0 / n + STARTANGLE;
             double co, si;
-            if (det) {
-                startmath::sincos(ang, co, si);
-            } else {
-                co = std::cos(ang);
-                si = std::sin(ang);
-            }
+            startmath::sincos(ang, co, si);
             zr[out] = rho * co;
             zi[out] = rho * si;
             out++;

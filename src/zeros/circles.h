@@ -34,10 +34,9 @@ struct newtoncircle {
 wvec<newtoncircle> newtoncircles(int n, const double *ar,
                                         const double *ai);
 
-// circleradius: 2^lg2rho, formed as 2^f 2^k with f in [0, 1) so that it is
-// a normal double over the whole clamped range; with det by startmath's
-// exp2 (the same bits on every build), else by the C library's.
-double circleradius(const newtoncircle &c, bool det);
+// circleradius: 2^lg2rho by startmath's exp2 (the same bits on every
+// build), a normal double over the whole clamped range [2^-1000, 2^1000].
+double circleradius(const newtoncircle &c);
 
 // newtonstarts: n points on the circles of the Newton polygon, k1 - k0
 // evenly spaced on each, turned by 2 pi k0 / n + STARTANGLE so that circles

@@ -1,10 +1,12 @@
 // The elementary functions of the starting points (the circles of the Newton
 // polygon and the real path's pairs), formed from + - * /, floor and exact
 // scalings only, so that every build gives the same bits.  The C libraries'
-// log, exp2, cos and sin are not correctly rounded and differ between builds
+// log, exp2, cos, sin and atan2 are not correctly rounded and differ between builds
 // in the last bit (glibc's and WebAssembly's cos and sin on 43 of 654 angles
 // of start circles, measured), and a starting point one bit off can end,
-// after the sweeps, in other bits.  Below DETSTARTMAX the starts use these.
+// after the sweeps, in other bits.  The starts use these at every degree,
+// and so does the evaluation on circles to form its radii and to pick a
+// point's circle and grid point.
 // Each result is within a few units of 2^-53 of the exact value, all that a
 // starting point needs.
 #ifndef VQ_STARTMATH_H
@@ -24,6 +26,11 @@ constexpr double TWOOVERPI = 0x1.45f306dc9c883p-1;
 // q PIO2HI is exact for |q| < 2^23.
 constexpr double PIO2HI = 0x1.921fb548p+0;
 constexpr double PIO2LO = -0x1.de973dcb3b39ap-31;
+// pi, pi / 2, pi / 4 and tan(pi / 8) rounded to nearest, for atan2.
+constexpr double PI = 0x1.921fb54442d18p+1;
+constexpr double PIO2 = 0x1.921fb54442d18p+0;
+constexpr double PIO4 = 0x1.921fb54442d18p-1;
+constexpr double TANPIO8 = 0x1.a827999fcef32p-2;
 
 // ln x for finite x > 0: x = m 2^e with m in [sqrt(1/2), sqrt 2) (frexp
 // and the doubling are exact), ln m = 2 atanh s = 2 (s + s^3/3 + ... ),
@@ -124,6 +131,41 @@ inline void sincos(double x, double &c, double &s)
         s = -cr;
         break;
     }
+}
+
+// atan2(y, x) in [-pi, pi] for finite x and y, not both zero.  With
+// t = min(|x|, |y|) / max(|x|, |y|) in [0, 1] (one rounding): past
+// TANPIO8 = tan(pi/8), atan t = pi/4 + atan u, u = (t - 1) / (t + 1) (two
+// roundings), so that the series atan u = u (1 - u^2/3 + u^4/5 - ...) runs
+// on |u| <= 0.4143, to u^51 (the rest below 0.4143^52 / 53 < 2^-70 of
+// u).  Its sum, in [0.93, 1], errs by about 2 units; the result then by
+// pi/2 - a for |y| > |x|, pi - a for x < 0 and the sign of y, each adding
+// a value of the same sign or a constant of half a unit, within 4 units of
+// 2^-53 of its size (measured against long double in the tests).
+inline double atan2(double y, double x)
+{
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    const bool swap = ay > ax;
+    const double t = swap ? ax / ay : ay / ax;
+    const bool shift = t > TANPIO8;
+    const double u = shift ? (t - 1) / (t + 1) : t, u2 = u * u;
+    // (-1)^k / (2k + 1) for k = 25 down to 0.
+    constexpr double c[] = {-1.0 / 51, 1.0 / 49, -1.0 / 47, 1.0 / 45, -1.0 / 43, 1.0 / 41,
+                            -1.0 / 39, 1.0 / 37, -1.0 / 35, 1.0 / 33, -1.0 / 31, 1.0 / 29,
+                            -1.0 / 27, 1.0 / 25, -1.0 / 23, 1.0 / 21, -1.0 / 19, 1.0 / 17,
+                            -1.0 / 15, 1.0 / 13, -1.0 / 11, 1.0 / 9, -1.0 / 7, 1.0 / 5,
+                            -1.0 / 3, 1.0};
+    double p = c[0];
+    for (int k = 1; k < 26; k++)
+        p = p * u2 + c[k];
+    double a = u * p;
+    if (shift)
+        a = PIO4 + a;
+    if (swap)
+        a = PIO2 - a;
+    if (x < 0)
+        a = PI - a;
+    return y < 0 ? -a : a;
 }
 
 } // namespace startmath

@@ -119,19 +119,11 @@ void upperstarts(int n, const double *ar, wvec<point> &re,
     // points of two odd edges make one pair instead, at the geometric mean
     // of their radii and the angle ODDANGLE; with n odd one of them stays,
     // as the one real point.
-    // Below DETSTARTMAX the elementary functions are startmath's, the same
-    // bits on every build.
-    const bool det = n < DETSTARTMAX;
-    auto ln = [det](double x) { return det ? startmath::log(x) : std::log(x); };
-    auto ex = [det](double x) { return det ? startmath::exp(x) : std::exp(x); };
-    auto cs = [det](double x, double &c, double &s) {
-        if (det) {
-            startmath::sincos(x, c, s);
-        } else {
-            c = std::cos(x);
-            s = std::sin(x);
-        }
-    };
+    // The elementary functions are startmath's, the same bits on every
+    // build.
+    auto ln = [](double x) { return startmath::log(x); };
+    auto ex = [](double x) { return startmath::exp(x); };
+    auto cs = [](double x, double &c, double &s) { startmath::sincos(x, c, s); };
     wvec<double> lg(static_cast<std::size_t>(n) + 1);
     for (int k = 0; k <= n; k++) {
         double a = std::fabs(ar[n - k]);

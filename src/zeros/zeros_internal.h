@@ -123,12 +123,6 @@ constexpr int ONEDIVMAX = THREADMIN;
 // in the normal range; Smith's quotients outside it.
 constexpr double ONEDIVLO = 0x1p-480;
 constexpr double ONEDIVHI = 0x1p480;
-// Below this degree the starting points take their logarithms, powers,
-// cosines and sines from startmath.h (+ - * / only) instead of the C
-// library, whose last bits differ between builds (WebAssembly's and
-// glibc's): the same starts on every build.  The high-degree routes keep the
-// C library's values, and the bits their measurements were made with.
-constexpr int DETSTARTMAX = ONEDIVMAX;
 // A sweep or the radii take one thread per THREADWORK pair terms (active
 // zeros times degree), up to options::threads: below that the start and
 // the scheduling of a thread cost more than its share (measured at degree
