@@ -82,6 +82,18 @@ def run_on_terminal(args, cwd, stdout=None, interrupt=None, timeout=120):
     return p.returncode, got, time.monotonic() - start
 
 
+def write_long_polynomial(path):
+    """Writes a random polynomial of degree 12,000 in the pairs layout, long
+    enough (about 2 s on one thread) for the progress line to show, and
+    returns its degree."""
+    n = 12000
+    rng = random.Random(12)
+    with open(path, "w") as f:
+        f.write("%d\n" % n + "".join("%r %r\n" % (rng.gauss(0, 1), rng.gauss(0, 1))
+                                      for _ in range(n + 1)))
+    return n
+
+
 def screen(data):
     """The lines a terminal shows for data: a carriage return goes back to
     the start of the line, other bytes overwrite what is there; trailing
@@ -552,13 +564,8 @@ class Output(unittest.TestCase):
         # grow and counts of the degree, erased at the end; in a pipe, and
         # with --no-progress, nothing at all; the zeros the same every way.
         import pty
-        n = 12000
-        rng = random.Random(12)
-        text = "%d\n" % n + "".join("%r %r\n" % (rng.gauss(0, 1), rng.gauss(0, 1))
-                                     for _ in range(n + 1))
         with tempfile.TemporaryDirectory() as d:
-            with open(os.path.join(d, "p.txt"), "w") as f:
-                f.write(text)
+            n = write_long_polynomial(os.path.join(d, "p.txt"))
             args = EMULATOR + [EXE, "-l", "pairs", "p.txt", "-f", "plain", "-j", "1"]
 
             def on_terminal(extra):
@@ -641,13 +648,8 @@ class Output(unittest.TestCase):
         # SIGINT or SIGTERM while one polynomial shows its progress: the
         # line blanked out and the cursor back at its start, the output's
         # temporary removed, and the program ended by the signal itself.
-        n = 12000
-        rng = random.Random(12)
-        text = "%d\n" % n + "".join("%r %r\n" % (rng.gauss(0, 1), rng.gauss(0, 1))
-                                     for _ in range(n + 1))
         with tempfile.TemporaryDirectory() as d:
-            with open(os.path.join(d, "p.txt"), "w") as f:
-                f.write(text)
+            write_long_polynomial(os.path.join(d, "p.txt"))
             for sig in (signal.SIGINT, signal.SIGTERM):
                 with self.subTest(signal=sig.name):
                     code, got, took = run_on_terminal(
