@@ -567,7 +567,7 @@ void scalecircle(int n, const double *ar, const double *ai, int bits, circlecach
 
 void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                  const double *zi, const int *list, int m, const circleout &out,
-                 unsigned threads, circlecache *cache)
+                 unsigned threads, circlecache *cache, unsigned fftroom)
 {
     double *pr = out.pr, *pi = out.pi, *dr = out.dr, *di = out.di, *e = out.e;
     double *bound = out.bound;
@@ -865,7 +865,8 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         // block more with the bound): no more threads than FFTBYTES of
         // buffers allow, so that memory stays O(n) whatever the thread count.
         const std::size_t perthread = 16 * N + (bound ? 2 * N + 16 * N / block : 0);
-        unsigned room = static_cast<unsigned>(std::max<std::size_t>(1, FFTBYTES / perthread));
+        unsigned room = static_cast<unsigned>(
+            std::max<std::size_t>(1, std::max(fftroom, 1u) * FFTBYTES / perthread));
         unsigned nth = std::min<unsigned>({std::max(threads, 1u), room,
                                            static_cast<unsigned>(std::max(tasks, 1))});
         if (bufs.size() < nth)

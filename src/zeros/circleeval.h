@@ -65,6 +65,9 @@ struct circlecache {
 //                    kept: a kept F_m[j] is the bits an FFT would give again,
 //                    but which points a call serves depends on what was
 //                    kept (the same on every thread count)
+//   [in]  fftroom    how many times the usual bytes of FFT buffers the
+//                    call may hold at once (more FFT threads; the values do
+//                    not depend on it)
 // The grid points are exact (their twiddles and the powers of the
 // circle's radius are carried in double words), so the values err by the
 // FFT's rounding only (a few units of log2 N ||b||_2, which e measures;
@@ -73,7 +76,7 @@ struct circlecache {
 // points, whatever the threads.
 void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                  const double *zi, const int *list, int m, const circleout &out,
-                 unsigned threads, circlecache *cache = nullptr);
+                 unsigned threads, circlecache *cache = nullptr, unsigned fftroom = 1);
 
 } // namespace detail
 } // namespace vq

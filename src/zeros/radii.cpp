@@ -340,6 +340,12 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
             lo == 0 && hi == n, tree, pu);
 }
 
+// The radii's circles' FFTs may hold twice the sweeps' bytes of FFT
+// buffers: this stage keeps about half of what the sweeps keep (at degree
+// 10^6 about 0.9 GB against 1.6 GB, measured), so the FFTs get five more
+// threads (fifteen instead of ten) and the run's peak stays the sweeps'.
+constexpr unsigned RADIIFFTROOM = 2;
+
 void allradii(int n, const double *ar, const double *ai, const double *zr,
               const double *zi, double *rad, unsigned threads, bool fast)
 {
@@ -368,7 +374,7 @@ void allradii(int n, const double *ar, const double *ai, const double *zr,
         evalcircles(n, ar, ai, zr, zi, all.data(), n,
                     circleout{pr.data(), pi.data(), dr.data(), di.data(), e.data(), b.data(),
                               ok.data()},
-                    threads);
+                    threads, nullptr, RADIIFFTROOM);
         for (int i = 0; i < n; i++) {
             if (!ok[i] || !std::isfinite(pr[i]) || !std::isfinite(pi[i]) || !(b[i] < HUGE_VAL))
                 continue;
@@ -382,14 +388,44 @@ void allradii(int n, const double *ar, const double *ai, const double *zr,
     const double *up = pu.empty() ? nullptr : pu.data();
     // Every radius depends on its own point alone: the ranges go to
     // whichever thread is free (SWEEPCHUNKS, as in the sweeps), which
-    // evens out a thread that the machine's other work holds back.
-    if (nt > 1)
-        parallelchunks(nt, n, std::max(4, n / static_cast<int>(nt * SWEEPCHUNKS) / 4 * 4),
+    // evens out a thread that the machine's other work holds back.  With
+    // the circles' values, the points left to the compensated Horner (n
+    // terms each, against a tree walk for the others) may lie side by side
+    // in the list: a range ends at its share of either kind of point, so
+    // that no range holds many of them (at degree 10^6 one range of equal
+    // length held some seconds of them, run on one thread at the end).
+    if (nt > 1) {
+        const int per = std::max(4, n / static_cast<int>(nt * SWEEPCHUNKS) / 4 * 4);
+        std::vector<int> cut{0};
+        if (up) {
+            int nh = 0;
+            for (int i = 0; i < n; i++)
+                nh += up[i] < 0;
+            const int hper = std::max(4, nh / static_cast<int>(nt * SWEEPCHUNKS) / 4 * 4);
+            int pts = 0, hs = 0;
+            for (int i = 0; i < n; i++) {
+                pts++;
+                hs += up[i] < 0;
+                if (pts == per || hs == hper) {
+                    cut.push_back(i + 1);
+                    pts = hs = 0;
+                }
+            }
+            if (cut.back() != n)
+                cut.push_back(n);
+        } else {
+            for (int lo = per; lo < n; lo += per)
+                cut.push_back(lo);
+            cut.push_back(n);
+        }
+        parallelchunks(nt, static_cast<int>(cut.size()) - 1, 1,
                        [&](unsigned, int lo, int hi) {
-                           radii(n, ar, ai, zr, zi, rad, lo, hi, t, up);
+                           for (int r = lo; r < hi; r++)
+                               radii(n, ar, ai, zr, zi, rad, cut[r], cut[r + 1], t, up);
                        });
-    else
+    } else {
         radii(n, ar, ai, zr, zi, rad, 0, n, t, up);
+    }
     if (!up)
         return;
     // The circles' bound is a worst case, some tens of units of the scale
