@@ -563,32 +563,16 @@ class Output(unittest.TestCase):
         # thread): on a terminal a line rewritten in place, with sweeps that
         # grow and counts of the degree, erased at the end; in a pipe, and
         # with --no-progress, nothing at all; the zeros the same every way.
-        import pty
         with tempfile.TemporaryDirectory() as d:
             n = write_long_polynomial(os.path.join(d, "p.txt"))
-            args = EMULATOR + [EXE, "-l", "pairs", "p.txt", "-f", "plain", "-j", "1"]
+            opts = ["-l", "pairs", "p.txt", "-f", "plain", "-j", "1"]
+            args = EMULATOR + [EXE] + opts
 
             def on_terminal(extra):
-                leader, follower = pty.openpty()
                 with open(os.path.join(d, "out"), "wb") as out:
-                    start = time.monotonic()
-                    p = subprocess.Popen(args + extra, cwd=d, stdin=subprocess.DEVNULL,
-                                         stdout=out, stderr=follower)
-                    os.close(follower)
-                    err = b""
-                    while True:
-                        try:
-                            chunk = os.read(leader, 4096)
-                        except OSError:  # the program has closed the terminal
-                            break
-                        if not chunk:
-                            break
-                        err += chunk
-                    os.close(leader)
-                    p.wait(timeout=120)
-                    took = time.monotonic() - start
+                    code, err, took = run_on_terminal(opts + extra, d, stdout=out)
                 with open(os.path.join(d, "out"), "rb") as f:
-                    return p.returncode, f.read(), err, took
+                    return code, f.read(), err, took
 
             code, out, err, took = on_terminal([])
             self.assertEqual(code, 0, err)
