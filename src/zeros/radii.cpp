@@ -167,13 +167,64 @@ void pairrow(int n, int i, const double *zr, const double *zi, double *den,
 }
 #else
 // pairrow: pairfactor for j = i + 1, ..., n - 1, in that order for point i.
-inline void pairrow(int n, int i, const double *zr, const double *zi,
-                    double *den, long long *ed, int *zero)
+// Four distances at a time where all four differences have parts of modulus
+// at most 2^480 and one part at least 2^-480, where cmodx takes
+// sqrt(a^2 + b^2) unscaled (ex = 0); the differences, squares and square
+// roots are the IEEE operations on each element, so m is the same bits.
+// Point i takes the four factors in order; j, ..., j + 3 each take their
+// own, renormalised as times does (times by 1 is exact, and renormalises
+// just where times by m would).  Any other pair, and the last n - j < 4,
+// go to pairfactor.  (At degree 10 the scalar row was 7 % of a call.)
+typedef double v4r __attribute__((vector_size(32)));
+typedef long long v4ri __attribute__((vector_size(32)));
+VQ_INLINE void pairrow(int n, int i, const double *zr, const double *zi,
+                       double *den, long long *ed, int *zero)
 {
-    for (int j = i + 1; j < n; j++)
+    const v4r xr = {zr[i], zr[i], zr[i], zr[i]}, xi = {zi[i], zi[i], zi[i], zi[i]};
+    const v4r lo = {0x1p-480, 0x1p-480, 0x1p-480, 0x1p-480};
+    const v4r hi = {0x1p480, 0x1p480, 0x1p480, 0x1p480};
+    const v4r dlo = {0x1p-400, 0x1p-400, 0x1p-400, 0x1p-400};
+    const v4r dhi = {0x1p400, 0x1p400, 0x1p400, 0x1p400};
+    const v4ri sign = (v4ri)(v4r){-0.0, -0.0, -0.0, -0.0};
+    int j = i + 1;
+    for (; j + 3 < n; j += 4) {
+        v4r yr, yi, dj;
+        std::memcpy(&yr, zr + j, sizeof yr);
+        std::memcpy(&yi, zi + j, sizeof yi);
+        v4r a = (v4r)((v4ri)(xr - yr) & ~sign);
+        v4r b = (v4r)((v4ri)(xi - yi) & ~sign);
+        v4ri in = (a <= hi) & (b <= hi) & ((a >= lo) | (b >= lo));
+        if ((in[0] & in[1] & in[2] & in[3]) == 0) {
+            for (int w = 0; w < 4; w++)
+                pairfactor(i, j + w, zr, zi, den, ed, zero);
+            continue;
+        }
+        v4r q = a * a + b * b;
+        v4r m = {std::sqrt(q[0]), std::sqrt(q[1]), std::sqrt(q[2]), std::sqrt(q[3])};
+        for (int w = 0; w < 4; w++)
+            times(den[i], ed[i], m[w], 0);
+        std::memcpy(&dj, den + j, sizeof dj);
+        dj = dj * m;
+        std::memcpy(den + j, &dj, sizeof dj);
+        v4ri out = (dj > dhi) | (dj < dlo);
+        if ((out[0] | out[1] | out[2] | out[3]) != 0)
+            for (int w = 0; w < 4; w++)
+                times(den[j + w], ed[j + w], 1.0, 0);
+    }
+    for (; j < n; j++)
         pairfactor(i, j, zr, zi, den, ed, zero);
 }
 #endif
+
+// pairproducts: pairrow for every row i = 0, ..., n - 2 in order, in one
+// clone set (the four-element vectors in one register each where the
+// processor has AVX).
+VQ_CLONES void pairproducts(int n, const double *zr, const double *zi, double *den,
+                            long long *ed, int *zero)
+{
+    for (int i = 0; i + 1 < n; i++)
+        pairrow(n, i, zr, zi, den, ed, zero);
+}
 
 // With a tree the denominator comes from the log sum L of the distances,
 // |L - L_exact| <= err (multipole.h): prod |z_i - z_j| >= 2^(L - err), and
@@ -217,8 +268,8 @@ void radiiof(int n, const double *ar, const double *ai, const double *zr,
     double *vr = dblock.data(), *vi = vr + len, *vb = vi + len, *pden = vb + len;
     int *ve = iblock.data(), *vbad = ve + len, *pzero = vbad + len;
     std::fill(pden, pden + pn, ma);
-    for (int i = 0; together && i < n; i++)
-        pairrow(n, i, zr, zi, pden, ped.data(), pzero);
+    if (together)
+        pairproducts(n, zr, zi, pden, ped.data(), pzero);
     // The compensated evaluation with its bound, four points at a time, for
     // the points with no bound given (all of them without pu, with no list
     // formed); a short last group repeats its last point: the lanes do not
