@@ -761,7 +761,8 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         state = phase + 2 * sz;
         std::fill(state, state + sz, MOVING);
     }
-    wvec<int> aim(sz, 0), list, asking;
+    // (The counts of the stagnate rule only where it is asked.)
+    wvec<int> aim(cfg.stop.stagnate ? sz : 0, 0), list, asking;
 
     sweepdata s;
     s.n = n;
@@ -812,17 +813,30 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     if (told)
         sweepsbegin(cfg.stage);
     for (; sweeps < maxsweeps; sweeps++) {
-        list.clear();
-        for (int i = 0; i < n; i++)
-            if (state[i] == MOVING)
-                list.push_back(i);
+        // The moving points in order.  A point stops, but for the stagnate
+        // rule (which sets a pair's lower member moving) none starts again:
+        // after the first sweep the list is the last one's moving points.
+        if (sweeps == 0 || cfg.stop.stagnate) {
+            list.clear();
+            for (int i = 0; i < n; i++)
+                if (state[i] == MOVING)
+                    list.push_back(i);
+        } else {
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [&](int i) { return state[i] != MOVING; }),
+                       list.end());
+        }
         int m = static_cast<int>(list.size());
         if (m == 0 || (cfg.stop.stagnate && still >= STAGNANT && 8 * m <= n))
             break;
         if (told)
             sweepsat(sweeps, movingzeros(), n);
-        std::copy(zr, zr + n, yr);
-        std::copy(zi, zi + n, yi);
+        // (Gauss-Seidel writes every move into both: the points the sums
+        // see are the points from the second sweep on.)
+        if (sweeps == 0 || !s.seidel) {
+            std::copy(zr, zr + n, yr);
+            std::copy(zi, zi + n, yi);
+        }
         s.list = list.data();
         // The noise table's entries for the questions of this sweep (all
         // asked at the points' places at its start, by points past the
@@ -905,8 +919,10 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
                     sweepany(s, lo, hi, own[slot]);
             });
         }
-        int after = static_cast<int>(std::count(state, state + n, MOVING));
-        still = after < m ? 0 : still + 1;
+        if (cfg.stop.stagnate) {
+            int after = static_cast<int>(std::count(state, state + n, MOVING));
+            still = after < m ? 0 : still + 1;
+        }
     }
     left = static_cast<int>(std::count(state, state + n, MOVING));
     if (told)
