@@ -342,8 +342,16 @@ std::string write_output(const std::vector<solved> &all, output_format format, i
     return out + output_end(format);
 }
 
+std::size_t region_bound(const std::string &region)
+{
+    // "region " TEXT ": K zeros proven inside, M undecided (on or near the
+    // boundary)" or ", \"region\": TEXT, \"region_inside\": K,
+    // \"region_undecided\": M", with K and M of at most 11 characters.
+    return region.empty() ? 0 : 6 * region.size() + 120;
+}
+
 std::size_t output_bound(const std::vector<polynomial> &polys, const std::vector<std::string> &labels,
-                         output_format, int)
+                         output_format, int, const std::string &region)
 {
     // A polynomial's lines of text and a zero's row, in the widest format
     // (JSON: a source name and keys; parts of at most 24 characters), with
@@ -352,7 +360,7 @@ std::size_t output_bound(const std::vector<polynomial> &polys, const std::vector
     constexpr std::size_t per_polynomial = 400, per_zero = 260 + 90 + 120;
     std::size_t total = 16;
     for (std::size_t k = 0; k < polys.size(); ++k)
-        total += per_polynomial + 4 * (polys[k].source.size() + labels[k].size()) +
+        total += per_polynomial + region_bound(region) + 4 * (polys[k].source.size() + labels[k].size()) +
                  per_zero * (polys[k].coefficients.size() - 1);
     return total;
 }

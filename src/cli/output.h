@@ -62,9 +62,14 @@ std::string output_end(output_format format);
 std::string write_output(const std::vector<solved> &all, output_format format, int digits);
 
 // An upper bound of the bytes the output of these polynomials takes, in
-// any format, from their degrees and names alone (before solving).
+// any format, from their degrees and names alone (before solving); region
+// is the --region text, empty without one.
 std::size_t output_bound(const std::vector<polynomial> &polys, const std::vector<std::string> &labels,
-                         output_format format, int digits);
+                         output_format format, int digits, const std::string &region);
+
+// The bytes a polynomial's region text and counts can add to any format
+// (the table's line or JSON's keys; the text escaped at most six to one).
+std::size_t region_bound(const std::string &region);
 
 // An SVG drawing of the shown zeros of all polynomials and their disks.
 std::string write_svg(const std::vector<solved> &all);

@@ -511,15 +511,19 @@ std::string write_precise_output(const std::vector<solved_precise> &all, output_
     return out + precise_output_end(format);
 }
 
-std::size_t precise_output_bound(const std::vector<polynomial> &polys, output_format, int digits)
+std::size_t precise_output_bound(const std::vector<polynomial> &polys, output_format, int digits,
+                                 const std::string &region)
 {
     // A polynomial's lines and a zero's row in the widest format: two parts
-    // of digits plus a sign, point and exponent each, and the rest of a row.
-    constexpr std::size_t per_polynomial = 400, per_zero = 200;
+    // of digits plus a sign, point and exponent each, and the rest of a row;
+    // with a region its text and counts, and each zero's placement (JSON's
+    // `, "region": "undecided"`, 25 characters).
+    constexpr std::size_t per_polynomial = 400, per_zero = 200, per_placement = 32;
+    const std::size_t placement = region.empty() ? 0 : per_placement;
     std::size_t total = 16;
     for (const polynomial &p : polys)
-        total += per_polynomial + 8 * p.source.size() +
-                 (per_zero + 2 * (std::size_t(digits) + 12)) * (p.coefficients.size() - 1);
+        total += per_polynomial + region_bound(region) + 8 * p.source.size() +
+                 (per_zero + placement + 2 * (std::size_t(digits) + 12)) * (p.coefficients.size() - 1);
     return total;
 }
 
