@@ -83,17 +83,9 @@ std::string format_double(double x, int digits)
     return std::string(buf, r.ptr);
 }
 
-namespace {
-
 std::string json_string(const std::string &s)
 {
     return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-// A number for JSON, which has no infinity: an infinite radius is null.
-std::string json_number(double x, int digits)
-{
-    return std::isfinite(x) ? format_double(x, digits) : "null";
 }
 
 std::string pad(std::string s, std::size_t width)
@@ -101,6 +93,14 @@ std::string pad(std::string s, std::size_t width)
     if (s.size() < width)
         s.append(width - s.size(), ' ');
     return s;
+}
+
+namespace {
+
+// A number for JSON, which has no infinity: an infinite radius is null.
+std::string json_number(double x, int digits)
+{
+    return std::isfinite(x) ? format_double(x, digits) : "null";
 }
 
 // Zero k is verified: alone in its disk, and the disk bounded (a disk of

@@ -61,6 +61,13 @@ std::string output_end(output_format format);
 // The whole output for all polynomials, in the given format.
 std::string write_output(const std::vector<solved> &all, output_format format, int digits);
 
+// A JSON string of s, quotes included; bytes that are not UTF-8 become the
+// replacement character.
+std::string json_string(const std::string &s);
+
+// s followed by spaces to width characters (s itself when it is as long).
+std::string pad(std::string s, std::size_t width);
+
 // An upper bound of the bytes the output of these polynomials takes, in
 // any format, from their degrees and names alone (before solving); region
 // is the --region text, empty without one.

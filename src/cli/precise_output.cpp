@@ -347,18 +347,6 @@ std::vector<std::size_t> order_precise(const vq::precise_result &r, sort_key key
 
 namespace {
 
-std::string json_string(const std::string &s)
-{
-    return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string pad(std::string s, std::size_t width)
-{
-    if (s.size() < width)
-        s.append(width - s.size(), ' ');
-    return s;
-}
-
 std::string status_line(const vq::precise_result &r, int digits)
 {
     std::string line = "status: ";
