@@ -3,8 +3,6 @@
 // strings, printed as they are (JSON: as strings, which keep every digit).
 #include "precise_output.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
