@@ -252,9 +252,7 @@ void json(std::string &out, const solved &s, std::size_t number, int digits)
            ", \"status\": \"" + status_name(s.result.st) + "\"" +
            ", \"sweeps\": " + std::to_string(s.result.sweeps);
     if (s.region)
-        out += ", \"region\": " + json_string(*s.region) +
-               ", \"region_inside\": " + std::to_string(s.result.region_inside) +
-               ", \"region_undecided\": " + std::to_string(s.result.region_undecided);
+        out += region_keys(*s.region, s.result.region_inside, s.result.region_undecided);
     out += ",\n  \"zeros\": [";
     for (std::size_t j = 0; j < s.shown.size(); ++j) {
         const std::size_t k = s.shown[j];
@@ -304,6 +302,12 @@ std::string region_line(const std::string &region, int inside, int undecided)
 {
     return "region " + region + ": " + std::to_string(inside) + " zeros proven inside, " +
            std::to_string(undecided) + " undecided (on or near the boundary)\n";
+}
+
+std::string region_keys(const std::string &region, int inside, int undecided)
+{
+    return ", \"region\": " + json_string(region) + ", \"region_inside\": " + std::to_string(inside) +
+           ", \"region_undecided\": " + std::to_string(undecided);
 }
 
 std::string output_begin(output_format format)

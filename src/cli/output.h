@@ -86,6 +86,10 @@ std::string write_svg(const std::vector<solved> &all);
 // multiplicity; the region holds between K and K + M zeros.
 std::string region_line(const std::string &region, int inside, int undecided);
 
+// The same for a polynomial's JSON object: `, "region": TEXT,
+// "region_inside": K, "region_undecided": M`.
+std::string region_keys(const std::string &region, int inside, int undecided);
+
 // The names printed for a status ("verified", ...), a realness ("real",
 // "nonreal", "undecided") and a placement ("inside", "undecided").
 const char *status_name(vq::status s);

@@ -425,9 +425,7 @@ void json(std::string &out, const solved_precise &s, std::size_t number, int dig
            status_name(s.result.st) + "\"" +
            ", \"max_bits\": " + std::to_string(s.result.max_bits_used);
     if (s.region)
-        out += ", \"region\": " + json_string(*s.region) +
-               ", \"region_inside\": " + std::to_string(s.result.region_inside) +
-               ", \"region_undecided\": " + std::to_string(s.result.region_undecided);
+        out += region_keys(*s.region, s.result.region_inside, s.result.region_undecided);
     out += ",\n  \"zeros\": [";
     const std::vector<shown_zero> rows = shown_all(s, digits);
     for (std::size_t j = 0; j < s.shown.size(); ++j) {
