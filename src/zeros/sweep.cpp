@@ -603,13 +603,21 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
     // Plain: inside the unit disk Horner on p; outside it Horner on the
     // reversed polynomial q(w) = w^n p(1/w) at w = 1/z, and
     //   p / p' = z q(w) / (n q(w) - w q'(w)).
+    // The points are evaluated lanes::PLAINPOINTS at a time (a multiple of
+    // four; the last one repeated in a short batch) and corrected four at a
+    // time, each four after their pair sums.  The value at a point depends on
+    // that point only, and a correction moves only its own point (and the
+    // conjugate of an UPPER one, a LOWER point, never in the list), so a
+    // batch's values are those each four would have had evaluated alone.
+    constexpr std::size_t batch = lanes::PLAINPOINTS;
     for (int side = 0; side < 2; side++) {
         const pointlist &l = plain[side];
-        for (std::size_t t = 0; t < l.size; t += 4) {
-            double xr[4], xi[4], mx[4], pr[4], pi[4], dr[4], di[4], e[4];
-            std::size_t cnt = std::min<std::size_t>(4, l.size - t);
-            for (std::size_t v = 0; v < 4; v++) {
-                int i = l.p[t + std::min(v, cnt - 1)];
+        for (std::size_t t0 = 0; t0 < l.size; t0 += batch) {
+            double xr[batch], xi[batch], mx[batch], pr[batch], pi[batch], dr[batch], di[batch],
+                e[batch];
+            const std::size_t here = std::min(batch, l.size - t0);
+            for (std::size_t v = 0; v < batch; v++) {
+                int i = l.p[t0 + std::min(v, here - 1)];
                 double zr = s.yr[i], zi = s.yi[i];
                 if (side == 1)
                     reciprocal(s.cfg->onediv, zr, zi);
@@ -617,42 +625,50 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                 xi[v] = zi;
                 mx[v] = std::sqrt(zr * zr + zi * zi);
             }
-            if (side == 0)
-                lanes::plain4at(n, s.ar, s.ai, s.am, xr, xi, mx, pr, pi, dr, di, e);
+            // (A batch of at most four takes plain4at, the same operations.)
+            const double *cr = side == 0 ? s.ar : s.rr, *ci = side == 0 ? s.ai : s.ri;
+            const double *cm = side == 0 ? s.am : s.rm;
+            if (batch == 4 || here <= 4)
+                lanes::plain4at(n, cr, ci, cm, xr, xi, mx, pr, pi, dr, di, e);
             else
-                lanes::plain4at(n, s.rr, s.ri, s.rm, xr, xi, mx, pr, pi, dr, di, e);
-            groupsum gs[4];
-            if (Free)
-                groupsums<false>(s, l.p + t, cnt, gs);
-            for (std::size_t v = 0; v < cnt; v++) {
-                int i = l.p[t + v];
-                double mp = std::fabs(pr[v]) + std::fabs(pi[v]);
-                double nr, ni;
-                if (side == 0) {
-                    nr = pr[v];
-                    ni = pi[v];
-                } else {
-                    // numerator z q(w), denominator n q(w) - w q'(w)
-                    nr = s.yr[i] * pr[v] - s.yi[i] * pi[v];
-                    ni = s.yr[i] * pi[v] + s.yi[i] * pr[v];
-                    double wdr = xr[v] * dr[v] - xi[v] * di[v];
-                    double wdi = xr[v] * di[v] + xi[v] * dr[v];
-                    dr[v] = n * pr[v] - wdr;
-                    di[v] = n * pi[v] - wdi;
+                lanes::plainat(n, cr, ci, cm, xr, xi, mx, pr, pi, dr, di, e);
+            for (std::size_t t = t0; t < t0 + here; t += 4) {
+                std::size_t cnt = std::min<std::size_t>(4, l.size - t);
+                groupsum gs[4];
+                if (Free)
+                    groupsums<false>(s, l.p + t, cnt, gs);
+                for (std::size_t v = 0; v < cnt; v++) {
+                    int i = l.p[t + v];
+                    const std::size_t u = t - t0 + v;
+                    double mp = std::fabs(pr[u]) + std::fabs(pi[u]);
+                    double nr, ni;
+                    if (side == 0) {
+                        nr = pr[u];
+                        ni = pi[u];
+                    } else {
+                        // numerator z q(w), denominator n q(w) - w q'(w)
+                        nr = s.yr[i] * pr[u] - s.yi[i] * pi[u];
+                        ni = s.yr[i] * pi[u] + s.yi[i] * pr[u];
+                        double wdr = xr[u] * dr[u] - xi[u] * di[u];
+                        double wdi = xr[u] * di[u] + xi[u] * dr[u];
+                        dr[u] = n * pr[u] - wdr;
+                        di[u] = n * pi[u] - wdi;
+                    }
+                    // The rounding error of plain Horner is at most about
+                    // 2 gamma_(2n) e; a value below PLAINNOISE times that
+                    // says nothing more about the zero.  A value that
+                    // overflowed (coefficients left unscaled, see
+                    // find_zeros) goes to the compensated evaluation too,
+                    // which rescales.
+                    if (!(mp > PLAINNOISE * n * UNIT * e[u]) || !(e[u] <= DBL_MAX) ||
+                        (dr[u] == 0 && di[u] == 0) || !std::isfinite(dr[u] + di[u])) {
+                        s.phase[i] = COMPENSATED;
+                        s.prev[i] = HUGE_VAL;
+                        comp.add(i);
+                        continue;
+                    }
+                    correct<Free>(s, i, nr, ni, dr[u], di[u], 0, 0, Free ? &gs[v] : nullptr);
                 }
-                // The rounding error of plain Horner is at most about
-                // 2 gamma_(2n) e; a value below PLAINNOISE times that says
-                // nothing more about the zero.  A value that overflowed
-                // (coefficients left unscaled, see find_zeros) goes to the
-                // compensated evaluation too, which rescales.
-                if (!(mp > PLAINNOISE * n * UNIT * e[v]) || !(e[v] <= DBL_MAX) ||
-                    (dr[v] == 0 && di[v] == 0) || !std::isfinite(dr[v] + di[v])) {
-                    s.phase[i] = COMPENSATED;
-                    s.prev[i] = HUGE_VAL;
-                    comp.add(i);
-                    continue;
-                }
-                correct<Free>(s, i, nr, ni, dr[v], di[v], 0, 0, Free ? &gs[v] : nullptr);
             }
         }
     }
