@@ -574,13 +574,15 @@ VQ_CLONES int ceval(int n, const double *ar, const double *ai, double zr,
 
 namespace {
 
-// The four lanes of ceval4 (Bound false: dr/di the derivative) and of
-// cevalbound4 (Bound true: dr the bound, di unused), inlined into each
-// clone so that every clone sees its own operations.
+// The four lanes of ceval4 (Bound false), cevalbound4 (Bound true, dr and
+// di null) and cevaldbound4 (Bound true), inlined into each clone so that
+// every clone sees its own operations.  The value and the derivative are
+// the same bits with the bound or without: the bound only adds its own sum.
 template <bool Bound>
 VQ_INLINE void eval4(int n, const double *ar, const double *ai,
                      const double *zr, const double *zi, double *pr,
-                     double *pi, double *dr, double *di, int *e, int *bad)
+                     double *pi, double *dr, double *di, double *bound, int *e,
+                     int *bad)
 {
     lane l[4];
     for (int w = 0; w < 4; w++)
@@ -589,9 +591,9 @@ VQ_INLINE void eval4(int n, const double *ar, const double *ai,
     for (int w = 0; w < 4; w++) {
         pr[w] = l[w].sr + l[w].cr;
         pi[w] = l[w].si + l[w].ci;
-        if (Bound) {
-            dr[w] = l[w].b;
-        } else {
+        if (Bound)
+            bound[w] = l[w].b;
+        if (dr) {
             dr[w] = l[w].qr;
             di[w] = l[w].qi;
         }
@@ -606,7 +608,15 @@ VQ_CLONES void ceval4(int n, const double *ar, const double *ai,
                       const double *zr, const double *zi, double *pr,
                       double *pi, double *dr, double *di, int *e, int *bad)
 {
-    eval4<false>(n, ar, ai, zr, zi, pr, pi, dr, di, e, bad);
+    eval4<false>(n, ar, ai, zr, zi, pr, pi, dr, di, nullptr, e, bad);
+}
+
+VQ_CLONES void cevaldbound4(int n, const double *ar, const double *ai,
+                            const double *zr, const double *zi, double *pr,
+                            double *pi, double *dr, double *di, double *bound,
+                            int *e, int *bad)
+{
+    eval4<true>(n, ar, ai, zr, zi, pr, pi, dr, di, bound, e, bad);
 }
 
 // The bound.  Write u = 2^-53 and gamma_k = k u / (1 - k u).  With the exact
@@ -655,7 +665,7 @@ VQ_CLONES void cevalbound4(int n, const double *ar, const double *ai,
                            const double *zr, const double *zi, double *pr,
                            double *pi, double *bound, int *e, int *bad)
 {
-    eval4<true>(n, ar, ai, zr, zi, pr, pi, bound, nullptr, e, bad);
+    eval4<true>(n, ar, ai, zr, zi, pr, pi, nullptr, nullptr, bound, e, bad);
 }
 
 // p(z) 2^-e and p'(z) 2^-e, both compensated: with s + c the partial sums of

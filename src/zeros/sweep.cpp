@@ -113,6 +113,7 @@ struct sweepdata {
     const double *cpr, *cpi, *cdr, *cdi, *ce, *cb;
     const char *cok;
     const noisetable *noise; // nearnoise's answers at high degree, or null
+    lastvalues *last;        // the records of the compensated values, or null
 };
 
 // nearnoise(n, am, xr, xi, mp, e, f), from the sweep's table where it has
@@ -453,11 +454,16 @@ struct pointlist {
 // The compensated evaluation of group g (4 points, the last repeated when
 // fewer), with the derivative compensated too when pair: p in (vr, vi), p'
 // in (wr, wi), both 2^-e, and p' a further 2^-shift; bad[w] nonzero where
-// the evaluation failed.
-void evalgroup(const sweepdata &s, const int *g, bool pair, double *vr,
+// the evaluation failed.  With s.last and not pair, the first cnt points'
+// values are formed with their bounds (the same p and p') and recorded;
+// with pair their records are cleared.
+void evalgroup(const sweepdata &s, const int *g, std::size_t cnt, bool pair, double *vr,
                double *vi, double *wr, double *wi, int *ve, long long *shift,
                int *bad)
 {
+    if (s.last && pair)
+        for (std::size_t w = 0; w < cnt; w++)
+            s.last->ok[g[w]] = 0;
     const int n = s.n;
     if (pair) {
         for (int w = 0; w < 4; w++) {
@@ -485,7 +491,23 @@ void evalgroup(const sweepdata &s, const int *g, bool pair, double *vr,
         xi[w] = s.yi[g[w]];
         shift[w] = 0;
     }
-    ceval4(n, s.ar, s.ai, xr, xi, vr, vi, wr, wi, ve, bad);
+    if (!s.last) {
+        ceval4(n, s.ar, s.ai, xr, xi, vr, vi, wr, wi, ve, bad);
+        return;
+    }
+    double vb[4];
+    cevaldbound4(n, s.ar, s.ai, xr, xi, vr, vi, wr, wi, vb, ve, bad);
+    lastvalues &l = *s.last;
+    for (std::size_t w = 0; w < cnt; w++) {
+        int i = g[w];
+        l.xr[i] = xr[w];
+        l.xi[i] = xi[w];
+        l.pr[i] = vr[w];
+        l.pi[i] = vi[w];
+        l.b[i] = vb[w];
+        l.e[i] = ve[w];
+        l.ok[i] = bad[w] == 0;
+    }
 }
 
 // Evaluates the points l[t..t+3] (fewer at the end) compensated, with the
@@ -502,7 +524,7 @@ VQ_INLINE void compensatedgroup(const sweepdata &s, const pointlist &l,
     std::size_t cnt = std::min<std::size_t>(4, l.size - t);
     for (std::size_t v = 0; v < 4; v++)
         g[v] = l.p[t + std::min(v, cnt - 1)];
-    evalgroup(s, g, pair, vr, vi, wr, wi, ve, shift, vbad);
+    evalgroup(s, g, cnt, pair, vr, vi, wr, wi, ve, shift, vbad);
     // In the compensated phase the stall rule needs the distance.
     groupsum gs[4];
     if (Free && s.cfg->stop.stallnear)
@@ -670,6 +692,8 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
     // as after compensatedgroup's evaluation.
     for (std::size_t t = 0; t < circcomp.size; t++) {
         int i = circcomp.p[t];
+        if (s.last)
+            s.last->ok[i] = 0;
         double pr = s.cpr[i], pi = s.cpi[i], dr = s.cdr[i], di = s.cdi[i];
         double mp = std::fabs(pr) + std::fabs(pi);
         if (mp == 0 || (s.cfg->stop.noisefirst &&
@@ -703,7 +727,7 @@ VQ_CLONES void sweepany(const sweepdata &s, int lo, int hi, scratch &w)
 
 int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
           char *kind, char *state, const sweepconfig &cfg, int maxsweeps,
-          int &left)
+          int &left, lastvalues *last)
 {
     const std::size_t sz = static_cast<std::size_t>(n);
     const int np = (n + 3) / 4 * 4;
@@ -753,7 +777,8 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         state = phase + 2 * sz;
         std::fill(state, state + sz, MOVING);
     }
-    wvec<int> aim(sz, 0), list, asking;
+    // (The counts of the stagnate rule only where it is asked.)
+    wvec<int> aim(cfg.stop.stagnate ? sz : 0, 0), list, asking;
 
     sweepdata s;
     s.n = n;
@@ -785,6 +810,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     if (n >= NOISETABLEMIN)
         noise.reset(new noisetable(n, am));
     s.noise = noise.get();
+    s.last = last;
 
     const unsigned nt = cfg.jacobi ? std::max(cfg.threads, 1u) : 1u;
     scratch work;
@@ -803,17 +829,30 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     if (told)
         sweepsbegin(cfg.stage);
     for (; sweeps < maxsweeps; sweeps++) {
-        list.clear();
-        for (int i = 0; i < n; i++)
-            if (state[i] == MOVING)
-                list.push_back(i);
+        // The moving points in order.  A point stops, but for the stagnate
+        // rule (which sets a pair's lower member moving) none starts again:
+        // after the first sweep the list is the last one's moving points.
+        if (sweeps == 0 || cfg.stop.stagnate) {
+            list.clear();
+            for (int i = 0; i < n; i++)
+                if (state[i] == MOVING)
+                    list.push_back(i);
+        } else {
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [&](int i) { return state[i] != MOVING; }),
+                       list.end());
+        }
         int m = static_cast<int>(list.size());
         if (m == 0 || (cfg.stop.stagnate && still >= STAGNANT && 8 * m <= n))
             break;
         if (told)
             sweepsat(sweeps, movingzeros(), n);
-        std::copy(zr, zr + n, yr);
-        std::copy(zi, zi + n, yi);
+        // (Gauss-Seidel writes every move into both: the points the sums
+        // see are the points from the second sweep on.)
+        if (sweeps == 0 || !s.seidel) {
+            std::copy(zr, zr + n, yr);
+            std::copy(zi, zi + n, yi);
+        }
         s.list = list.data();
         // The noise table's entries for the questions of this sweep (all
         // asked at the points' places at its start, by points past the
@@ -896,8 +935,10 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
                     sweepany(s, lo, hi, own[slot]);
             });
         }
-        int after = static_cast<int>(std::count(state, state + n, MOVING));
-        still = after < m ? 0 : still + 1;
+        if (cfg.stop.stagnate) {
+            int after = static_cast<int>(std::count(state, state + n, MOVING));
+            still = after < m ? 0 : still + 1;
+        }
     }
     left = static_cast<int>(std::count(state, state + n, MOVING));
     if (told)
