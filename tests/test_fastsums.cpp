@@ -256,7 +256,8 @@ ldvalue ldhorner(const std::vector<double> &ar, const std::vector<double> &ai, d
 // zeros of a random polynomial crowd, and at points too far from every
 // circle (those are left to Horner): the values within their rigorous bound,
 // the bound of use (at most 10^4 u of the scale of the rounding), and the
-// same bits on any thread count.  z^n - 1 has two coefficients, so there
+// same bits on any thread count and whether the values are kept in a cache
+// (the sweeps) or used circle by circle and freed (the radii).  z^n - 1 has two coefficients, so there
 // |p'| is large beside the sum of the |b_k|: a grid point or an s off by a
 // unit of |z| would show in the value (n u |z|) beyond its bound.
 TEST(CircleEval, WithinItsBound)
@@ -266,9 +267,11 @@ TEST(CircleEval, WithinItsBound)
         bool unity;
     };
     // Degree 20,000 (N = 2^16) runs the FFT's stages longer than its
-    // in-cache block, two in one pass and the last alone.
+    // in-cache block, two in one pass and the last alone, on one half of
+    // the output at a time; degree 2^15 (N = 2^16 too) on the whole array,
+    // its inputs filling the first half.
     for (cse c : {cse{1, false}, cse{7, false}, cse{3000, false}, cse{3000, true},
-                  cse{20000, false}}) {
+                  cse{20000, false}, cse{32768, false}}) {
         const int n = c.n;
         SCOPED_TRACE(n);
         SCOPED_TRACE(c.unity);
@@ -301,21 +304,27 @@ TEST(CircleEval, WithinItsBound)
                                 {pr.data(), pi.data(), dr.data(), di.data(), e.data(), b.data(),
                                  ok.data()},
                                 3);
-        // The same bits from one thread.
-        std::vector<double> qr(m), qi(m), er(m), ei(m), f(m), b1(m);
-        std::vector<char> ok1(m);
-        vq::detail::evalcircles(n, ar.data(), ai.data(), zr.data(), zi.data(), list.data(), m,
-                                {qr.data(), qi.data(), er.data(), ei.data(), f.data(), b1.data(),
-                                 ok1.data()},
-                                1);
-        for (int i = 0; i < m; i++) {
-            ASSERT_EQ(ok[i], ok1[i]);
-            if (ok[i]) {
-                ASSERT_EQ(bits(pr[i]), bits(qr[i]));
-                ASSERT_EQ(bits(pi[i]), bits(qi[i]));
-                ASSERT_EQ(bits(dr[i]), bits(er[i]));
-                ASSERT_EQ(bits(di[i]), bits(ei[i]));
-                ASSERT_EQ(bits(b[i]), bits(b1[i]));
+        // The same bits from one thread, and from two threads filling a
+        // cache.
+        for (int pass = 0; pass < 2; pass++) {
+            SCOPED_TRACE(pass);
+            std::vector<double> qr(m), qi(m), er(m), ei(m), f(m), b1(m);
+            std::vector<char> ok1(m);
+            vq::detail::circlecache cache;
+            vq::detail::evalcircles(n, ar.data(), ai.data(), zr.data(), zi.data(), list.data(),
+                                    m,
+                                    {qr.data(), qi.data(), er.data(), ei.data(), f.data(),
+                                     b1.data(), ok1.data()},
+                                    pass == 0 ? 1 : 2, pass == 0 ? nullptr : &cache);
+            for (int i = 0; i < m; i++) {
+                ASSERT_EQ(ok[i], ok1[i]);
+                if (ok[i]) {
+                    ASSERT_EQ(bits(pr[i]), bits(qr[i]));
+                    ASSERT_EQ(bits(pi[i]), bits(qi[i]));
+                    ASSERT_EQ(bits(dr[i]), bits(er[i]));
+                    ASSERT_EQ(bits(di[i]), bits(ei[i]));
+                    ASSERT_EQ(bits(b[i]), bits(b1[i]));
+                }
             }
         }
         int taken = 0;

@@ -247,9 +247,14 @@ typedef long long f4i __attribute__((vector_size(32)));
 // it transforms, the sum of the l1 magnitudes of the block's inputs into
 // sums[N / len - 1 + i / len] (the term kappa S of (3)), added in increasing
 // k whether the butterflies run alone or four at a time.
+//
+// stage() runs one stage of length len on the blocks in [from, to) of the
+// whole array's positions; xr, xi hold the positions from off on (off = 0
+// for the whole array, N / 2 for its second half alone, see fft).
 template <bool SUMS>
 VQ_INLINE void stage(std::size_t N, std::size_t len, std::size_t from, std::size_t to,
-                     double *xr, double *xi, const twiddles &tw, double *sums)
+                     double *xr, double *xi, const twiddles &tw, double *sums,
+                     std::size_t off)
 {
     const std::size_t half = len >> 1, step = N / len;
     const bool own = len <= FFTPIECE;
@@ -257,7 +262,7 @@ VQ_INLINE void stage(std::size_t N, std::size_t len, std::size_t from, std::size
     const double *ti = own ? &tw.si[half - 1] : tw.i.data();
     const std::size_t ts = own ? 1 : step;
     for (std::size_t i = from; i < to; i += len) {
-        double *ar = xr + i, *ai = xi + i, *br = xr + i + half, *bi = xi + i + half;
+        double *ar = xr + (i - off), *ai = xi + (i - off), *br = ar + half, *bi = ai + half;
         double mag = 0;
         std::size_t k = 0;
         if (half >= 4) {
@@ -318,7 +323,8 @@ VQ_INLINE void stage(std::size_t N, std::size_t len, std::size_t from, std::size
 // those of k < q are in.
 template <bool SUMS>
 VQ_INLINE void stagepair(std::size_t N, std::size_t len, std::size_t from, std::size_t to,
-                         double *xr, double *xi, const twiddles &tw, double *sums, double *tmp)
+                         double *xr, double *xi, const twiddles &tw, double *sums, double *tmp,
+                         std::size_t off)
 {
     const std::size_t half = len >> 1, q = len >> 2, step = N / len;
     const double *tr = tw.r.data(), *ti = tw.i.data();
@@ -326,7 +332,7 @@ VQ_INLINE void stagepair(std::size_t N, std::size_t len, std::size_t from, std::
     const bool own = len <= FFTPIECE;
     const f4i sign = (f4i)(f4){-0.0, -0.0, -0.0, -0.0};
     for (std::size_t i = from; i < to; i += len) {
-        double *r0 = xr + i, *i0 = xi + i, *r1 = r0 + q, *i1 = i0 + q;
+        double *r0 = xr + (i - off), *i0 = xi + (i - off), *r1 = r0 + q, *i1 = i0 + q;
         double *r2 = r0 + half, *i2 = i0 + half, *r3 = r2 + q, *i3 = i2 + q;
         double ma = 0, mb0 = 0, mb1 = 0;
         for (std::size_t k = 0; k < q; k += 4) {
@@ -418,50 +424,92 @@ VQ_INLINE void stagepair(std::size_t N, std::size_t len, std::size_t from, std::
 // sum over a child block is at most (1 + kappa) times that over its parent
 // (|a + b|, |(a - b) w| <= (|a| + |b|) (1 + kappa)), so the block's sum at
 // its first stage, times (1 + kappa)^s, stands for the s-th stage after it.
-// The long stages run two at a time (stagepair; tmp holds N / 4 doubles with
-// SUMS), the last alone where their number is odd.
+// The long stages run two at a time (stagepair; tmp holds len0 / 4 doubles
+// with SUMS), the last alone where their number is odd.
+//
+// fftstages runs the stages from length len0 down on the positions
+// [lo, lo + len0), one block of the stage of length len0, held in xr, xi
+// from their first entry: the whole FFT with len0 = N and lo = 0, or one
+// half of it (lo = 0 or N / 2) once the stage of length N is done.  A
+// half's stages are the whole FFT's butterflies of that half (each on the
+// same inputs, its blocks' sums at the same places of sums); only the
+// pairing of the long stages in stagepair differs, which changes no bit.
 static_assert(FFTBLOCK >= 16 && (FFTBLOCK & (FFTBLOCK - 1)) == 0,
               "stagepair runs its groups of four nodes four at a time");
 template <bool SUMS>
-VQ_INLINE void fftstages(int bits, double *xr, double *xi, const twiddles &tw, double *sums,
-                         double *tmp)
+VQ_INLINE void fftstages(int bits, std::size_t len0, std::size_t lo, double *xr, double *xi,
+                         const twiddles &tw, double *sums, double *tmp)
 {
-    const std::size_t N = std::size_t(1) << bits;
+    const std::size_t N = std::size_t(1) << bits, hi = lo + len0;
     const std::size_t block = std::min(N, FFTBLOCK), piece = std::min(N, FFTPIECE);
-    std::size_t len = N;
+    std::size_t len = len0;
     for (; len / 2 > piece; len >>= 2)
-        stagepair<SUMS>(N, len, 0, N, xr, xi, tw, sums, tmp);
+        stagepair<SUMS>(N, len, lo, hi, xr, xi, tw, sums, tmp, lo);
     for (; len > piece; len >>= 1)
-        stage<SUMS>(N, len, 0, N, xr, xi, tw, sums);
-    for (std::size_t c = 0; c < N; c += piece) {
+        stage<SUMS>(N, len, lo, hi, xr, xi, tw, sums, lo);
+    for (std::size_t c = lo; c < hi; c += piece) {
         std::size_t l = piece;
         for (; l / 2 > block; l >>= 2)
-            stagepair<SUMS>(N, l, c, c + piece, xr, xi, tw, sums, tmp);
+            stagepair<SUMS>(N, l, c, c + piece, xr, xi, tw, sums, tmp, lo);
         for (; l > block; l >>= 1)
-            stage<SUMS>(N, l, c, c + piece, xr, xi, tw, sums);
+            stage<SUMS>(N, l, c, c + piece, xr, xi, tw, sums, lo);
         for (std::size_t b = c; b < c + piece; b += block) {
-            stage<SUMS>(N, block, b, b + block, xr, xi, tw, sums);
+            stage<SUMS>(N, block, b, b + block, xr, xi, tw, sums, lo);
             // The block's later stages (no sums) two at a time while a
             // group of four nodes spans four lanes, then one at a time.
             std::size_t len = block / 2;
             for (; len >= 16; len >>= 2)
-                stagepair<false>(N, len, b, b + block, xr, xi, tw, nullptr, nullptr);
+                stagepair<false>(N, len, b, b + block, xr, xi, tw, nullptr, nullptr, lo);
             for (; len >= 2; len >>= 1)
-                stage<false>(N, len, b, b + block, xr, xi, tw, nullptr);
+                stage<false>(N, len, b, b + block, xr, xi, tw, nullptr, lo);
         }
     }
 }
 
 // fftstages without and with the bound's sums, each in an FMA clone and a
 // default one (no vector type crosses the call).
-VQ_CLONES void fftplain(int bits, double *xr, double *xi, const twiddles &tw)
+VQ_CLONES void fftplain(int bits, std::size_t len0, std::size_t lo, double *xr, double *xi,
+                        const twiddles &tw)
 {
-    fftstages<false>(bits, xr, xi, tw, nullptr, nullptr);
+    fftstages<false>(bits, len0, lo, xr, xi, tw, nullptr, nullptr);
 }
-VQ_CLONES void fftsums(int bits, double *xr, double *xi, const twiddles &tw, double *sums,
-                       double *tmp)
+VQ_CLONES void fftsums(int bits, std::size_t len0, std::size_t lo, double *xr, double *xi,
+                       const twiddles &tw, double *sums, double *tmp)
 {
-    fftstages<true>(bits, xr, xi, tw, sums, tmp);
+    fftstages<true>(bits, len0, lo, xr, xi, tw, sums, tmp);
+}
+
+// The FFT's stage of length N where the second half of the input is zero
+// (n < N / 2), for one half of its output at a time: the butterfly (a, 0)
+// gives a + 0 in the first half and (a - 0) w^k = a w^k in the second (a - 0
+// is a, also for -0), each the operations stage() does, so the same bits;
+// the zeros past n take their part too (0 w^k may be -0).  Its block sum,
+// sums[0], is the sum of the inputs' l1 magnitudes in increasing k, which
+// taylorinputs returns (each term |a| + 0 = |a|).  With the inputs in the
+// first N / 2 entries, lower = true keeps the first half, false forms the
+// second in their place.  Four k at a time in vectors, as stage().
+VQ_CLONES void firststagehalf(std::size_t N, bool lower, double *xr, double *xi,
+                              const twiddles &tw)
+{
+    const std::size_t half = N / 2;
+    if (lower) {
+        for (std::size_t k = 0; k < half; k++) {
+            xr[k] = xr[k] + 0.0;
+            xi[k] = xi[k] + 0.0;
+        }
+        return;
+    }
+    const double *tr = tw.r.data(), *ti = tw.i.data();
+    for (std::size_t k = 0; k < half; k += 4) {
+        f4 wr, wi, dr, di;
+        std::memcpy(&wr, tr + k, sizeof wr);
+        std::memcpy(&wi, ti + k, sizeof wi);
+        std::memcpy(&dr, xr + k, sizeof dr);
+        std::memcpy(&di, xi + k, sizeof di);
+        const f4 pr = dr * wr - di * wi, pi = dr * wi + di * wr;
+        std::memcpy(xr + k, &pr, sizeof pr);
+        std::memcpy(xi + k, &pi, sizeof pi);
+    }
 }
 
 // taylorinputs: the inputs of the mm-th FFT, x_k = b_k C(k, mm) n^-mm for
@@ -766,131 +814,6 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                 tw.si[len / 2 - 1 + k] = tw.i[k * (N / len)];
             }
     }
-    // The fresh circles in batches whose scaled coefficients (16 n bytes
-    // each) take at most FFTBYTES / 6 together (four circles at degree
-    // 10^6: their 96 FFTs keep ten threads busy, taken one by one).
-    const std::size_t batch =
-        std::max<std::size_t>(1, FFTBYTES / 6 / (16 * (static_cast<std::size_t>(n) + 1)));
-    // Each FFT thread's buffers, made at its first task and kept over the
-    // batches (see perthread below).
-    struct fftbuf {
-        bigvec<double> xr, xi, sums, tmp;
-    };
-    std::vector<fftbuf> bufs;
-    for (std::size_t b0 = 0; b0 < tc.size(); b0 += batch) {
-        const std::size_t b1 = std::min(tc.size(), b0 + batch);
-        // The fresh circles' scaled coefficients (16 n bytes each) and their
-        // FFTs: tasks (circle, m), each one FFT, writing F_m[j] of the circle's
-        // grid points, the block sums of the bound and A_m, the l1 sum of the
-        // FFT's inputs, into the circle's entry.
-        std::vector<bigvec<double>> br(tc.size()), bi(tc.size());
-        std::vector<bigvec<std::size_t>> gpos(tc.size()); // F[j] after fft
-        std::vector<int> use;                                   // usable ones
-        // The circles' scalings side by side (each its own entry and arrays).
-        auto scale = [&](int lo, int hi) {
-            for (int u = lo; u < hi; u++)
-                scalecircle(n, ar, ai, bits, cch.entries[circles[tc[b0 + u]].entry], br[b0 + u],
-                            bi[b0 + u]);
-        };
-        const int nb = static_cast<int>(b1 - b0);
-        const unsigned st = std::min<unsigned>(std::max(threads, 1u), static_cast<unsigned>(nb));
-        if (st <= 1 || n < 65536)
-            scale(0, nb);
-        else
-            parallelfor(st, nb, scale);
-        for (std::size_t u = b0; u < b1; u++) {
-            circlecache::entry &en = cch.entries[circles[tc[u]].entry];
-            if (!en.usable) {
-                release(en.js);
-                release(br[u]);
-                release(bi[u]);
-                continue;
-            }
-            const std::size_t nj = en.js.size();
-            en.fr.assign(nj * M, 0.0);
-            en.fi.assign(nj * M, 0.0);
-            en.fs.assign(bound ? nj * M : 0, 0.0f);
-            gpos[u].resize(nj);
-            for (std::size_t q = 0; q < nj; q++)
-                gpos[u][q] = bitreverse(static_cast<std::size_t>(en.js[q]), bits);
-            use.push_back(static_cast<int>(u));
-        }
-        // 1 / ((l + 1) n), rounded once each.
-        double inv[M];
-        for (int l = 0; l < M; l++)
-            inv[l] = 1 / (static_cast<double>(l + 1) * n);
-        const std::size_t block = std::min(N, FFTBLOCK);
-        int later = 0;
-        for (std::size_t len = block; len >= 2; len >>= 1)
-            later++;
-        const int tasks = static_cast<int>(use.size()) * M;
-        auto run = [&](unsigned slot, int lo, int hi) {
-            // The block sums of the stages down to the block's first
-            // (N / len - 1 + i / len < 2 N / block) and stagepair's terms.
-            fftbuf &fb = bufs[slot];
-            if (fb.xr.empty()) {
-                fb.xr.resize(N);
-                fb.xi.resize(N);
-                fb.sums.resize(bound ? 2 * N / block : 0);
-                fb.tmp.resize(bound ? N / 4 : 0);
-            }
-            bigvec<double> &xr = fb.xr, &xi = fb.xi, &sums = fb.sums, &tmp = fb.tmp;
-            for (int task = lo; task < hi; task++) {
-                const int u = use[task / M], mm = task % M;
-                circlecache::entry &en = cch.entries[circles[tc[u]].entry];
-                const bigvec<double> &cr = br[u], &ci = bi[u];
-                // Entries n + 1 to N - 1 are zero (the FFT leaves them
-                // anything); taylorinputs writes the others.
-                std::fill(xr.begin() + n + 1, xr.end(), 0.0);
-                std::fill(xi.begin() + n + 1, xi.end(), 0.0);
-                const double sum = taylorinputs(n, mm, inv, cr.data(), ci.data(), xr.data(),
-                                                xi.data());
-                en.a1[mm] = sum * (1 + 2 * (n + 2.0) * UNIT);
-                if (bound)
-                    fftsums(bits, xr.data(), xi.data(), tw, sums.data(), tmp.data());
-                else
-                    fftplain(bits, xr.data(), xi.data(), tw);
-                const bigvec<std::size_t> &gp = gpos[u];
-                for (std::size_t q = 0; q < gp.size(); q++) {
-                    std::size_t at = q * M + static_cast<std::size_t>(mm);
-                    en.fr[at] = xr[gp[q]];
-                    en.fi[at] = xi[gp[q]];
-                    if (bound) {
-                        // The blocks holding position gp[q], from the whole
-                        // array (len = N) down to the FFT's block, and that
-                        // block's sum for each later stage.
-                        double ssum = 0;
-                        for (std::size_t len = N; len > block; len >>= 1)
-                            ssum += sums[N / len - 1 + gp[q] / len];
-                        // Kept as a float rounded up (a bound may only grow).
-                        double v = ssum + later * sums[N / block - 1 + gp[q] / block];
-                        float f = static_cast<float>(v);
-                        if (static_cast<double>(f) < v)
-                            f = std::nextafter(f, HUGE_VALF);
-                        en.fs[at] = f;
-                    }
-                }
-            }
-        };
-        // Each thread holds one FFT buffer of 16 N bytes (and 2 N + 16 N /
-        // block more with the bound): no more threads than FFTBYTES of
-        // buffers allow, so that memory stays O(n) whatever the thread count.
-        const std::size_t perthread = 16 * N + (bound ? 2 * N + 16 * N / block : 0);
-        unsigned room = static_cast<unsigned>(
-            std::max<std::size_t>(1, std::max(fftroom, 1u) * FFTBYTES / perthread));
-        unsigned nth = std::min<unsigned>({std::max(threads, 1u), room,
-                                           static_cast<unsigned>(std::max(tasks, 1))});
-        if (bufs.size() < nth)
-            bufs.resize(nth);
-        // Tasks one by one to whichever thread is free: each writes its own
-        // F_m, so the split changes no bit.
-        if (nth <= 1)
-            run(0, 0, tasks);
-        else
-            parallelchunks(nth, tasks, 1, run);
-        br.clear();
-        bi.clear();
-    }
     // 1 / M!, rounded up by 2^-40 (the terms (5) of the bound).
     double invfact = 1;
     for (int l = 2; l <= M; l++)
@@ -974,12 +897,178 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
             bound[i] = (e3 + ds * e4 + e5 + 9 * M * UNIT * e6) * TAYLORSLACK + UNDERFLOOR;
         }
     };
-    const unsigned tuse = std::min<unsigned>(std::max(threads, 1u),
-                                             static_cast<unsigned>(std::max<std::size_t>(np / 4096, 1)));
-    if (tuse <= 1)
-        taylor(0, static_cast<int>(np));
-    else
-        parallelfor(tuse, static_cast<int>(np), taylor);
+    // The Taylor sums of the points [lo, hi) of pts, side by side.
+    auto taylorrange = [&](int lo, int hi) {
+        const unsigned tuse = std::min<unsigned>(
+            std::max(threads, 1u), static_cast<unsigned>(std::max((hi - lo) / 4096, 1)));
+        if (tuse <= 1)
+            taylor(lo, hi);
+        else
+            parallelfor(tuse, hi - lo, [&](int a, int b) { taylor(lo + a, lo + b); });
+    };
+    // The fresh circles in batches whose scaled coefficients (16 n bytes
+    // each) take at most FFTBYTES / 6 together (four circles at degree
+    // 10^6: their 96 FFTs keep ten threads busy, taken one by one).
+    const std::size_t batch =
+        std::max<std::size_t>(1, FFTBYTES / 6 / (16 * (static_cast<std::size_t>(n) + 1)));
+    // Each FFT thread's buffers, made at its first task and kept over the
+    // batches (see perthread below).
+    struct fftbuf {
+        bigvec<double> xr, xi, sums, tmp;
+    };
+    std::vector<fftbuf> bufs;
+    for (std::size_t b0 = 0; b0 < tc.size(); b0 += batch) {
+        const std::size_t b1 = std::min(tc.size(), b0 + batch);
+        // The fresh circles' scaled coefficients (16 n bytes each) and their
+        // FFTs: tasks (circle, m), each one FFT, writing F_m[j] of the circle's
+        // grid points, the block sums of the bound and A_m, the l1 sum of the
+        // FFT's inputs, into the circle's entry.
+        std::vector<bigvec<double>> br(tc.size()), bi(tc.size());
+        std::vector<bigvec<std::size_t>> gpos(tc.size()); // F[j] after fft
+        std::vector<int> use;                                   // usable ones
+        // The circles' scalings side by side (each its own entry and arrays).
+        auto scale = [&](int lo, int hi) {
+            for (int u = lo; u < hi; u++)
+                scalecircle(n, ar, ai, bits, cch.entries[circles[tc[b0 + u]].entry], br[b0 + u],
+                            bi[b0 + u]);
+        };
+        const int nb = static_cast<int>(b1 - b0);
+        const unsigned st = std::min<unsigned>(std::max(threads, 1u), static_cast<unsigned>(nb));
+        if (st <= 1 || n < 65536)
+            scale(0, nb);
+        else
+            parallelfor(st, nb, scale);
+        for (std::size_t u = b0; u < b1; u++) {
+            circlecache::entry &en = cch.entries[circles[tc[u]].entry];
+            if (!en.usable) {
+                release(en.js);
+                release(br[u]);
+                release(bi[u]);
+                continue;
+            }
+            const std::size_t nj = en.js.size();
+            en.fr.assign(nj * M, 0.0);
+            en.fi.assign(nj * M, 0.0);
+            en.fs.assign(bound ? nj * M : 0, 0.0f);
+            gpos[u].resize(nj);
+            for (std::size_t q = 0; q < nj; q++)
+                gpos[u][q] = bitreverse(static_cast<std::size_t>(en.js[q]), bits);
+            use.push_back(static_cast<int>(u));
+        }
+        // 1 / ((l + 1) n), rounded once each.
+        double inv[M];
+        for (int l = 0; l < M; l++)
+            inv[l] = 1 / (static_cast<double>(l + 1) * n);
+        const std::size_t block = std::min(N, FFTBLOCK);
+        int later = 0;
+        for (std::size_t len = block; len >= 2; len >>= 1)
+            later++;
+        const int tasks = static_cast<int>(use.size()) * M;
+        // Where the inputs past n fill the second half of the array (n < N /
+        // 2, every degree but a power of two), the FFT runs one half of its
+        // output at a time in a buffer of N / 2 (firststagehalf, then the
+        // half's stages): the inputs are formed again for the second half,
+        // the same bits, and a thread's buffers take half the memory.
+        const bool halves = n < static_cast<int>(N / 2) && N > FFTPIECE;
+        const std::size_t len0 = halves ? N / 2 : N;
+        auto run = [&](unsigned slot, int lo, int hi) {
+            // The block sums of the stages down to the block's first
+            // (N / len - 1 + i / len < 2 N / block) and stagepair's terms.
+            fftbuf &fb = bufs[slot];
+            if (fb.xr.empty()) {
+                fb.xr.resize(len0);
+                fb.xi.resize(len0);
+                fb.sums.resize(bound ? 2 * N / block : 0);
+                fb.tmp.resize(bound ? len0 / 4 : 0);
+            }
+            bigvec<double> &xr = fb.xr, &xi = fb.xi, &sums = fb.sums, &tmp = fb.tmp;
+            for (int task = lo; task < hi; task++) {
+                const int u = use[task / M], mm = task % M;
+                circlecache::entry &en = cch.entries[circles[tc[u]].entry];
+                const bigvec<double> &cr = br[u], &ci = bi[u];
+                const bigvec<std::size_t> &gp = gpos[u];
+                for (int h = 0; h < (halves ? 2 : 1); h++) {
+                    // Entries n + 1 on are zero (the FFT leaves them
+                    // anything); taylorinputs writes the others.
+                    std::fill(xr.begin() + n + 1, xr.end(), 0.0);
+                    std::fill(xi.begin() + n + 1, xi.end(), 0.0);
+                    const double sum = taylorinputs(n, mm, inv, cr.data(), ci.data(), xr.data(),
+                                                    xi.data());
+                    en.a1[mm] = sum * (1 + 2 * (n + 2.0) * UNIT);
+                    // The positions [from, from + len0) of the output.
+                    const std::size_t from = static_cast<std::size_t>(h) * len0;
+                    if (halves) {
+                        firststagehalf(N, h == 0, xr.data(), xi.data(), tw);
+                        if (bound)
+                            sums[0] = sum;
+                    }
+                    if (bound)
+                        fftsums(bits, len0, from, xr.data(), xi.data(), tw, sums.data(),
+                                tmp.data());
+                    else
+                        fftplain(bits, len0, from, xr.data(), xi.data(), tw);
+                    for (std::size_t q = 0; q < gp.size(); q++) {
+                        if (gp[q] < from || gp[q] >= from + len0)
+                            continue;
+                        std::size_t at = q * M + static_cast<std::size_t>(mm);
+                        en.fr[at] = xr[gp[q] - from];
+                        en.fi[at] = xi[gp[q] - from];
+                        if (bound) {
+                            // The blocks holding position gp[q], from the
+                            // whole array (len = N) down to the FFT's block,
+                            // and that block's sum for each later stage.
+                            double ssum = 0;
+                            for (std::size_t len = N; len > block; len >>= 1)
+                                ssum += sums[N / len - 1 + gp[q] / len];
+                            // Kept as a float rounded up (a bound may only
+                            // grow).
+                            double v = ssum + later * sums[N / block - 1 + gp[q] / block];
+                            float f = static_cast<float>(v);
+                            if (static_cast<double>(f) < v)
+                                f = std::nextafter(f, HUGE_VALF);
+                            en.fs[at] = f;
+                        }
+                    }
+                }
+            }
+        };
+        // Each thread holds one FFT buffer of 16 len0 bytes (and 2 len0 +
+        // 16 N / block more with the bound): no more threads than FFTBYTES of
+        // buffers allow, so that memory stays O(n) whatever the thread count.
+        const std::size_t perthread = 16 * len0 + (bound ? 2 * len0 + 16 * N / block : 0);
+        unsigned room = static_cast<unsigned>(
+            std::max<std::size_t>(1, std::max(fftroom, 1u) * FFTBYTES / perthread));
+        unsigned nth = std::min<unsigned>({std::max(threads, 1u), room,
+                                           static_cast<unsigned>(std::max(tasks, 1))});
+        if (bufs.size() < nth)
+            bufs.resize(nth);
+        // Tasks one by one to whichever thread is free: each writes its own
+        // F_m, so the split changes no bit.
+        if (nth <= 1)
+            run(0, 0, tasks);
+        else
+            parallelchunks(nth, tasks, 1, run);
+        br.clear();
+        bi.clear();
+        // Without a cache to fill, the batch's values are used at once and
+        // freed: its points are the batch's circles' (the circles between
+        // them are not fresh, and have no entry in a cache of this call's
+        // own), so no more than one batch's Taylor coefficients are held.
+        if (!cache) {
+            taylorrange(circles[tc[b0]].from, circles[tc[b1 - 1]].to);
+            for (std::size_t u = b0; u < b1; u++) {
+                circlecache::entry &en = cch.entries[circles[tc[u]].entry];
+                release(en.js);
+                release(en.fr);
+                release(en.fi);
+                release(en.fs);
+            }
+        }
+    }
+    // With a cache, every circle's points once the FFTs are done (those of
+    // circles not fresh take their values from what the cache kept).
+    if (cache)
+        taylorrange(0, static_cast<int>(np));
 }
 
 } // namespace detail
