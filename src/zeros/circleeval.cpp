@@ -479,49 +479,29 @@ VQ_CLONES void fftsums(int bits, std::size_t len0, std::size_t lo, double *xr, d
     fftstages<true>(bits, len0, lo, xr, xi, tw, sums, tmp);
 }
 
-// The FFT's stage of length N where the second half of the input is zero
-// (n < N / 2), for one half of its output at a time: the butterfly (a, 0)
-// gives a + 0 in the first half and (a - 0) w^k = a w^k in the second (a - 0
-// is a, also for -0), each the operations stage() does, so the same bits;
-// the zeros past n take their part too (0 w^k may be -0).  Its block sum,
-// sums[0], is the sum of the inputs' l1 magnitudes in increasing k, which
-// taylorinputs returns (each term |a| + 0 = |a|).  With the inputs in the
-// first N / 2 entries, lower = true keeps the first half, false forms the
-// second in their place.  Four k at a time in vectors, as stage().
-VQ_CLONES void firststagehalf(std::size_t N, bool lower, double *xr, double *xi,
-                              const twiddles &tw)
-{
-    const std::size_t half = N / 2;
-    if (lower) {
-        for (std::size_t k = 0; k < half; k++) {
-            xr[k] = xr[k] + 0.0;
-            xi[k] = xi[k] + 0.0;
-        }
-        return;
-    }
-    const double *tr = tw.r.data(), *ti = tw.i.data();
-    for (std::size_t k = 0; k < half; k += 4) {
-        f4 wr, wi, dr, di;
-        std::memcpy(&wr, tr + k, sizeof wr);
-        std::memcpy(&wi, ti + k, sizeof wi);
-        std::memcpy(&dr, xr + k, sizeof dr);
-        std::memcpy(&di, xi + k, sizeof di);
-        const f4 pr = dr * wr - di * wi, pi = dr * wi + di * wr;
-        std::memcpy(xr + k, &pr, sizeof pr);
-        std::memcpy(xi + k, &pi, sizeof pi);
-    }
-}
-
 // taylorinputs: the inputs of the mm-th FFT, x_k = b_k C(k, mm) n^-mm for
 // k <= n, the factor formed as prod_{l < mm} (k - l) inv[l] in increasing l
-// (inv[l] = fl(1 / ((l + 1) n))), into xr, xi; returns sum_k |Re x_k| +
-// |Im x_k| added in increasing k.  Four k at a time in vectors, each element
-// the same operations as alone (k - l is exact), so the same bits.
-VQ_CLONES double taylorinputs(int n, int mm, const double *inv, const double *cr,
-                              const double *ci, double *xr, double *xi)
+// (inv[l] = fl(1 / ((l + 1) n))), into xr, xi, and zeros after them up to
+// len; returns sum_k |Re x_k| + |Im x_k| added in increasing k.  Four k at
+// a time in vectors, each element the same operations as alone (k - l is
+// exact), so the same bits.
+//
+// Where n < N / 2 the FFT's stage of length N has only zeros in the second
+// half of its input, and its butterflies (x_k, 0) give x_k + 0 in the first
+// half of the output and (x_k - 0) w^k = x_k w^k in the second (x - 0 is x,
+// also for -0), as stage() forms them; HALF = 1 and 2 write those halves
+// (len = N / 2) in place of the inputs, so that the FFT goes on with one
+// half at a time (see fftstages).  The zeros past n take their part too
+// (0 w^k may be -0).  That stage's block sum, sums[0], is then the returned
+// sum (each of its terms |x_k| + |0| = |x_k|, in the same order).
+template <int HALF>
+VQ_INLINE double taylorhalf(int n, int mm, const double *inv, const double *cr,
+                            const double *ci, double *xr, double *xi, std::size_t len,
+                            const double *wr, const double *wi)
 {
     double sum = 0;
     int kk = 0;
+    const f4i sign = (f4i)(f4){-0.0, -0.0, -0.0, -0.0};
     for (; kk + 3 <= n; kk += 4) {
         const double k0 = kk;
         const f4 kv = {k0, k0 + 1, k0 + 2, k0 + 3};
@@ -531,9 +511,21 @@ VQ_CLONES double taylorinputs(int n, int mm, const double *inv, const double *cr
         std::memcpy(&br, cr + kk, sizeof br);
         std::memcpy(&bi, ci + kk, sizeof bi);
         const f4 vr = br * f, vi = bi * f;
-        std::memcpy(xr + kk, &vr, sizeof vr);
-        std::memcpy(xi + kk, &vi, sizeof vi);
-        const f4i sign = (f4i)(f4){-0.0, -0.0, -0.0, -0.0};
+        if (HALF == 0) {
+            std::memcpy(xr + kk, &vr, sizeof vr);
+            std::memcpy(xi + kk, &vi, sizeof vi);
+        } else if (HALF == 1) {
+            const f4 zero = {0, 0, 0, 0}, sr = vr + zero, si = vi + zero;
+            std::memcpy(xr + kk, &sr, sizeof sr);
+            std::memcpy(xi + kk, &si, sizeof si);
+        } else {
+            f4 w0, w1;
+            std::memcpy(&w0, wr + kk, sizeof w0);
+            std::memcpy(&w1, wi + kk, sizeof w1);
+            const f4 pr = vr * w0 - vi * w1, pi = vr * w1 + vi * w0;
+            std::memcpy(xr + kk, &pr, sizeof pr);
+            std::memcpy(xi + kk, &pi, sizeof pi);
+        }
         const f4 t = (f4)((f4i)vr & ~sign) + (f4)((f4i)vi & ~sign);
         sum += t[0];
         sum += t[1];
@@ -544,11 +536,42 @@ VQ_CLONES double taylorinputs(int n, int mm, const double *inv, const double *cr
         double f = 1;
         for (int l = 0; l < mm; l++)
             f *= static_cast<double>(kk - l) * inv[l];
-        xr[kk] = cr[kk] * f;
-        xi[kk] = ci[kk] * f;
-        sum += std::fabs(xr[kk]) + std::fabs(xi[kk]);
+        const double vr = cr[kk] * f, vi = ci[kk] * f;
+        if (HALF == 0) {
+            xr[kk] = vr;
+            xi[kk] = vi;
+        } else if (HALF == 1) {
+            xr[kk] = vr + 0.0;
+            xi[kk] = vi + 0.0;
+        } else {
+            xr[kk] = vr * wr[kk] - vi * wi[kk];
+            xi[kk] = vr * wi[kk] + vi * wr[kk];
+        }
+        sum += std::fabs(vr) + std::fabs(vi);
+    }
+    for (std::size_t k = static_cast<std::size_t>(n) + 1; k < len; k++) {
+        if (HALF == 2) {
+            xr[k] = 0.0 * wr[k] - 0.0 * wi[k];
+            xi[k] = 0.0 * wi[k] + 0.0 * wr[k];
+        } else {
+            xr[k] = 0.0;
+            xi[k] = 0.0;
+        }
     }
     return sum;
+}
+
+// taylorhalf for the whole array (half 0) or one half of the first stage's
+// output (1, 2), in the clones.
+VQ_CLONES double taylorinputs(int half, int n, int mm, const double *inv, const double *cr,
+                              const double *ci, double *xr, double *xi, std::size_t len,
+                              const double *wr, const double *wi)
+{
+    if (half == 1)
+        return taylorhalf<1>(n, mm, inv, cr, ci, xr, xi, len, wr, wi);
+    if (half == 2)
+        return taylorhalf<2>(n, mm, inv, cr, ci, xr, xi, len, wr, wi);
+    return taylorhalf<0>(n, mm, inv, cr, ci, xr, xi, len, wr, wi);
 }
 
 // The position of F[j] after fft: j with its low `bits` bits reversed.
@@ -966,9 +989,10 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         const int tasks = static_cast<int>(use.size()) * M;
         // Where the inputs past n fill the second half of the array (n < N /
         // 2, every degree but a power of two), the FFT runs one half of its
-        // output at a time in a buffer of N / 2 (firststagehalf, then the
-        // half's stages): the inputs are formed again for the second half,
-        // the same bits, and a thread's buffers take half the memory.
+        // output at a time in a buffer of N / 2 (taylorinputs with its first
+        // stage, then the half's stages): the inputs are formed again for the
+        // second half, the same bits, and a thread's buffers take half the
+        // memory.
         const bool halves = n < static_cast<int>(N / 2) && N > FFTPIECE;
         const std::size_t len0 = halves ? N / 2 : N;
         auto run = [&](unsigned slot, int lo, int hi) {
@@ -988,20 +1012,16 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                 const bigvec<double> &cr = br[u], &ci = bi[u];
                 const bigvec<std::size_t> &gp = gpos[u];
                 for (int h = 0; h < (halves ? 2 : 1); h++) {
-                    // Entries n + 1 on are zero (the FFT leaves them
-                    // anything); taylorinputs writes the others.
-                    std::fill(xr.begin() + n + 1, xr.end(), 0.0);
-                    std::fill(xi.begin() + n + 1, xi.end(), 0.0);
-                    const double sum = taylorinputs(n, mm, inv, cr.data(), ci.data(), xr.data(),
-                                                    xi.data());
+                    // The inputs (the FFT leaves the buffer anything), or
+                    // the first stage's output for half h.
+                    const double sum =
+                        taylorinputs(halves ? h + 1 : 0, n, mm, inv, cr.data(), ci.data(),
+                                     xr.data(), xi.data(), len0, tw.r.data(), tw.i.data());
                     en.a1[mm] = sum * (1 + 2 * (n + 2.0) * UNIT);
                     // The positions [from, from + len0) of the output.
                     const std::size_t from = static_cast<std::size_t>(h) * len0;
-                    if (halves) {
-                        firststagehalf(N, h == 0, xr.data(), xi.data(), tw);
-                        if (bound)
-                            sums[0] = sum;
-                    }
+                    if (halves && bound)
+                        sums[0] = sum;
                     if (bound)
                         fftsums(bits, len0, from, xr.data(), xi.data(), tw, sums.data(),
                                 tmp.data());
