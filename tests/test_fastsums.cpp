@@ -356,6 +356,83 @@ TEST(CircleEval, WithinItsBound)
     }
 }
 
+// Work beside the FFTs: at degree 65,536 the FFT buffers (FFTBYTES) allow
+// 170 threads, so 180 leave some idle.  The work is given points no circle
+// serves (each left with ok = 0, the far ones among them), runs on the idle
+// threads until the FFTs are done, and changes no value.  With fewer
+// threads than the buffers allow nothing runs beside.
+TEST(CircleEval, WorkBesideTheFFTs)
+{
+    const int n = 65536;
+    std::mt19937_64 g(11);
+    std::normal_distribution<double> nrm(0, 1);
+    std::uniform_real_distribution<double> ang(0, 2 * M_PI);
+    std::vector<double> ar(n + 1), ai(n + 1);
+    for (int k = 0; k <= n; k++) {
+        ar[k] = nrm(g);
+        ai[k] = nrm(g);
+    }
+    std::vector<double> zr, zi;
+    for (int t = 0; t < 6000; t++) {
+        double rr = t % 50 == 0 ? 3.0 : 1 + 2 * nrm(g) / n;
+        double a = ang(g);
+        zr.push_back(rr * std::cos(a));
+        zi.push_back(rr * std::sin(a));
+    }
+    const int m = static_cast<int>(zr.size());
+    std::vector<int> list(m);
+    std::iota(list.begin(), list.end(), 0);
+    struct outs {
+        std::vector<double> v;
+        std::vector<char> ok;
+        explicit outs(int m) : v(6 * static_cast<std::size_t>(m)), ok(m) {}
+        vq::detail::circleout at(int m)
+        {
+            double *p = v.data();
+            return {p, p + m, p + 2 * m, p + 3 * m, p + 4 * m, p + 5 * m, ok.data()};
+        }
+    };
+    outs plain(m);
+    vq::detail::evalcircles(n, ar.data(), ai.data(), zr.data(), zi.data(), list.data(), m,
+                            plain.at(m), 4);
+    for (unsigned threads : {180u, 8u}) {
+        SCOPED_TRACE(threads);
+        std::vector<int> given;
+        std::atomic<int> ran{0}, stopped{0};
+        vq::detail::circleaside side;
+        side.known = [&](const int *left, int count) {
+            given.assign(left, left + count);
+            return true;
+        };
+        side.work = [&](unsigned, const std::atomic<bool> &stop) {
+            ran++;
+            while (!stop.load())
+                std::this_thread::yield();
+            stopped++;
+        };
+        outs beside(m);
+        vq::detail::evalcircles(n, ar.data(), ai.data(), zr.data(), zi.data(), list.data(), m,
+                                beside.at(m), threads, nullptr, 1, &side);
+        ASSERT_EQ(beside.ok, plain.ok);
+        for (std::size_t k = 0; k < plain.v.size(); k++)
+            if (plain.ok[k % m]) {
+                ASSERT_EQ(bits(beside.v[k]), bits(plain.v[k])) << k;
+            }
+        ASSERT_TRUE(std::is_sorted(given.begin(), given.end()));
+        for (int i : given)
+            ASSERT_FALSE(plain.ok[i]) << i;
+        for (int i = 0; i < m; i += 50)
+            EXPECT_TRUE(std::binary_search(given.begin(), given.end(), i)) << i;
+        EXPECT_GT(std::count(plain.ok.begin(), plain.ok.end(), 1), m / 2);
+        if (threads == 180) {
+            EXPECT_GT(ran.load(), 0);
+        } else {
+            EXPECT_EQ(ran.load(), 0);
+        }
+        EXPECT_EQ(stopped.load(), ran.load());
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The grid clustering.
 // ---------------------------------------------------------------------------

@@ -143,6 +143,14 @@ constexpr double COMPWORK = 4.0;
 // chunks are kept at a multiple of 4 points, the groups of the compensated
 // evaluation.
 constexpr int SWEEPCHUNKS = 64;
+// The points no circle serves, swept beside the circles' FFTs, are taken
+// ASIDECHUNK at a time (a compensated group of four is a few ms at degree
+// 10^6, so a thread stops within a few of them once the FFTs end).
+constexpr int ASIDECHUNK = 8;
+// A threaded sweep with the circles hands out the points left to Horner
+// HEAVYCHUNK at a time, before the others (heavyfirst in sweep.cpp): a few
+// groups of four, a few ms at degree 10^6.
+constexpr int HEAVYCHUNK = 16;
 // From this degree on the first sweeps form their pair sums by multipoles
 // (pairsum::multipole), in a sweep where at least FASTSUMPOINTS points move.
 // Measured with the circles and the tree radii on (docs/speed.md, load 35 to
