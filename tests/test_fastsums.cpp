@@ -565,6 +565,59 @@ TEST(GridComponents, ManyEqualOrOverlappingDisksTakeFewTests)
     }
 }
 
+// On threads the walk shares its groups out and joins what they found
+// afterwards: the labels are those of one thread, on disks of many sizes
+// in chains across cells and on one overlapping heap, where the tests stay
+// linear although a thread does not see the others' joins.
+TEST(GridComponents, ThreadsGiveTheSameLabels)
+{
+    const int n = 150000;
+    static_assert(n > vq::detail::GRIDTHREADMIN, "enough disks for the threads");
+    std::mt19937_64 g(5);
+    std::uniform_real_distribution<double> u(0, 1);
+    disks mixed{"chains, large disks and points", {}, {}, {}};
+    for (int j = 0; j < n; j++) {
+        mixed.x.push_back(400 * u(g));
+        mixed.y.push_back(400 * u(g));
+        mixed.r.push_back(j % 97 == 0 ? 6.0 : j % 7 == 0 ? 0.0 : 0.45 * u(g));
+    }
+    disks over{"overlapping", {}, {}, {}};
+    for (int j = 0; j < n; j++) {
+        over.x.push_back(1 + 1e-6 * (2 * u(g) - 1));
+        over.y.push_back(1e-6 * (2 * u(g) - 1));
+        over.r.push_back(3e-6 * (1.5 - u(g)));
+    }
+    for (const disks *d : {&mixed, &over}) {
+        SCOPED_TRACE(d->name);
+        auto one = vq::detail::gridcomponents(n, d->x.data(), d->y.data(), d->r.data(),
+                                              [&](int i, int j) { return meets(*d, i, j); });
+        // The fixture has components of one disk and of many.
+        std::vector<int> size(n, 0);
+        for (int l : one)
+            size[l]++;
+        int most = *std::max_element(size.begin(), size.end());
+        EXPECT_GT(most, d == &over ? n - 1 : 10);
+        if (d == &mixed) {
+            EXPECT_GT(std::count(size.begin(), size.end(), 1), n / 20);
+        }
+        for (unsigned threads : {2u, 7u}) {
+            SCOPED_TRACE(threads);
+            std::atomic<long long> calls{0};
+            auto label = vq::detail::gridcomponents(
+                n, d->x.data(), d->y.data(), d->r.data(),
+                [&](int i, int j) {
+                    calls.fetch_add(1, std::memory_order_relaxed);
+                    return meets(*d, i, j);
+                },
+                threads);
+            ASSERT_EQ(label, one);
+            if (d == &over) {
+                EXPECT_LT(calls.load(), 20LL * n);
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The noise test from its table.
 // ---------------------------------------------------------------------------

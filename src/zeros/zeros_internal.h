@@ -201,6 +201,10 @@ constexpr int FASTRADIIMIN = FASTEVALMIN;
 // (neighbours.h) instead of a sweep along the real axis; the labels are the
 // same either way.
 constexpr int GRIDMIN = 256;
+// From this many disks on the grids' neighbour walk shares its groups out
+// over the threads it is given (at degree 10^6 the walk on one thread took
+// 0.5 to 0.7 s of each clustering, perf; below this it is a few ms).
+constexpr int GRIDTHREADMIN = 65536;
 // Up to this degree a call takes its temporary arrays from the thread's
 // workspace (workspace.h) instead of the heap: at degree 10 the heap's part
 // was about a sixth of a call (callgrind), and what a thread keeps for the
@@ -405,9 +409,10 @@ void pairedradii(int n, const double *ar, const double *ai, const double *zr,
 // disks are joined when they may meet: the distance of their centres,
 // bounded below (modbounds), is at most the sum of their radii rounded up.
 // So a component meets no disk outside it, and holds exactly as many zeros
-// as it has disks.
+// as it has disks.  threads: most threads for the neighbour search (the
+// labels do not depend on it).
 wvec<int> components(int n, const double *zr, const double *zi,
-                            const double *rad);
+                            const double *rad, unsigned threads = 1);
 
 // componentsizes: size[i] = the number of disks with the label of disk i,
 // for the label.size() entries of size.
