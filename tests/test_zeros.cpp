@@ -544,6 +544,56 @@ TEST(Radii, WholeSetPairwiseSameBitsAsPointByPoint)
     }
 }
 
+// The radii from the sweeps' last values (lastradii): the disks about the
+// points last evaluated, each enlarged by the move since, hold the zeros
+// about the moved points, where disks of the same radii about them miss.
+// z^4 - 1 (zeros 1, i, -1, -i exactly), the records' points 1e-7 off the
+// zeros and the points then moved away from them by 0.9 of their radius.
+TEST(Radii, FromLastValuesHoldTheZerosAfterTheMove)
+{
+    const int n = 4;
+    const double ar[] = {1, 0, 0, 0, -1}, ai[] = {0, 0, 0, 0, 0};
+    const double zr[] = {1, 0, -1, 0}, zi[] = {0, 1, 0, -1};
+    double xr[4], xi[4], pr[4], pi[4], dr[4], di[4], b[4];
+    int e[4], bad[4];
+    for (int i = 0; i < n; i++) {
+        xr[i] = zr[i] + 1e-7 * std::cos(i + 0.5);
+        xi[i] = zi[i] + 1e-7 * std::sin(i + 0.5);
+    }
+    vq::detail::cevaldbound4(n, ar, ai, xr, xi, pr, pi, dr, di, b, e, bad);
+    vq::detail::lastvalues last;
+    last.reset(n);
+    for (int i = 0; i < n; i++) {
+        last.xr[i] = xr[i];
+        last.xi[i] = xi[i];
+        last.pr[i] = pr[i];
+        last.pi[i] = pi[i];
+        last.b[i] = b[i];
+        last.e[i] = e[i];
+        last.ok[i] = bad[i] == 0;
+    }
+    ASSERT_TRUE(last.complete());
+    // The records give the radii about the x_i that evaluating there gives.
+    double atx[4], fresh[4];
+    vq::detail::radii(n, ar, ai, xr, xi, atx, 0, n, nullptr, nullptr, &last);
+    vq::detail::radii(n, ar, ai, xr, xi, fresh, 0, n);
+    EXPECT_EQ(0, std::memcmp(atx, fresh, sizeof atx));
+    double yr[4], yi[4], rad[4];
+    for (int i = 0; i < n; i++) {
+        double dx = xr[i] - zr[i], dy = xi[i] - zi[i], d = std::hypot(dx, dy);
+        yr[i] = xr[i] + 0.9 * atx[i] * dx / d;
+        yi[i] = xi[i] + 0.9 * atx[i] * dy / d;
+    }
+    vq::detail::lastradii(n, ar, ai, yr, yi, rad, last);
+    for (int i = 0; i < n; i++) {
+        double miss = std::hypot(yr[i] - zr[i], yi[i] - zi[i]);
+        EXPECT_GT(miss, atx[i]) << i; // the radius about x_i alone misses it
+        EXPECT_LE(miss, rad[i]) << i;
+        // the move in the l1 norm (at most sqrt 2 times its length), rounded up
+        EXPECT_LE(rad[i], (1 + 0.9 * 1.4143) * atx[i]) << i;
+    }
+}
+
 // Disks closer than 2^-1000 but apart are apart: the lower bound of their
 // distance once flushed everything below 2^-1000 to 0 and joined them (the
 // fuzz target's cluster check found it on degree-2 polynomials).

@@ -10,6 +10,10 @@ const COLOURS = {
 // Zooming stops where a pixel would be below this many units around the
 // centre's magnitude, that is where doubles no longer tell pixels apart.
 const FINEST = 8 * Number.EPSILON;
+// The grid labels' font size and the least gap between two of them, in CSS
+// pixels.
+const LABEL_PX = 11;
+const LABEL_GAP = 6;
 
 export class Plot {
   // canvas: the element to draw on; onChange: called after a zoom or pan.
@@ -157,12 +161,17 @@ export class Plot {
     }
   }
 
-  // Grid lines at a round spacing of about 80 pixels, labelled.
+  // Grid lines at a round spacing of about 80 pixels, labelled: a line's
+  // label to its right (the real part, along the bottom) or above it (the
+  // imaginary part, along the left), moved to the line's other side where it
+  // would leave the canvas, and left out where it would cover a label
+  // already drawn.  this.labels: the boxes of the labels drawn, in CSS
+  // pixels ({text, left, top, right, bottom}).
   drawGrid(g, width, height) {
     const step = 10 ** Math.floor(Math.log10(80 / this.view.scale));
     const spacing = [1, 2, 5, 10].map((m) => m * step).find((s) => s * this.view.scale >= 80) || step;
     const [x0, y1] = this.toPlane(0, 0), [x1, y0] = this.toPlane(width, height);
-    g.font = '11px system-ui, sans-serif';
+    g.font = `${LABEL_PX}px system-ui, sans-serif`;
     g.fillStyle = COLOURS.text;
     g.lineWidth = 1;
     const digits = Math.max(0, Math.min(20, -Math.floor(Math.log10(spacing)) + 1));
@@ -171,17 +180,29 @@ export class Plot {
         Math.floor(Math.log10(Math.abs(v) + spacing)) + digits)));
       return String(Number(s));
     };
+    this.labels = [];
+    // Draws text with its baseline's left end at (left, base) unless its box
+    // leaves the canvas or meets a label's box already drawn.
+    const put = (text, left, base) => {
+      const box = { text, left, top: base - LABEL_PX, right: left + g.measureText(text).width, bottom: base + 3 };
+      if (box.left < 0 || box.right > width || box.top < 0 || box.bottom > height) return;
+      if (this.labels.some((b) => box.left < b.right + LABEL_GAP && b.left < box.right + LABEL_GAP &&
+        box.top < b.bottom && b.top < box.bottom)) return;
+      this.labels.push(box);
+      g.fillText(text, left, base);
+    };
     for (let k = Math.ceil(x0 / spacing); k * spacing <= x1 && k - Math.ceil(x0 / spacing) < 200; k++) {
       const [x] = this.toScreen(k * spacing, 0);
       g.strokeStyle = k === 0 ? COLOURS.axis : COLOURS.grid;
       g.beginPath(); g.moveTo(x, 0); g.lineTo(x, height); g.stroke();
-      g.fillText(label(k * spacing), x + 3, height - 4);
+      const text = label(k * spacing), w = g.measureText(text).width;
+      put(text, x + 3 + w + 3 <= width ? x + 3 : x - 3 - w, height - 4);
     }
     for (let k = Math.ceil(y0 / spacing); k * spacing <= y1 && k - Math.ceil(y0 / spacing) < 200; k++) {
       const [, y] = this.toScreen(0, k * spacing);
       g.strokeStyle = k === 0 ? COLOURS.axis : COLOURS.grid;
       g.beginPath(); g.moveTo(0, y); g.lineTo(width, y); g.stroke();
-      g.fillText(label(k * spacing) + 'i', 3, y - 3);
+      put(label(k * spacing) + 'i', 3, y - 3 - LABEL_PX >= 0 ? y - 3 : y + 3 + LABEL_PX);
     }
   }
 

@@ -24,6 +24,7 @@ import { fileURLToPath } from 'node:url';
 import { Worker } from 'node:worker_threads';
 import { findZeros } from '../src/index.js';
 import { FINDERS } from './finders.js';
+import { uniform } from './random.js';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const arg = (name, fallback) => {
@@ -40,16 +41,6 @@ const DEGREES = [10, 100, 1000];
 const TIMEOUT = Number(arg('--timeout', 120)); // seconds for one finder on one cell
 const PEERS = arg('--peers', 'all');
 if (!['all', 'none'].includes(PEERS)) throw new RangeError('--peers: all or none');
-
-// Doubles uniform in [-1, 1) from a seed (xorshift64*).
-function uniform(seed) {
-  let s = BigInt(seed) | 1n;
-  const mask = (1n << 64n) - 1n;
-  return () => {
-    s ^= s >> 12n; s ^= (s << 25n) & mask; s ^= s >> 27n;
-    return Number(((s * 2685821657736338717n) & mask) >> 11n) / 2 ** 52 - 1;
-  };
-}
 
 const loadBegin = loadavg();
 // The cells: {degree, kind, polys (pairs, highest power first)}.

@@ -739,10 +739,11 @@ static int run(int argc, char **argv)
     // would pass --max-output stops here, having written nothing.
     {
 #if VQROOTS_HAVE_PRECISE
-        const std::size_t bound = precise ? vqcli::precise_output_bound(polys, format, precise_digits)
-                                          : vqcli::output_bound(polys, labels, format, digits);
+        const std::size_t bound = precise
+                                      ? vqcli::precise_output_bound(polys, format, precise_digits, region_text)
+                                      : vqcli::output_bound(polys, labels, format, digits, region_text);
 #else
-        const std::size_t bound = vqcli::output_bound(polys, labels, format, digits);
+        const std::size_t bound = vqcli::output_bound(polys, labels, format, digits, region_text);
 #endif
         if (bound > max_output) {
             message("the output could take up to " + std::to_string(bound) +

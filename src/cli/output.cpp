@@ -83,17 +83,9 @@ std::string format_double(double x, int digits)
     return std::string(buf, r.ptr);
 }
 
-namespace {
-
 std::string json_string(const std::string &s)
 {
     return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-// A number for JSON, which has no infinity: an infinite radius is null.
-std::string json_number(double x, int digits)
-{
-    return std::isfinite(x) ? format_double(x, digits) : "null";
 }
 
 std::string pad(std::string s, std::size_t width)
@@ -101,6 +93,14 @@ std::string pad(std::string s, std::size_t width)
     if (s.size() < width)
         s.append(width - s.size(), ' ');
     return s;
+}
+
+namespace {
+
+// A number for JSON, which has no infinity: an infinite radius is null.
+std::string json_number(double x, int digits)
+{
+    return std::isfinite(x) ? format_double(x, digits) : "null";
 }
 
 // Zero k is verified: alone in its disk, and the disk bounded (a disk of
@@ -252,9 +252,7 @@ void json(std::string &out, const solved &s, std::size_t number, int digits)
            ", \"status\": \"" + status_name(s.result.st) + "\"" +
            ", \"sweeps\": " + std::to_string(s.result.sweeps);
     if (s.region)
-        out += ", \"region\": " + json_string(*s.region) +
-               ", \"region_inside\": " + std::to_string(s.result.region_inside) +
-               ", \"region_undecided\": " + std::to_string(s.result.region_undecided);
+        out += region_keys(*s.region, s.result.region_inside, s.result.region_undecided);
     out += ",\n  \"zeros\": [";
     for (std::size_t j = 0; j < s.shown.size(); ++j) {
         const std::size_t k = s.shown[j];
@@ -306,6 +304,12 @@ std::string region_line(const std::string &region, int inside, int undecided)
            std::to_string(undecided) + " undecided (on or near the boundary)\n";
 }
 
+std::string region_keys(const std::string &region, int inside, int undecided)
+{
+    return ", \"region\": " + json_string(region) + ", \"region_inside\": " + std::to_string(inside) +
+           ", \"region_undecided\": " + std::to_string(undecided);
+}
+
 std::string output_begin(output_format format)
 {
     switch (format) {
@@ -342,8 +346,16 @@ std::string write_output(const std::vector<solved> &all, output_format format, i
     return out + output_end(format);
 }
 
+std::size_t region_bound(const std::string &region)
+{
+    // "region " TEXT ": K zeros proven inside, M undecided (on or near the
+    // boundary)" or ", \"region\": TEXT, \"region_inside\": K,
+    // \"region_undecided\": M", with K and M of at most 11 characters.
+    return region.empty() ? 0 : 6 * region.size() + 120;
+}
+
 std::size_t output_bound(const std::vector<polynomial> &polys, const std::vector<std::string> &labels,
-                         output_format, int)
+                         output_format, int, const std::string &region)
 {
     // A polynomial's lines of text and a zero's row, in the widest format
     // (JSON: a source name and keys; parts of at most 24 characters), with
@@ -352,7 +364,7 @@ std::size_t output_bound(const std::vector<polynomial> &polys, const std::vector
     constexpr std::size_t per_polynomial = 400, per_zero = 260 + 90 + 120;
     std::size_t total = 16;
     for (std::size_t k = 0; k < polys.size(); ++k)
-        total += per_polynomial + 4 * (polys[k].source.size() + labels[k].size()) +
+        total += per_polynomial + region_bound(region) + 4 * (polys[k].source.size() + labels[k].size()) +
                  per_zero * (polys[k].coefficients.size() - 1);
     return total;
 }

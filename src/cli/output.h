@@ -61,10 +61,22 @@ std::string output_end(output_format format);
 // The whole output for all polynomials, in the given format.
 std::string write_output(const std::vector<solved> &all, output_format format, int digits);
 
+// A JSON string of s, quotes included; bytes that are not UTF-8 become the
+// replacement character.
+std::string json_string(const std::string &s);
+
+// s followed by spaces to width characters (s itself when it is as long).
+std::string pad(std::string s, std::size_t width);
+
 // An upper bound of the bytes the output of these polynomials takes, in
-// any format, from their degrees and names alone (before solving).
+// any format, from their degrees and names alone (before solving); region
+// is the --region text, empty without one.
 std::size_t output_bound(const std::vector<polynomial> &polys, const std::vector<std::string> &labels,
-                         output_format format, int digits);
+                         output_format format, int digits, const std::string &region);
+
+// The bytes a polynomial's region text and counts can add to any format
+// (the table's line or JSON's keys; the text escaped at most six to one).
+std::size_t region_bound(const std::string &region);
 
 // An SVG drawing of the shown zeros of all polynomials and their disks.
 std::string write_svg(const std::vector<solved> &all);
@@ -73,6 +85,10 @@ std::string write_svg(const std::vector<solved> &all);
 // M undecided (on or near the boundary)", K and M counted with
 // multiplicity; the region holds between K and K + M zeros.
 std::string region_line(const std::string &region, int inside, int undecided);
+
+// The same for a polynomial's JSON object: `, "region": TEXT,
+// "region_inside": K, "region_undecided": M`.
+std::string region_keys(const std::string &region, int inside, int undecided);
 
 // The names printed for a status ("verified", ...), a realness ("real",
 // "nonreal", "undecided") and a placement ("inside", "undecided").

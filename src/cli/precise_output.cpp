@@ -3,8 +3,6 @@
 // strings, printed as they are (JSON: as strings, which keep every digit).
 #include "precise_output.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -347,18 +345,6 @@ std::vector<std::size_t> order_precise(const vq::precise_result &r, sort_key key
 
 namespace {
 
-std::string json_string(const std::string &s)
-{
-    return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string pad(std::string s, std::size_t width)
-{
-    if (s.size() < width)
-        s.append(width - s.size(), ' ');
-    return s;
-}
-
 std::string status_line(const vq::precise_result &r, int digits)
 {
     std::string line = "status: ";
@@ -439,9 +425,7 @@ void json(std::string &out, const solved_precise &s, std::size_t number, int dig
            status_name(s.result.st) + "\"" +
            ", \"max_bits\": " + std::to_string(s.result.max_bits_used);
     if (s.region)
-        out += ", \"region\": " + json_string(*s.region) +
-               ", \"region_inside\": " + std::to_string(s.result.region_inside) +
-               ", \"region_undecided\": " + std::to_string(s.result.region_undecided);
+        out += region_keys(*s.region, s.result.region_inside, s.result.region_undecided);
     out += ",\n  \"zeros\": [";
     const std::vector<shown_zero> rows = shown_all(s, digits);
     for (std::size_t j = 0; j < s.shown.size(); ++j) {
@@ -511,15 +495,19 @@ std::string write_precise_output(const std::vector<solved_precise> &all, output_
     return out + precise_output_end(format);
 }
 
-std::size_t precise_output_bound(const std::vector<polynomial> &polys, output_format, int digits)
+std::size_t precise_output_bound(const std::vector<polynomial> &polys, output_format, int digits,
+                                 const std::string &region)
 {
     // A polynomial's lines and a zero's row in the widest format: two parts
-    // of digits plus a sign, point and exponent each, and the rest of a row.
-    constexpr std::size_t per_polynomial = 400, per_zero = 200;
+    // of digits plus a sign, point and exponent each, and the rest of a row;
+    // with a region its text and counts, and each zero's placement (JSON's
+    // `, "region": "undecided"`, 25 characters).
+    constexpr std::size_t per_polynomial = 400, per_zero = 200, per_placement = 32;
+    const std::size_t placement = region.empty() ? 0 : per_placement;
     std::size_t total = 16;
     for (const polynomial &p : polys)
-        total += per_polynomial + 8 * p.source.size() +
-                 (per_zero + 2 * (std::size_t(digits) + 12)) * (p.coefficients.size() - 1);
+        total += per_polynomial + region_bound(region) + 8 * p.source.size() +
+                 (per_zero + placement + 2 * (std::size_t(digits) + 12)) * (p.coefficients.size() - 1);
     return total;
 }
 

@@ -56,9 +56,10 @@ std::string precise_output_one(const solved_precise &s, std::size_t number, outp
                                int digits);
 std::string precise_output_end(output_format format);
 
-// An upper bound of the bytes of the output, from the degrees alone.
+// An upper bound of the bytes of the output, from the degrees and the
+// --region text alone (region empty without one).
 std::size_t precise_output_bound(const std::vector<polynomial> &polys, output_format format,
-                                 int digits);
+                                 int digits, const std::string &region);
 
 // The whole output for all polynomials, in the given format; digits is the
 // number of digits asked (printed in the table header and in JSON); the

@@ -314,6 +314,33 @@ typedef long long v2wi __attribute__((vector_size(16)));
         h = t_ - (t_ - (a));                                                   \
         l = (a) - h;                                                           \
     } while (0)
+// The partial sums' halves by truncation: h is a with the low 27 bits of
+// its significand cleared (one bitwise and, where Veltkamp's split takes a
+// product and three additions, on the adders that bound this loop), and
+// l = a - h, exact.  Dekker's sum below, with these halves of a and
+// Veltkamp's of b (the point), is still exactly e = a b - fl(a b), so the
+// same bits as twoprod.  Scaled by powers of 2 (exact: a and b lie in
+// [2^-480, 2^480], so every grid below is at least 2^-1064 and nothing
+// overflows), take a, b in [1, 2) and p = fl(a b), |a b - p| <= 2^-52:
+//  - ah: 26 significant bits, on the grid 2^-25; al: 0 <= |al| < 2^-25, on
+//    2^-52, at most 27 bits, the sign of a.  bh: at most 26 bits, on 2^-25,
+//    in [1, 2]; bl: at most 26 bits, |bl| <= 2^-26, on 2^-52.  So each
+//    product of halves has at most 27 + 26 = 53 bits: exact.
+//  - t1 = ah bh - p: on 2^-52, |t1| <= |ah bl + al bh + al bl| + 2^-52
+//    < 2^-23, under 2^29 units: exact.
+//  - t2 = t1 + ah bl = a b - p - al b: on 2^-77 (ah bl is), and
+//    |t2| <= 2^-52 + |al| b < 2^-24, under 2^53 units: exact.
+//  - t3 = t2 + al bh = a b - p - al bl: on 2^-77, |t3| < 2^-52 + 2^-51,
+//    under 2^27 units: exact.
+//  - t3 + al bl = a b - p, a double (the error of a rounded product): the
+//    sum is exact.
+// When e is 0 it is +0 either way (t1 is +0 or the sums cancel to +0), and
+// a = +-0 has the same halves as Veltkamp's (h = a, l = +0).
+#define VQ_WTRUNC(a, h, l)                                                     \
+    do {                                                                       \
+        h = (v2w)((v2wi)(a) & high26);                                         \
+        l = (a) - h;                                                           \
+    } while (0)
 // twoprod's e for p = fl(a b), from the halves of a and b.
 #define VQ_WDEKKER(ah, al, bh, bl, p) \
     ((((ah) * (bh) - (p)) + (ah) * (bl)) + (al) * (bh)) + (al) * (bl)
@@ -341,6 +368,8 @@ VQ_INLINE int hornerpair(const double *ar, const double *ai, const lane *l, int 
     const v2w at = {RESCALEAT, RESCALEAT}, fl = {BOUNDFLOOR, BOUNDFLOOR};
     const v2w hi = {0x1p480, 0x1p480};
     const v2w veltkamp = {134217729.0, 134217729.0};
+    // The sign, the exponent and the first 25 bits of the fraction.
+    const v2wi high26 = {-(1LL << 27), -(1LL << 27)};
     // The double below 2^-480: 0 < |x| < 2^-480 exactly when the double
     // below |x| is below it (positive doubles are ordered as their bits).
     const v2w lobelow = {0x1.fffffffffffffp-481, 0x1.fffffffffffffp-481};
@@ -362,8 +391,8 @@ VQ_INLINE int hornerpair(const double *ar, const double *ai, const lane *l, int 
         qi = (qr * zi + qi * zr) + si;
         qr = nqr;
         v2w srh, srl, sih, sil;
-        VQ_WSPLIT(sr, srh, srl);
-        VQ_WSPLIT(si, sih, sil);
+        VQ_WTRUNC(sr, srh, srl);
+        VQ_WTRUNC(si, sih, sil);
         v2w p1 = sr * zr, e1 = VQ_WDEKKER(srh, srl, zrh, zrl, p1);
         v2w p2 = si * zi, e2 = VQ_WDEKKER(sih, sil, zih, zil, p2);
         v2w p3 = sr * zi, e3 = VQ_WDEKKER(srh, srl, zih, zil, p3);
@@ -454,6 +483,7 @@ VQ_INLINE int hornervec(int n, const double *ar, const double *ai, lane *l)
 #undef VQ_WANY
 #undef VQ_WRANGE
 #undef VQ_WSPLIT
+#undef VQ_WTRUNC
 #undef VQ_WDEKKER
 #undef VQ_WTWOSUM
 
@@ -544,13 +574,15 @@ VQ_CLONES int ceval(int n, const double *ar, const double *ai, double zr,
 
 namespace {
 
-// The four lanes of ceval4 (Bound false: dr/di the derivative) and of
-// cevalbound4 (Bound true: dr the bound, di unused), inlined into each
-// clone so that every clone sees its own operations.
+// The four lanes of ceval4 (Bound false), cevalbound4 (Bound true, dr and
+// di null) and cevaldbound4 (Bound true), inlined into each clone so that
+// every clone sees its own operations.  The value and the derivative are
+// the same bits with the bound or without: the bound only adds its own sum.
 template <bool Bound>
 VQ_INLINE void eval4(int n, const double *ar, const double *ai,
                      const double *zr, const double *zi, double *pr,
-                     double *pi, double *dr, double *di, int *e, int *bad)
+                     double *pi, double *dr, double *di, double *bound, int *e,
+                     int *bad)
 {
     lane l[4];
     for (int w = 0; w < 4; w++)
@@ -559,9 +591,9 @@ VQ_INLINE void eval4(int n, const double *ar, const double *ai,
     for (int w = 0; w < 4; w++) {
         pr[w] = l[w].sr + l[w].cr;
         pi[w] = l[w].si + l[w].ci;
-        if (Bound) {
-            dr[w] = l[w].b;
-        } else {
+        if (Bound)
+            bound[w] = l[w].b;
+        if (dr) {
             dr[w] = l[w].qr;
             di[w] = l[w].qi;
         }
@@ -576,7 +608,15 @@ VQ_CLONES void ceval4(int n, const double *ar, const double *ai,
                       const double *zr, const double *zi, double *pr,
                       double *pi, double *dr, double *di, int *e, int *bad)
 {
-    eval4<false>(n, ar, ai, zr, zi, pr, pi, dr, di, e, bad);
+    eval4<false>(n, ar, ai, zr, zi, pr, pi, dr, di, nullptr, e, bad);
+}
+
+VQ_CLONES void cevaldbound4(int n, const double *ar, const double *ai,
+                            const double *zr, const double *zi, double *pr,
+                            double *pi, double *dr, double *di, double *bound,
+                            int *e, int *bad)
+{
+    eval4<true>(n, ar, ai, zr, zi, pr, pi, dr, di, bound, e, bad);
 }
 
 // The bound.  Write u = 2^-53 and gamma_k = k u / (1 - k u).  With the exact
@@ -625,7 +665,7 @@ VQ_CLONES void cevalbound4(int n, const double *ar, const double *ai,
                            const double *zr, const double *zi, double *pr,
                            double *pi, double *bound, int *e, int *bad)
 {
-    eval4<true>(n, ar, ai, zr, zi, pr, pi, bound, nullptr, e, bad);
+    eval4<true>(n, ar, ai, zr, zi, pr, pi, nullptr, nullptr, bound, e, bad);
 }
 
 // p(z) 2^-e and p'(z) 2^-e, both compensated: with s + c the partial sums of

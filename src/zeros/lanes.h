@@ -102,9 +102,10 @@ VQ_INLINE bool aberthloop(int n, int np, const double *yr, const double *yi,
             }
             if (Near) {
                 v2 qt = Scaled ? (q / sc) / sc : q;
-                v2 qk = (v2)(((v2i)qt & use) | ((v2i)inf & ~use));
-                v2i less = (v2i)(qk < qmin[h]);
-                qmin[h] = (v2)(((v2i)qk & less) | ((v2i)qmin[h] & ~less));
+                // qk: qt where the term is kept, +inf elsewhere; pmin(a, b)
+                // is b < a ? b : a, the select of the other builds.
+                v2 qk = (v2)wasm_v128_bitselect((v128_t)qt, (v128_t)inf, (v128_t)use);
+                qmin[h] = (v2)wasm_f64x2_pmin((v128_t)qmin[h], (v128_t)qk);
             }
         }
     };
@@ -210,17 +211,18 @@ VQ_INLINE void aberthsumt(int n, int np, const double *yr, const double *yi,
 //                    the rounding error of p(x)
 // Each of the four lanes sees the operations of a scalar Horner loop.
 #if defined(__EMSCRIPTEN__) && defined(__wasm_simd128__)
-// WebAssembly's SIMD: the loop after #else on two f64x2 halves, points 0, 1
-// and 2, 3, each element with the same operations in the same order (V8
-// runs this loop some 17% faster than clang's own split of the four-element
-// vectors into halves).
-VQ_INLINE void plain4at(int n, const double *cr, const double *ci,
-                        const double *cm, const double *xr, const double *xi,
-                        const double *mx, double *pr, double *pi, double *dr,
-                        double *di, double *e)
+// WebAssembly's SIMD: the loop after #else on f64x2 halves, points 0, 1
+// and 2, 3 (and 4, 5 and 6, 7 for plainat), each element with the same
+// operations in the same order (V8 runs this loop some 17% faster than
+// clang's own split of the four-element vectors into halves).
+template <int H>
+VQ_INLINE void plainhalves(int n, const double *cr, const double *ci,
+                           const double *cm, const double *xr, const double *xi,
+                           const double *mx, double *pr, double *pi, double *dr,
+                           double *di, double *e)
 {
-    v2 zr[2], zi[2], mz[2], sr[2], si[2], b[2], qr[2], qi[2];
-    for (int h = 0; h < 2; h++) {
+    v2 zr[H], zi[H], mz[H], sr[H], si[H], b[H], qr[H], qi[H];
+    for (int h = 0; h < H; h++) {
         std::memcpy(&zr[h], xr + 2 * h, sizeof zr[h]);
         std::memcpy(&zi[h], xi + 2 * h, sizeof zi[h]);
         std::memcpy(&mz[h], mx + 2 * h, sizeof mz[h]);
@@ -231,7 +233,7 @@ VQ_INLINE void plain4at(int n, const double *cr, const double *ci,
     }
     for (int k = 1; k <= n; k++) {
         const v2 akr = {cr[k], cr[k]}, aki = {ci[k], ci[k]}, akm = {cm[k], cm[k]};
-        for (int h = 0; h < 2; h++) {
+        for (int h = 0; h < H; h++) {
             v2 nqr = (qr[h] * zr[h] - qi[h] * zi[h]) + sr[h];
             qi[h] = (qr[h] * zi[h] + qi[h] * zr[h]) + si[h];
             qr[h] = nqr;
@@ -241,13 +243,35 @@ VQ_INLINE void plain4at(int n, const double *cr, const double *ci,
             b[h] = b[h] * mz[h] + akm;
         }
     }
-    for (int h = 0; h < 2; h++) {
+    for (int h = 0; h < H; h++) {
         std::memcpy(pr + 2 * h, &sr[h], sizeof sr[h]);
         std::memcpy(pi + 2 * h, &si[h], sizeof si[h]);
         std::memcpy(dr + 2 * h, &qr[h], sizeof qr[h]);
         std::memcpy(di + 2 * h, &qi[h], sizeof qi[h]);
         std::memcpy(e + 2 * h, &b[h], sizeof b[h]);
     }
+}
+
+VQ_INLINE void plain4at(int n, const double *cr, const double *ci,
+                        const double *cm, const double *xr, const double *xi,
+                        const double *mx, double *pr, double *pi, double *dr,
+                        double *di, double *e)
+{
+    plainhalves<2>(n, cr, ci, cm, xr, xi, mx, pr, pi, dr, di, e);
+}
+
+// PLAINPOINTS: the points plainat evaluates at once.  Eight here: each step
+// of a point is a chain of a product, a difference and a sum, so four points
+// a step leave the adders waiting on the chains' latency; eight points fill
+// that time (a test program at degree 1,000: 3.5 against 4.4 ns a step for
+// four points).  Each point's operations are those of plain4at.
+constexpr int PLAINPOINTS = 8;
+VQ_INLINE void plainat(int n, const double *cr, const double *ci,
+                       const double *cm, const double *xr, const double *xi,
+                       const double *mx, double *pr, double *pi, double *dr,
+                       double *di, double *e)
+{
+    plainhalves<4>(n, cr, ci, cm, xr, xi, mx, pr, pi, dr, di, e);
 }
 #else
 VQ_INLINE void plain4at(int n, const double *cr, const double *ci,
@@ -278,6 +302,16 @@ VQ_INLINE void plain4at(int n, const double *cr, const double *ci,
     std::memcpy(dr, &qr, sizeof qr);
     std::memcpy(di, &qi, sizeof qi);
     std::memcpy(e, &b, sizeof b);
+}
+
+// PLAINPOINTS: the points plainat evaluates at once (four, in one vector).
+constexpr int PLAINPOINTS = 4;
+VQ_INLINE void plainat(int n, const double *cr, const double *ci,
+                       const double *cm, const double *xr, const double *xi,
+                       const double *mx, double *pr, double *pi, double *dr,
+                       double *di, double *e)
+{
+    plain4at(n, cr, ci, cm, xr, xi, mx, pr, pi, dr, di, e);
 }
 #endif
 

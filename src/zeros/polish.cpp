@@ -3,12 +3,37 @@
 #include "zeros_internal.h"
 #include "sweep.h"
 
+#include <algorithm>
+
 namespace vq {
 namespace detail {
 
-int polishcomplex(int n, const double *ar, const double *ai, double *zr,
-                  double *zi, int maxsweeps, unsigned threads, bool fast)
+void lastvalues::reset(int count)
 {
+    n = count;
+    const std::size_t sz = static_cast<std::size_t>(n);
+    dblock.resize(5 * sz);
+    iblock.assign(2 * sz, 0);
+    xr = dblock.data();
+    xi = xr + sz;
+    pr = xi + sz;
+    pi = pr + sz;
+    b = pi + sz;
+    e = iblock.data();
+    ok = e + sz;
+}
+
+bool lastvalues::complete() const
+{
+    return n > 0 && std::find(ok, ok + n, 0) == ok + n;
+}
+
+int polishcomplex(int n, const double *ar, const double *ai, double *zr,
+                  double *zi, int maxsweeps, unsigned threads, bool fast,
+                  lastvalues *last)
+{
+    if (last)
+        last->reset(n);
     int left = 0;
     sweepconfig first = firstsweeps(n, threads);
     if (!fast) {
@@ -18,7 +43,7 @@ int polishcomplex(int n, const double *ar, const double *ai, double *zr,
     }
     // The points' states carry over from the first sweeps to the fall-back.
     wvec<char> state(static_cast<std::size_t>(n), MOVING);
-    int sweeps = sweep(n, ar, ai, zr, zi, nullptr, state.data(), first, maxsweeps, left);
+    int sweeps = sweep(n, ar, ai, zr, zi, nullptr, state.data(), first, maxsweeps, left, last);
     // Points still moving when the budget ran out get the fall-back sweeps,
     // with a derivative as accurate as the value; their budget grows with
     // the degree (the Mandelbrot polynomial of degree 1,023 takes 124 of its
@@ -31,7 +56,7 @@ int polishcomplex(int n, const double *ar, const double *ai, double *zr,
     // whose first sweeps leave 258 of its points moving).
     if (sweeps >= maxsweeps && maxsweeps > 0)
         sweeps += sweep(n, ar, ai, zr, zi, nullptr, state.data(), fallback(n, threads),
-                        maxsweeps + n / 4, left);
+                        maxsweeps + n / 4, left, last);
     return sweeps;
 }
 

@@ -167,13 +167,64 @@ void pairrow(int n, int i, const double *zr, const double *zi, double *den,
 }
 #else
 // pairrow: pairfactor for j = i + 1, ..., n - 1, in that order for point i.
-inline void pairrow(int n, int i, const double *zr, const double *zi,
-                    double *den, long long *ed, int *zero)
+// Four distances at a time where all four differences have parts of modulus
+// at most 2^480 and one part at least 2^-480, where cmodx takes
+// sqrt(a^2 + b^2) unscaled (ex = 0); the differences, squares and square
+// roots are the IEEE operations on each element, so m is the same bits.
+// Point i takes the four factors in order; j, ..., j + 3 each take their
+// own, renormalised as times does (times by 1 is exact, and renormalises
+// just where times by m would).  Any other pair, and the last n - j < 4,
+// go to pairfactor.  (At degree 10 the scalar row was 7 % of a call.)
+typedef double v4r __attribute__((vector_size(32)));
+typedef long long v4ri __attribute__((vector_size(32)));
+VQ_INLINE void pairrow(int n, int i, const double *zr, const double *zi,
+                       double *den, long long *ed, int *zero)
 {
-    for (int j = i + 1; j < n; j++)
+    const v4r xr = {zr[i], zr[i], zr[i], zr[i]}, xi = {zi[i], zi[i], zi[i], zi[i]};
+    const v4r lo = {0x1p-480, 0x1p-480, 0x1p-480, 0x1p-480};
+    const v4r hi = {0x1p480, 0x1p480, 0x1p480, 0x1p480};
+    const v4r dlo = {0x1p-400, 0x1p-400, 0x1p-400, 0x1p-400};
+    const v4r dhi = {0x1p400, 0x1p400, 0x1p400, 0x1p400};
+    const v4ri sign = (v4ri)(v4r){-0.0, -0.0, -0.0, -0.0};
+    int j = i + 1;
+    for (; j + 3 < n; j += 4) {
+        v4r yr, yi, dj;
+        std::memcpy(&yr, zr + j, sizeof yr);
+        std::memcpy(&yi, zi + j, sizeof yi);
+        v4r a = (v4r)((v4ri)(xr - yr) & ~sign);
+        v4r b = (v4r)((v4ri)(xi - yi) & ~sign);
+        v4ri in = (a <= hi) & (b <= hi) & ((a >= lo) | (b >= lo));
+        if ((in[0] & in[1] & in[2] & in[3]) == 0) {
+            for (int w = 0; w < 4; w++)
+                pairfactor(i, j + w, zr, zi, den, ed, zero);
+            continue;
+        }
+        v4r q = a * a + b * b;
+        v4r m = {std::sqrt(q[0]), std::sqrt(q[1]), std::sqrt(q[2]), std::sqrt(q[3])};
+        for (int w = 0; w < 4; w++)
+            times(den[i], ed[i], m[w], 0);
+        std::memcpy(&dj, den + j, sizeof dj);
+        dj = dj * m;
+        std::memcpy(den + j, &dj, sizeof dj);
+        v4ri out = (dj > dhi) | (dj < dlo);
+        if ((out[0] | out[1] | out[2] | out[3]) != 0)
+            for (int w = 0; w < 4; w++)
+                times(den[j + w], ed[j + w], 1.0, 0);
+    }
+    for (; j < n; j++)
         pairfactor(i, j, zr, zi, den, ed, zero);
 }
 #endif
+
+// pairproducts: pairrow for every row i = 0, ..., n - 2 in order, in one
+// clone set (the four-element vectors in one register each where the
+// processor has AVX).
+VQ_CLONES void pairproducts(int n, const double *zr, const double *zi, double *den,
+                            long long *ed, int *zero)
+{
+    for (int i = 0; i + 1 < n; i++)
+        pairrow(n, i, zr, zi, den, ed, zero);
+}
 
 // With a tree the denominator comes from the log sum L of the distances,
 // |L - L_exact| <= err (multipole.h): prod |z_i - z_j| >= 2^(L - err), and
@@ -190,10 +241,13 @@ inline void pairrow(int n, int i, const double *zr, const double *zi,
 //
 // radiiof: the radii of the count points idx(0), ..., idx(count - 1); whole
 // when they are 0, ..., n - 1 in order.
+// With given records (lastvalues), the value, bound and exponent of each
+// point are taken from them instead of evaluating: they are cevalbound4's
+// at zr/zi, which are then the records' points.
 template <class Index>
 void radiiof(int n, const double *ar, const double *ai, const double *zr,
              const double *zi, double *rad, int count, Index idx, bool whole,
-             const multipole *tree, const double *pu)
+             const multipole *tree, const double *pu, const lastvalues *given)
 {
     const double K = 16.0 * n + 64.0;
     const double F = 1 + (2 * K + 4) * UNIT;
@@ -217,8 +271,8 @@ void radiiof(int n, const double *ar, const double *ai, const double *zr,
     double *vr = dblock.data(), *vi = vr + len, *vb = vi + len, *pden = vb + len;
     int *ve = iblock.data(), *vbad = ve + len, *pzero = vbad + len;
     std::fill(pden, pden + pn, ma);
-    for (int i = 0; together && i < n; i++)
-        pairrow(n, i, zr, zi, pden, ped.data(), pzero);
+    if (together)
+        pairproducts(n, zr, zi, pden, ped.data(), pzero);
     // The compensated evaluation with its bound, four points at a time, for
     // the points with no bound given (all of them without pu, with no list
     // formed); a short last group repeats its last point: the lanes do not
@@ -239,7 +293,17 @@ void radiiof(int n, const double *ar, const double *ai, const double *zr,
             }
         }
     }
-    const std::size_t nh = pu ? horner.size() : len;
+    if (given) {
+        for (int t = 0; t < count; t++) {
+            int i = idx(t);
+            vr[t] = given->pr[i];
+            vi[t] = given->pi[i];
+            vb[t] = given->b[i];
+            ve[t] = given->e[i];
+            vbad[t] = 0;
+        }
+    }
+    const std::size_t nh = given ? 0 : pu ? horner.size() : len;
     for (std::size_t g = 0; g < nh; g += 4) {
         double gr[4], gi[4], pr[4], pi[4], pb[4];
         int pe[4], pbad[4];
@@ -334,10 +398,55 @@ void radiiof(int n, const double *ar, const double *ai, const double *zr,
 
 void radii(int n, const double *ar, const double *ai, const double *zr,
            const double *zi, double *rad, int lo, int hi, const multipole *tree,
-           const double *pu)
+           const double *pu, const lastvalues *given)
 {
     radiiof(n, ar, ai, zr, zi, rad, hi - lo, [lo](int t) { return lo + t; },
-            lo == 0 && hi == n, tree, pu);
+            lo == 0 && hi == n, tree, pu, given);
+}
+
+namespace {
+
+// enlarged: a radius r about x made one about y that holds the disk
+// |z - x| <= r, that is r + |y - x| rounded up.  Each part of y - x is
+// rounded once, so the exact part is at most the computed one times
+// 1 / (1 - u) <= 1 + 2u (a difference that is subnormal is exact), and
+// |y - x| <= |dr| + |di|, whose sum m rounds once more: |y - x| <= m
+// (1 + 2u)^2 <= m (1 + 5u).  With t = fl(r + m) >= (r + m)(1 - u), the
+// result fl(t (1 + 8u)) >= (r + m)(1 - u)^2 (1 + 8u) >= (r + m)(1 + 5u),
+// which is at least r + |y - x|.  r is at least 2^-1022 (or +inf), so every
+// rounding here is relative; an overflow gives +inf.
+double enlarged(double r, double xr, double xi, double yr, double yi)
+{
+    if (xr == yr && xi == yi)
+        return r;
+    double m = std::fabs(yr - xr) + std::fabs(yi - xi);
+    return (r + m) * (1 + 8 * UNIT);
+}
+
+} // namespace
+
+void lastradii(int n, const double *ar, const double *ai, const double *zr,
+               const double *zi, double *rad, const lastvalues &last, unsigned threads)
+{
+    // The disks about the points x_i last evaluated are proven as all radii
+    // are: each component of m of them holds m zeros.  The enlarged disks
+    // about the z_i hold them, so each enlarged disk meets the enlarged
+    // disks of every disk its own meets, and a component C of the enlarged
+    // disks is the union of the enlarged disks of whole components of the
+    // disks about the x_i.  So C holds those components' zeros, as many as
+    // it has disks, and no other: every zero lies in a disk about some
+    // x_j, inside the enlarged disk of j, which is in C only if j is.  Every
+    // radius depends on its own point alone (the ranges' products are those
+    // of the whole set to the bit), so the split over threads changes none.
+    auto range = [&](int lo, int hi) {
+        radii(n, ar, ai, last.xr, last.xi, rad, lo, hi, nullptr, nullptr, &last);
+        for (int i = lo; i < hi; i++)
+            rad[i] = enlarged(rad[i], last.xr[i], last.xi[i], zr[i], zi[i]);
+    };
+    if (threads > 1)
+        parallelfor(threads, n, range);
+    else
+        range(0, n);
 }
 
 // The radii's circles' FFTs may hold twice the sweeps' bytes of FFT
@@ -347,7 +456,8 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
 constexpr unsigned RADIIFFTROOM = 2;
 
 void allradii(int n, const double *ar, const double *ai, const double *zr,
-              const double *zi, double *rad, unsigned threads, bool fast)
+              const double *zi, double *rad, unsigned threads, bool fast,
+              const lastvalues *last)
 {
     stagebegins(STAGERADII);
     // One thread per THREADWORK pair terms (the evaluations are still n
@@ -394,9 +504,10 @@ void allradii(int n, const double *ar, const double *ai, const double *zr,
     // in the list: a range ends at its share of either kind of point, so
     // that no range holds many of them (at degree 10^6 one range of equal
     // length held some seconds of them, run on one thread at the end).
+    wvec<int> cut;
     if (nt > 1) {
+        cut.push_back(0);
         const int per = std::max(4, n / static_cast<int>(nt * SWEEPCHUNKS) / 4 * 4);
-        std::vector<int> cut{0};
         if (up) {
             int nh = 0;
             for (int i = 0; i < n; i++)
@@ -418,14 +529,32 @@ void allradii(int n, const double *ar, const double *ai, const double *zr,
                 cut.push_back(lo);
             cut.push_back(n);
         }
-        parallelchunks(nt, static_cast<int>(cut.size()) - 1, 1,
-                       [&](unsigned, int lo, int hi) {
-                           for (int r = lo; r < hi; r++)
-                               radii(n, ar, ai, zr, zi, rad, cut[r], cut[r + 1], t, up);
-                       });
-    } else {
-        radii(n, ar, ai, zr, zi, rad, 0, n, t, up);
     }
+    // The radii of the points (cr, ci), with the records' values when given.
+    auto formall = [&](const double *cr, const double *ci, const lastvalues *given) {
+        if (nt > 1)
+            parallelchunks(nt, static_cast<int>(cut.size()) - 1, 1,
+                           [&](unsigned, int lo, int hi) {
+                               for (int r = lo; r < hi; r++)
+                                   radii(n, ar, ai, cr, ci, rad, cut[r], cut[r + 1], t, up,
+                                         given);
+                           });
+        else
+            radii(n, ar, ai, cr, ci, rad, 0, n, t, up, given);
+    };
+    // The radii from the sweeps' last values (lastradii) where none of them
+    // would send its zero to the accuracy stage (it then measures the
+    // zero's distance by the radius); else all formed here at z_i (the
+    // disks of one set of centres, the x_i or the z_i, go together).
+    if (!t && last && last->complete()) {
+        lastradii(n, ar, ai, zr, zi, rad, *last, nt);
+        bool kept = true;
+        for (int i = 0; i < n && kept; i++)
+            kept = rad[i] <= POLISHUNITS * UNIT * n * (std::fabs(zr[i]) + std::fabs(zi[i]));
+        if (kept)
+            return;
+    }
+    formall(zr, zi, nullptr);
     if (!up)
         return;
     // The circles' bound is a worst case, some tens of units of the scale
@@ -452,7 +581,7 @@ void allradii(int n, const double *ar, const double *ai, const double *zr,
     unsigned at = std::max(awork < threads ? static_cast<unsigned>(awork) : threads, 1u);
     auto redo = [&](int lo, int hi) {
         radiiof(n, ar, ai, zr, zi, rad, hi - lo, [&](int k) { return again[lo + k]; }, false, t,
-                static_cast<const double *>(nullptr));
+                static_cast<const double *>(nullptr), nullptr);
     };
     if (at > 1)
         parallelfor(at, na, redo);

@@ -114,6 +114,7 @@ struct sweepdata {
     const double *cpr, *cpi, *cdr, *cdi, *ce, *cb;
     const char *cok;
     const noisetable *noise; // nearnoise's answers at high degree, or null
+    lastvalues *last;        // the records of the compensated values, or null
 };
 
 // nearnoise(n, am, xr, xi, mp, e, f), from the sweep's table where it has
@@ -488,11 +489,16 @@ struct pointlist {
 // The compensated evaluation of group g (4 points, the last repeated when
 // fewer), with the derivative compensated too when pair: p in (vr, vi), p'
 // in (wr, wi), both 2^-e, and p' a further 2^-shift; bad[w] nonzero where
-// the evaluation failed.
-void evalgroup(const sweepdata &s, const int *g, bool pair, double *vr,
+// the evaluation failed.  With s.last and not pair, the first cnt points'
+// values are formed with their bounds (the same p and p') and recorded;
+// with pair their records are cleared.
+void evalgroup(const sweepdata &s, const int *g, std::size_t cnt, bool pair, double *vr,
                double *vi, double *wr, double *wi, int *ve, long long *shift,
                int *bad)
 {
+    if (s.last && pair)
+        for (std::size_t w = 0; w < cnt; w++)
+            s.last->ok[g[w]] = 0;
     const int n = s.n;
     if (pair) {
         for (int w = 0; w < 4; w++) {
@@ -520,7 +526,23 @@ void evalgroup(const sweepdata &s, const int *g, bool pair, double *vr,
         xi[w] = s.yi[g[w]];
         shift[w] = 0;
     }
-    ceval4(n, s.ar, s.ai, xr, xi, vr, vi, wr, wi, ve, bad);
+    if (!s.last) {
+        ceval4(n, s.ar, s.ai, xr, xi, vr, vi, wr, wi, ve, bad);
+        return;
+    }
+    double vb[4];
+    cevaldbound4(n, s.ar, s.ai, xr, xi, vr, vi, wr, wi, vb, ve, bad);
+    lastvalues &l = *s.last;
+    for (std::size_t w = 0; w < cnt; w++) {
+        int i = g[w];
+        l.xr[i] = xr[w];
+        l.xi[i] = xi[w];
+        l.pr[i] = vr[w];
+        l.pi[i] = vi[w];
+        l.b[i] = vb[w];
+        l.e[i] = ve[w];
+        l.ok[i] = bad[w] == 0;
+    }
 }
 
 // Evaluates the points l[t..t+3] (fewer at the end) compensated, with the
@@ -537,7 +559,7 @@ VQ_INLINE void compensatedgroup(const sweepdata &s, const pointlist &l,
     std::size_t cnt = std::min<std::size_t>(4, l.size - t);
     for (std::size_t v = 0; v < 4; v++)
         g[v] = l.p[t + std::min(v, cnt - 1)];
-    evalgroup(s, g, pair, vr, vi, wr, wi, ve, shift, vbad);
+    evalgroup(s, g, cnt, pair, vr, vi, wr, wi, ve, shift, vbad);
     // In the compensated phase the stall rule needs the distance.
     groupsum gs[4];
     if (Free && s.cfg->stop.stallnear)
@@ -616,13 +638,21 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
     // Plain: inside the unit disk Horner on p; outside it Horner on the
     // reversed polynomial q(w) = w^n p(1/w) at w = 1/z, and
     //   p / p' = z q(w) / (n q(w) - w q'(w)).
+    // The points are evaluated lanes::PLAINPOINTS at a time (a multiple of
+    // four; the last one repeated in a short batch) and corrected four at a
+    // time, each four after their pair sums.  The value at a point depends on
+    // that point only, and a correction moves only its own point (and the
+    // conjugate of an UPPER one, a LOWER point, never in the list), so a
+    // batch's values are those each four would have had evaluated alone.
+    constexpr std::size_t batch = lanes::PLAINPOINTS;
     for (int side = 0; side < 2; side++) {
         const pointlist &l = plain[side];
-        for (std::size_t t = 0; t < l.size; t += 4) {
-            double xr[4], xi[4], mx[4], pr[4], pi[4], dr[4], di[4], e[4];
-            std::size_t cnt = std::min<std::size_t>(4, l.size - t);
-            for (std::size_t v = 0; v < 4; v++) {
-                int i = l.p[t + std::min(v, cnt - 1)];
+        for (std::size_t t0 = 0; t0 < l.size; t0 += batch) {
+            double xr[batch], xi[batch], mx[batch], pr[batch], pi[batch], dr[batch], di[batch],
+                e[batch];
+            const std::size_t here = std::min(batch, l.size - t0);
+            for (std::size_t v = 0; v < batch; v++) {
+                int i = l.p[t0 + std::min(v, here - 1)];
                 double zr = s.yr[i], zi = s.yi[i];
                 if (side == 1)
                     reciprocal(s.cfg->onediv, zr, zi);
@@ -630,42 +660,50 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                 xi[v] = zi;
                 mx[v] = std::sqrt(zr * zr + zi * zi);
             }
-            if (side == 0)
-                lanes::plain4at(n, s.ar, s.ai, s.am, xr, xi, mx, pr, pi, dr, di, e);
+            // (A batch of at most four takes plain4at, the same operations.)
+            const double *cr = side == 0 ? s.ar : s.rr, *ci = side == 0 ? s.ai : s.ri;
+            const double *cm = side == 0 ? s.am : s.rm;
+            if (batch == 4 || here <= 4)
+                lanes::plain4at(n, cr, ci, cm, xr, xi, mx, pr, pi, dr, di, e);
             else
-                lanes::plain4at(n, s.rr, s.ri, s.rm, xr, xi, mx, pr, pi, dr, di, e);
-            groupsum gs[4];
-            if (Free)
-                groupsums<false>(s, l.p + t, cnt, gs);
-            for (std::size_t v = 0; v < cnt; v++) {
-                int i = l.p[t + v];
-                double mp = std::fabs(pr[v]) + std::fabs(pi[v]);
-                double nr, ni;
-                if (side == 0) {
-                    nr = pr[v];
-                    ni = pi[v];
-                } else {
-                    // numerator z q(w), denominator n q(w) - w q'(w)
-                    nr = s.yr[i] * pr[v] - s.yi[i] * pi[v];
-                    ni = s.yr[i] * pi[v] + s.yi[i] * pr[v];
-                    double wdr = xr[v] * dr[v] - xi[v] * di[v];
-                    double wdi = xr[v] * di[v] + xi[v] * dr[v];
-                    dr[v] = n * pr[v] - wdr;
-                    di[v] = n * pi[v] - wdi;
+                lanes::plainat(n, cr, ci, cm, xr, xi, mx, pr, pi, dr, di, e);
+            for (std::size_t t = t0; t < t0 + here; t += 4) {
+                std::size_t cnt = std::min<std::size_t>(4, l.size - t);
+                groupsum gs[4];
+                if (Free)
+                    groupsums<false>(s, l.p + t, cnt, gs);
+                for (std::size_t v = 0; v < cnt; v++) {
+                    int i = l.p[t + v];
+                    const std::size_t u = t - t0 + v;
+                    double mp = std::fabs(pr[u]) + std::fabs(pi[u]);
+                    double nr, ni;
+                    if (side == 0) {
+                        nr = pr[u];
+                        ni = pi[u];
+                    } else {
+                        // numerator z q(w), denominator n q(w) - w q'(w)
+                        nr = s.yr[i] * pr[u] - s.yi[i] * pi[u];
+                        ni = s.yr[i] * pi[u] + s.yi[i] * pr[u];
+                        double wdr = xr[u] * dr[u] - xi[u] * di[u];
+                        double wdi = xr[u] * di[u] + xi[u] * dr[u];
+                        dr[u] = n * pr[u] - wdr;
+                        di[u] = n * pi[u] - wdi;
+                    }
+                    // The rounding error of plain Horner is at most about
+                    // 2 gamma_(2n) e; a value below PLAINNOISE times that
+                    // says nothing more about the zero.  A value that
+                    // overflowed (coefficients left unscaled, see
+                    // find_zeros) goes to the compensated evaluation too,
+                    // which rescales.
+                    if (!(mp > PLAINNOISE * n * UNIT * e[u]) || !(e[u] <= DBL_MAX) ||
+                        (dr[u] == 0 && di[u] == 0) || !std::isfinite(dr[u] + di[u])) {
+                        s.phase[i] = COMPENSATED;
+                        s.prev[i] = HUGE_VAL;
+                        comp.add(i);
+                        continue;
+                    }
+                    correct<Free>(s, i, nr, ni, dr[u], di[u], 0, 0, Free ? &gs[v] : nullptr);
                 }
-                // The rounding error of plain Horner is at most about
-                // 2 gamma_(2n) e; a value below PLAINNOISE times that says
-                // nothing more about the zero.  A value that overflowed
-                // (coefficients left unscaled, see find_zeros) goes to the
-                // compensated evaluation too, which rescales.
-                if (!(mp > PLAINNOISE * n * UNIT * e[v]) || !(e[v] <= DBL_MAX) ||
-                    (dr[v] == 0 && di[v] == 0) || !std::isfinite(dr[v] + di[v])) {
-                    s.phase[i] = COMPENSATED;
-                    s.prev[i] = HUGE_VAL;
-                    comp.add(i);
-                    continue;
-                }
-                correct<Free>(s, i, nr, ni, dr[v], di[v], 0, 0, Free ? &gs[v] : nullptr);
             }
         }
     }
@@ -689,6 +727,8 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
     // as after compensatedgroup's evaluation.
     for (std::size_t t = 0; t < circcomp.size; t++) {
         int i = circcomp.p[t];
+        if (s.last)
+            s.last->ok[i] = 0;
         double pr = s.cpr[i], pi = s.cpi[i], dr = s.cdr[i], di = s.cdi[i];
         double mp = std::fabs(pr) + std::fabs(pi);
         if (mp == 0 || (s.cfg->stop.noisefirst &&
@@ -722,7 +762,7 @@ VQ_CLONES void sweepany(const sweepdata &s, int lo, int hi, scratch &w)
 
 int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
           char *kind, char *state, const sweepconfig &cfg, int maxsweeps,
-          int &left)
+          int &left, lastvalues *last)
 {
     const std::size_t sz = static_cast<std::size_t>(n);
     const int np = (n + 3) / 4 * 4;
@@ -779,7 +819,8 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         state = phase + 2 * sz;
         std::fill(state, state + sz, MOVING);
     }
-    wvec<int> aim(sz, 0), list, asking, rest, order, bounds;
+    // (The counts of the stagnate rule only where it is asked.)
+    wvec<int> aim(cfg.stop.stagnate ? sz : 0, 0), list, asking, rest, order, bounds;
 
     sweepdata s;
     s.n = n;
@@ -811,6 +852,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     if (n >= NOISETABLEMIN)
         noise.reset(new noisetable(n, am));
     s.noise = noise.get();
+    s.last = last;
 
     const unsigned nt = cfg.jacobi ? std::max(cfg.threads, 1u) : 1u;
     scratch work;
@@ -829,17 +871,30 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     if (told)
         sweepsbegin(cfg.stage);
     for (; sweeps < maxsweeps; sweeps++) {
-        list.clear();
-        for (int i = 0; i < n; i++)
-            if (state[i] == MOVING)
-                list.push_back(i);
+        // The moving points in order.  A point stops, but for the stagnate
+        // rule (which sets a pair's lower member moving) none starts again:
+        // after the first sweep the list is the last one's moving points.
+        if (sweeps == 0 || cfg.stop.stagnate) {
+            list.clear();
+            for (int i = 0; i < n; i++)
+                if (state[i] == MOVING)
+                    list.push_back(i);
+        } else {
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [&](int i) { return state[i] != MOVING; }),
+                       list.end());
+        }
         int m = static_cast<int>(list.size());
         if (m == 0 || (cfg.stop.stagnate && still >= STAGNANT && 8 * m <= n))
             break;
         if (told)
             sweepsat(sweeps, movingzeros(), n);
-        std::copy(zr, zr + n, yr);
-        std::copy(zi, zi + n, yi);
+        // (Gauss-Seidel writes every move into both: the points the sums
+        // see are the points from the second sweep on.)
+        if (sweeps == 0 || !s.seidel) {
+            std::copy(zr, zr + n, yr);
+            std::copy(zi, zi + n, yi);
+        }
         s.list = list.data();
         int todo = m; // the points of s.list
         // The noise table's entries for the questions of this sweep (all
@@ -976,8 +1031,10 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
                     sweepany(s, lo, hi, own[slot]);
             });
         }
-        int after = static_cast<int>(std::count(state, state + n, MOVING));
-        still = after < m ? 0 : still + 1;
+        if (cfg.stop.stagnate) {
+            int after = static_cast<int>(std::count(state, state + n, MOVING));
+            still = after < m ? 0 : still + 1;
+        }
     }
     left = static_cast<int>(std::count(state, state + n, MOVING));
     if (told)

@@ -142,6 +142,11 @@ sweepconfig foldedsweeps(int n, bool stagnate);
 //   [in]     cfg        the configuration
 //   [in]     maxsweeps  most sweeps
 //   [out]    left       points still moving at the end
+//   [in,out] last       null, or the points' records (lastvalues, reset by
+//                       the caller): each compensated evaluation with a
+//                       plain derivative is then formed with its bound and
+//                       recorded, and any other visit of a point after
+//                       its compensated phase began clears its record
 // Each step is z_i -= N / (1 - N S), N = p(z_i) / p'(z_i), formed as
 // p / (p' - p S) where cfg.onediv says so.  For a point on
 // the axis every quantity is real: p and p' have imaginary parts 0, and in S
@@ -152,7 +157,7 @@ sweepconfig foldedsweeps(int n, bool stagnate);
 // the bit.  Returns the number of sweeps made.
 int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
           char *kind, char *state, const sweepconfig &cfg, int maxsweeps,
-          int &left);
+          int &left, lastvalues *last = nullptr);
 
 } // namespace detail
 } // namespace vq

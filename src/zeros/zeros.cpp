@@ -79,9 +79,12 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
         // (Asking for the number of cores reads a file: only where used.)
         unsigned nt = d >= THREADMIN ? threadcount(opt.threads) : 1;
         const bool fast = how != route::quadratic;
+        // The radii from the sweeps' last compensated values where they
+        // serve (allradii).
+        lastvalues last;
         res.sweeps = polishcomplex(d, p.ar.data(), p.ai.data(), qr, qi,
-                                   maxsweeps, nt, fast);
-        allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt, fast);
+                                   maxsweeps, nt, fast, &last);
+        allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt, fast, &last);
         // Two points can reach a multiple zero that is a double to the bit
         // (p is exactly 0 there, and each stops on it); equal points leave
         // their radii unbounded.  Then they are pulled apart and the radii

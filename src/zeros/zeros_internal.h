@@ -319,6 +319,26 @@ void upperstarts(int n, const double *ar, wvec<point> &re,
 void pullapart(int m, double *zr, double *zi, bool upward);
 void pullapart(wvec<point> &p, bool upward);
 
+// lastvalues: per point, where the sweeps last evaluated it compensated and
+// that evaluation's outputs with their bound (cevaldbound4: p 2^-e in
+// pr/pi, the bound b), so that the radii need not evaluate again; ok[i] is
+// 1 where that evaluation was the point's last visit of the sweeps (its
+// last move, if any, was the correction it gave), 0 where the point was
+// never so evaluated or moved otherwise since.
+struct lastvalues {
+    // (Two blocks: at degree 10 each allocation from the workspace is about
+    // 1 % of a call.)
+    wvec<double> dblock;
+    wvec<int> iblock;
+    double *xr = nullptr, *xi = nullptr, *pr = nullptr, *pi = nullptr, *b = nullptr;
+    int *e = nullptr, *ok = nullptr;
+    int n = 0;
+    // n records, none of them ok.
+    void reset(int count);
+    // Whether every one of the n records is ok.
+    bool complete() const;
+};
+
 // polishcomplex (polish.cpp): the sweeps of the complex path, the first
 // sweeps (sweep.h, firstsweeps) then, when they used their whole budget,
 // the fall-back sweeps with maxsweeps + n / 4 sweeps.
@@ -328,9 +348,12 @@ void pullapart(wvec<point> &p, bool upward);
 //   [in]     threads    most threads for a sweep (from degree THREADMIN on)
 //   [in]     fast       the multipole pair sums where firstsweeps takes
 //                       them (false: the direct sums throughout)
+//   [out]    last       null, or the points' last compensated values
+//                       (lastvalues), for allradii
 // Returns the sweeps of both.
 int polishcomplex(int n, const double *ar, const double *ai, double *zr,
-                  double *zi, int maxsweeps, unsigned threads, bool fast = true);
+                  double *zi, int maxsweeps, unsigned threads, bool fast = true,
+                  lastvalues *last = nullptr);
 
 // realzeros (real.cpp): the zeros of a polynomial with real coefficients, in exact
 // conjugate pairs, polished and with proven radii (the route of find_zeros
@@ -370,9 +393,13 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
 //                 comes from its log sums, with their error bound
 //   [in]  pu      null, or per point an upper bound on |p(z_i)| (>= 0) to
 //                 take instead of the compensated evaluation, or -1
+//   [in]  given   null, or records (lastvalues) whose values, bounds and
+//                 exponents at zr/zi (their points) are taken instead of the
+//                 compensated evaluation
 void radii(int n, const double *ar, const double *ai, const double *zr,
            const double *zi, double *rad, int lo, int hi,
-           const multipole *tree = nullptr, const double *pu = nullptr);
+           const multipole *tree = nullptr, const double *pu = nullptr,
+           const lastvalues *given = nullptr);
 
 
 // allradii: radii for all n points, split over up to threads threads (one
@@ -380,9 +407,21 @@ void radii(int n, const double *ar, const double *ai, const double *zr,
 // products from a multipole tree of the points and |p(z_i)| from the
 // circles' evaluation with its bound (circleeval.h), the compensated
 // Horner for the points no circle serves and for those whose disk then
-// meets another.
+// meets another.  Without a tree and with last given and complete, the
+// radii are lastradii's, unless one of those passes POLISHUNITS n units of
+// its zero's modulus: then all are formed at zr/zi as without.
 void allradii(int n, const double *ar, const double *ai, const double *zr,
-              const double *zi, double *rad, unsigned threads, bool fast = true);
+              const double *zi, double *rad, unsigned threads, bool fast = true,
+              const lastvalues *last = nullptr);
+
+// lastradii (radii.cpp): radii as radii() promises them, for the disks
+// about zr/zi, from records (lastvalues, every one ok): the radius of each
+// record's point x_i from its value and bound there (products over the
+// records' points), enlarged by |z_i - x_i| rounded up.  Each component of
+// m of these disks holds exactly m zeros, whatever the z_i.  Split over up
+// to threads threads (the same bits).
+void lastradii(int n, const double *ar, const double *ai, const double *zr,
+               const double *zi, double *rad, const lastvalues &last, unsigned threads = 1);
 
 // accuratezeros (accurate.cpp): Newton steps with the K = 3 compensated
 // value (ceval3) on the zeros whose accuracy the compensated evaluation
@@ -557,6 +596,12 @@ int cevalbound(int n, const double *ar, const double *ai, double zr, double zi,
 void cevalbound4(int n, const double *ar, const double *ai, const double *zr,
                  const double *zi, double *pr, double *pi, double *bound,
                  int *e, int *bad);
+
+// cevaldbound4: ceval4 and cevalbound4 in one: p and p' as ceval4 gives
+// them and the bound as cevalbound4 gives it, the same bits as the two.
+void cevaldbound4(int n, const double *ar, const double *ai, const double *zr,
+                  const double *zi, double *pr, double *pi, double *dr, double *di,
+                  double *bound, int *e, int *bad);
 
 // nearnoise: whether |p(z)| is within f u^2 ptilde(|z|), ptilde(x) = sum
 // l1(a_k) x^(n-k), l1 the sum of the moduli of the parts: below that the

@@ -416,6 +416,11 @@ class Errors(unittest.TestCase):
          "cannot read standard input: the input passes the limit of 10 bytes"),
         ("output limit", ["--max-output", "1k", "-p", "z^100 - 1"], "", 3,
          "above the limit of 1024 (raise it with --max-output)"),
+        # A long region text is printed with every polynomial: the bound
+        # counts it, so the run stops before solving rather than mid-output.
+        ("output limit with a region",
+         ["--max-output", "2k", "--region", "disk:0." + "0" * 3000 + "1,0,1", "-p", "z"], "", 3,
+         "above the limit of 2048 (raise it with --max-output)"),
         ("bad size", ["--max-output", "12x", "-p", "z"], "", 2, "--max-output: expected a number of bytes"),
         ("control bytes escaped", ["-p", "z + 1\x1b]0;PWNED\x07"], "", 1,
          "  z + 1\\x1B]0;PWNED\\x07\n       ^"),
@@ -1166,6 +1171,9 @@ class Precise(unittest.TestCase):
             ("json not a number", [], "[1, true]", 1, "expected a number or a pair [re, im], found true"),
             ("bad region", ["-p", "z", "--region", "disk:0,0"], "", 2,
              "--region: disk:CX,CY,R: expected 3 numbers, found 2"),
+            ("output limit with a long region", ["--max-output", "2k", "--region",
+                                                 "disk:0." + "0" * 3000 + "1,0,1", "-p", "z"], "", 3,
+             "above the limit of 2048 (raise it with --max-output)"),
             ("with plot", ["-p", "z", "--plot", "p.svg"], "", 2, "--plot is not available with --exact"),
             ("with max sweeps", ["-p", "z", "--max-sweeps", "5"], "", 2,
              "--max-sweeps is not available with --exact"),

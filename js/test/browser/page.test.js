@@ -188,6 +188,21 @@ test('the disks are drawn to scale once zoomed in', async () => {
   // Tinted inside (orange at 12% over white), orange on the edge.
   assert.ok(drawn.inside[3] > 0 && drawn.inside[2] < drawn.inside[0], JSON.stringify(drawn));
   assert.ok(drawn.edge[3] > 100 && drawn.edge[0] > drawn.edge[2] + 80, JSON.stringify(drawn));
+  // Zoomed in this far the grid's labels are long (0.999999996): each one
+  // drawn lies wholly inside the canvas and clear of the others, and both
+  // axes keep labels.
+  const grid = await page.evaluate(() => {
+    const { plot } = window.velquorinPage;
+    return { labels: plot.labels, ...plot.size() };
+  });
+  const { labels, width, height } = grid;
+  assert.ok(labels.filter((b) => !b.text.endsWith('i')).length >= 3, JSON.stringify(grid));
+  assert.ok(labels.filter((b) => b.text.endsWith('i')).length >= 3, JSON.stringify(grid));
+  for (const [k, b] of labels.entries()) {
+    assert.ok(b.left >= 0 && b.right <= width && b.top >= 0 && b.bottom <= height, JSON.stringify([b, width, height]));
+    for (const c of labels.slice(k + 1))
+      assert.ok(b.right <= c.left || c.right <= b.left || b.bottom <= c.top || c.bottom <= b.top, JSON.stringify([b, c]));
+  }
   const file = process.env.VQ_SCREENSHOT || join(tmpdir(), 'velquorin-page.png');
   await page.screenshot({ path: file, fullPage: true });
   assert.deepEqual(page.problems, []);
