@@ -3,13 +3,21 @@
 // more than the chunk in use (a new chunk is made mid-call) and across
 // nested smallcalls; memory from outside a smallcall is freed to the heap.
 // Run under AddressSanitizer (check 30) the poisoning catches reads past an
-// array's end as well.
+// array's end as well.  A bigvec keeps what was written through growth and
+// moves, and where it maps its large arrays the memory of one leaves the
+// process when it is freed, also after the heap has taken to keeping
+// blocks of that size.
+#include "bigmem.h"
 #include "workspace.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
+#if defined(__linux__)
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -111,6 +119,59 @@ TEST(Workspace, OutsideACallFromTheHeap)
     wvec<std::uint64_t> big(5000);
     fill(big, 4);
     EXPECT_TRUE(intact(big, 4));
+}
+
+// The resident bytes of this process (Linux), or -1.
+long long resident()
+{
+#if defined(__linux__)
+    std::FILE *f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return -1;
+    long pages = 0, res = 0;
+    const int got = std::fscanf(f, "%ld %ld", &pages, &res);
+    std::fclose(f);
+    return got == 2 ? static_cast<long long>(res) * sysconf(_SC_PAGESIZE) : -1;
+#else
+    return -1;
+#endif
+}
+
+TEST(BigVec, KeepsItsValuesAndGivesLargeArraysBack)
+{
+    using vq::detail::bigvec;
+    // Sizes below, at and above the 1 MB from which an array is mapped,
+    // grown past their capacity (a copy into a new block, the old freed)
+    // and moved.
+    for (std::size_t words : {std::size_t(1000), std::size_t(131072), std::size_t(300000)}) {
+        SCOPED_TRACE(words);
+        bigvec<std::uint64_t> v(words);
+        for (std::size_t i = 0; i < words; i++)
+            v[i] = i * 2654435761u;
+        v.resize(3 * words + 1, 7);
+        bigvec<std::uint64_t> w(std::move(v));
+        bool same = w.size() == 3 * words + 1 && w.back() == 7;
+        for (std::size_t i = 0; i < words; i++)
+            same = same && w[i] == i * 2654435761u;
+        EXPECT_TRUE(same);
+        vq::detail::release(w);
+        EXPECT_EQ(w.capacity(), 0u);
+    }
+    if (!vq::detail::bigmaps() || resident() < 0)
+        GTEST_SKIP() << "large arrays come from the heap in this build";
+    // A heap block of 30 MB made and freed: glibc then keeps freed blocks
+    // of up to that size for reuse, resident, instead of unmapping them.
+    {
+        std::vector<char> raise(30u << 20, 1);
+        EXPECT_EQ(raise[12345], 1);
+    }
+    const std::size_t words = std::size_t(2) << 20; // 16 MB
+    bigvec<std::uint64_t> v(words, 1);
+    const long long filled = resident();
+    EXPECT_EQ(v[words / 2], 1u);
+    vq::detail::release(v);
+    const long long freed = resident();
+    EXPECT_GE(filled - freed, static_cast<long long>(words * 8) - (1 << 20));
 }
 
 } // namespace

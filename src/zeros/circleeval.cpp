@@ -226,7 +226,7 @@ struct powertable {
 // of (sr, si), so that the stages run in cache read them in order.  The
 // copies are the same doubles.
 struct twiddles {
-    std::vector<double> r, i, sr, si;
+    bigvec<double> r, i, sr, si;
 };
 
 // Four doubles taken together: every operation on them is the IEEE
@@ -533,7 +533,7 @@ auto dwmulf = [](const dw &a, const dw &b) { return dwmul(a, b); };
 // build; the bound takes rho as it is), rho^k in double words, each part
 // rounded once; and the circle's constants in en (rho, b1, scale, usable).
 void scalecircle(int n, const double *ar, const double *ai, int bits, circlecache::entry &en,
-                 std::vector<double> &br, std::vector<double> &bi)
+                 bigvec<double> &br, bigvec<double> &bi)
 {
     en.rho = startmath::exp(en.c * DELTA / n);
     powertable<dw, decltype(dwmulf)> pw;
@@ -597,7 +597,9 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
     };
     // Each point placed on its own (side by side at high degree; c past
     // CMAX marks a point no circle can take).
-    std::vector<place> all(static_cast<std::size_t>(m));
+    // (The arrays of a call of high degree are bigvec, their memory given
+    // back to the system as the call ends: see bigmem.h.)
+    bigvec<place> all(static_cast<std::size_t>(m));
     auto placeall = [&](int lo, int hi) {
     for (int t = lo; t < hi; t++) {
         int i = list[t];
@@ -638,7 +640,7 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
     // The placed points sorted by circle, then index: by counting, which
     // keeps the list's order within a circle, where the list is increasing
     // (the callers' lists are); by sorting otherwise.
-    std::vector<place> pts;
+    bigvec<place> pts;
     if (std::is_sorted(list, list + m)) {
         std::vector<int> at(2 * CMAX + 2, 0);
         for (const place &q : all)
@@ -665,7 +667,7 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         for (const place &q : all)
             if (q.c > CMAX)
                 left.push_back(q.i);
-    all = std::vector<place>();
+    release(all);
     std::vector<circle> circles;
     for (int t = 0; t < static_cast<int>(pts.size()); t++) {
         if (circles.empty() || circles.back().c != pts[t].c)
@@ -675,7 +677,7 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
     // Where each point's Taylor coefficients come from: the cache entry of
     // its circle and the index of its grid point there (-1: none).
     const std::size_t np = pts.size();
-    std::vector<int> slot(np, -1);
+    bigvec<int> slot(np, -1);
     auto lookup = [&](const circlecache::entry &en, long long j) {
         auto it = std::lower_bound(en.js.begin(), en.js.end(), j);
         return it != en.js.end() && *it == j ? static_cast<int>(it - en.js.begin()) : -1;
@@ -685,7 +687,7 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
     // not in the cache (with a bound where one is asked for); the others are
     // served from the cache where it has them, or left to Horner.
     const int worth = CIRCLEPOINTS * bits;
-    std::vector<int> circleof(np, -1);
+    bigvec<int> circleof(np, -1);
     for (int k = 0; k < static_cast<int>(circles.size()); k++) {
         for (int e = 0; e < static_cast<int>(cch.entries.size()); e++)
             if (cch.entries[e].c == circles[k].c)
@@ -720,14 +722,23 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
             circlecache::entry &en = cch.entries[cc.entry];
             en.c = cc.c;
             en.bound = bound != nullptr;
-            en.js.clear();
+            // The kept values are formed again below: their memory goes now,
+            // before the FFTs' buffers and the new values are made, and the
+            // new arrays take no more than they hold.
+            release(en.fr);
+            release(en.fi);
+            release(en.fs);
+            release(en.js);
+            bigvec<long long> js;
+            js.reserve(2 * static_cast<std::size_t>(cc.to - cc.from));
             for (int t = cc.from; t < cc.to; t++) {
-                en.js.push_back(pts[t].j);
+                js.push_back(pts[t].j);
                 if (pts[t].jn != pts[t].j)
-                    en.js.push_back(pts[t].jn);
+                    js.push_back(pts[t].jn);
             }
-            std::sort(en.js.begin(), en.js.end());
-            en.js.erase(std::unique(en.js.begin(), en.js.end()), en.js.end());
+            std::sort(js.begin(), js.end());
+            js.erase(std::unique(js.begin(), js.end()), js.end());
+            en.js.assign(js.begin(), js.end());
             for (int t = cc.from; t < cc.to; t++)
                 slot[t] = lookup(en, pts[t].j);
         }
@@ -785,7 +796,7 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
     // Each FFT thread's buffers, made at its first task and kept over the
     // batches (see perthread below).
     struct fftbuf {
-        std::vector<double> xr, xi, sums, tmp;
+        bigvec<double> xr, xi, sums, tmp;
     };
     std::vector<fftbuf> bufs;
     // Each thread holds one FFT buffer of 16 N bytes (and 2 N + 16 N /
@@ -842,8 +853,8 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         // FFTs: tasks (circle, m), each one FFT, writing F_m[j] of the circle's
         // grid points, the block sums of the bound and A_m, the l1 sum of the
         // FFT's inputs, into the circle's entry.
-        std::vector<std::vector<double>> br(tc.size()), bi(tc.size());
-        std::vector<std::vector<std::size_t>> gpos(tc.size()); // F[j] after fft
+        std::vector<bigvec<double>> br(tc.size()), bi(tc.size());
+        std::vector<bigvec<std::size_t>> gpos(tc.size()); // F[j] after fft
         std::vector<int> use;                                   // usable ones
         // The circles' scalings side by side (each its own entry and arrays).
         auto scale = [&](int lo, int hi) {
@@ -860,9 +871,9 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         for (std::size_t u = b0; u < b1; u++) {
             circlecache::entry &en = cch.entries[circles[tc[u]].entry];
             if (!en.usable) {
-                en.js.clear();
-                br[u].clear();
-                bi[u].clear();
+                release(en.js);
+                release(br[u]);
+                release(bi[u]);
                 continue;
             }
             const std::size_t nj = en.js.size();
@@ -892,11 +903,11 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                 fb.sums.resize(bound ? 2 * N / block : 0);
                 fb.tmp.resize(bound ? N / 4 : 0);
             }
-            std::vector<double> &xr = fb.xr, &xi = fb.xi, &sums = fb.sums, &tmp = fb.tmp;
+            bigvec<double> &xr = fb.xr, &xi = fb.xi, &sums = fb.sums, &tmp = fb.tmp;
             for (int task = lo; task < hi; task++) {
                 const int u = use[task / M], mm = task % M;
                 circlecache::entry &en = cch.entries[circles[tc[u]].entry];
-                const std::vector<double> &cr = br[u], &ci = bi[u];
+                const bigvec<double> &cr = br[u], &ci = bi[u];
                 // Entries n + 1 to N - 1 are zero (the FFT leaves them
                 // anything); taylorinputs writes the others.
                 std::fill(xr.begin() + n + 1, xr.end(), 0.0);
@@ -908,7 +919,7 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                     fftsums(bits, xr.data(), xi.data(), tw, sums.data(), tmp.data());
                 else
                     fftplain(bits, xr.data(), xi.data(), tw);
-                const std::vector<std::size_t> &gp = gpos[u];
+                const bigvec<std::size_t> &gp = gpos[u];
                 for (std::size_t q = 0; q < gp.size(); q++) {
                     std::size_t at = q * M + static_cast<std::size_t>(mm);
                     en.fr[at] = xr[gp[q]];

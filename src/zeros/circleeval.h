@@ -7,6 +7,8 @@
 #ifndef VQ_CIRCLEEVAL_H
 #define VQ_CIRCLEEVAL_H
 
+#include "bigmem.h"
+
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -47,9 +49,11 @@ struct circlecache {
         bool bound = false, usable = false;
         double rho = 0, b1 = 0, scale = 0;
         double a1[24] = {};             // A_m = sum |x_k| of the m-th FFT
-        std::vector<long long> js;      // the grid points kept, increasing
-        std::vector<double> fr, fi;     // F_m[j], 24 per grid point
-        std::vector<float> fs;          // the bound's block sums, rounded up
+        // (bigvec: kept beside the sweeps' temporaries, and formed again
+        // as the points move, so mapped on their own, see bigmem.h)
+        bigvec<long long> js;           // the grid points kept, increasing
+        bigvec<double> fr, fi;          // F_m[j], 24 per grid point
+        bigvec<float> fs;               // the bound's block sums, rounded up
     };
     int n = 0, bits = 0;
     std::vector<entry> entries;

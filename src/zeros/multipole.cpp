@@ -178,7 +178,7 @@ unsigned long long morton(unsigned x, unsigned y)
 // Sorts v (distinct values) in increasing order on up to `threads` threads:
 // runs sorted at once, then merged in pairs, a round at a time.  The values
 // being distinct, the result is the one sorted order whatever the split.
-void sortdistinct(std::vector<unsigned long long> &v, unsigned threads)
+void sortdistinct(bigvec<unsigned long long> &v, unsigned threads)
 {
     const int n = static_cast<int>(v.size());
     unsigned runs = std::min<unsigned>(std::max(threads, 1u), static_cast<unsigned>(n / SORTRUN + 1));
@@ -212,14 +212,19 @@ void sortdistinct(std::vector<unsigned long long> &v, unsigned threads)
 int multipole::order() { return P; }
 double multipole::ratio() { return THETA; }
 
-bool multipole::build(int n, const double *yr, const double *yi, unsigned threads)
+void multipole::clear()
 {
     n_ = 0;
-    px_.clear();
-    py_.clear();
-    boxes_.clear();
-    mr_.clear();
-    mi_.clear();
+    release(px_);
+    release(py_);
+    release(boxes_);
+    release(mr_);
+    release(mi_);
+}
+
+bool multipole::build(int n, const double *yr, const double *yi, unsigned threads)
+{
+    clear();
     if (n <= 0)
         return true;
     double xlo = yr[0], xhi = yr[0], ylo = yi[0], yhi = yi[0];
@@ -240,7 +245,7 @@ bool multipole::build(int n, const double *yr, const double *yi, unsigned thread
     const double cells = std::ldexp(1.0, DEPTH);
     const double scale = cells / (2 * h);
     const unsigned top = (1u << DEPTH) - 1;
-    std::vector<unsigned long long> key(static_cast<std::size_t>(n));
+    bigvec<unsigned long long> key(static_cast<std::size_t>(n));
     auto cell = [&](double v, double lo) {
         double c = std::floor((v - lo) * scale);
         return c <= 0 ? 0u : c >= top ? top : static_cast<unsigned>(c);
@@ -254,8 +259,8 @@ bool multipole::build(int n, const double *yr, const double *yi, unsigned thread
         else
             parallelfor(use, n, fn);
     };
-    std::vector<unsigned long long> sorted(key.size());
-    std::vector<int> idx(static_cast<std::size_t>(n));
+    bigvec<unsigned long long> sorted(key.size());
+    bigvec<int> idx(static_cast<std::size_t>(n));
     px_.resize(key.size());
     py_.resize(key.size());
     if (n <= (1 << INDEXBITS)) {
@@ -326,7 +331,7 @@ bool multipole::build(int n, const double *yr, const double *yi, unsigned thread
 // (cx, cy) and half side h, and the boxes below it; returns its index.  A
 // box's radius is formed in moments(), once its children have theirs.
 int multipole::grow(int lo, int hi, int depth, double cx, double cy, double h,
-                    const std::vector<unsigned long long> &key)
+                    const bigvec<unsigned long long> &key)
 {
     int b = static_cast<int>(boxes_.size());
     boxes_.push_back(box{cx, cy, 0, 0, lo, hi, {-1, -1, -1, -1}, depth});

@@ -5,6 +5,8 @@
 #ifndef VQ_MULTIPOLE_H
 #define VQ_MULTIPOLE_H
 
+#include "bigmem.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -26,6 +28,10 @@ public:
     // 2^500 or all within 2^-500 of each other (then the direct sums are the
     // ones to use).
     bool build(int n, const double *yr, const double *yi, unsigned threads);
+
+    // clear: the tree emptied and its memory given back (nothing is left to
+    // ask until the next build).
+    void clear();
 
     // cauchy: S = sum over the points y_j != x of 1 / (x - y_j).
     //   [out] sr, si  S, with |(sr + i si) - S| <= err
@@ -56,12 +62,13 @@ private:
         int depth;
     };
     int n_ = 0;
-    std::vector<double> px_, py_;     // the points in the order of the tree
-    std::vector<box> boxes_;          // boxes_[0] the root
-    std::vector<double> mr_, mi_;     // moments, (order + 1) per box
+    // (bigvec: made again for every sweep, see bigmem.h)
+    bigvec<double> px_, py_;          // the points in the order of the tree
+    bigvec<box> boxes_;               // boxes_[0] the root
+    bigvec<double> mr_, mi_;          // moments, (order + 1) per box
 
     int grow(int lo, int hi, int depth, double cx, double cy, double h,
-             const std::vector<unsigned long long> &key);
+             const bigvec<unsigned long long> &key);
     void moments(int b);
     template <class Far, class Near>
     void walk(double xr, double xi, Far &&far, Near &&near) const;

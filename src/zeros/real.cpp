@@ -61,8 +61,12 @@ enum class pairing {
 // one multiple zero and one below another go to the axis each, not into one
 // pair between them).  O(n^2 log n), so tried only where inorder leaves
 // disks that meet.
+// With src, src[k] is the index i of the point folded point k comes from,
+// or ~i where it comes from that point's conjugate (a lower member, or an
+// upper member made from a lower point); a pair's mean counts as its upper
+// point.
 void fold(int n, const double *pr, const double *pi, double tau, pairing how,
-          double *zr, double *zi, int &r)
+          double *zr, double *zi, int &r, int *src = nullptr)
 {
     wvec<int> reals, up, low;
     for (int i = 0; i < n; i++) {
@@ -75,6 +79,9 @@ void fold(int n, const double *pr, const double *pi, double tau, pairing how,
             low.push_back(i);
     }
     wvec<point> re, hi;
+    wvec<int> hisrc; // the upper members' sources (src)
+    if (src)
+        hisrc.reserve(static_cast<std::size_t>(n) / 2 + 1);
     if (how == pairing::matched) {
         struct match {
             double d;
@@ -98,6 +105,7 @@ void fold(int n, const double *pr, const double *pi, double tau, pairing how,
                 continue;
             used[x.u] = used[x.l] = 1;
             hi.push_back({0.5 * (pr[x.u] + pr[x.l]), 0.5 * (pi[x.u] - pi[x.l])});
+            hisrc.push_back(x.u);
         }
         for (wvec<int> *s : {&up, &low})
             for (int i : *s)
@@ -130,8 +138,10 @@ void fold(int n, const double *pr, const double *pi, double tau, pairing how,
         std::size_t q = static_cast<std::size_t>((n - r) / 2);
         for (int i : reals)
             re.push_back({pr[i], 0.0});
-        for (std::size_t t = 0; t < up.size() && hi.size() < q; t++)
+        for (std::size_t t = 0; t < up.size() && hi.size() < q; t++) {
             hi.push_back({pr[up[t]], pi[up[t]]});
+            hisrc.push_back(up[t]);
+        }
         if (hi.size() < q) {
             // Conjugates of the lower points, farthest (l1) from the upper
             // points first; ties in index order.
@@ -146,8 +156,10 @@ void fold(int n, const double *pr, const double *pi, double tau, pairing how,
                                                  const std::pair<double, int> &b) {
                 return a.first > b.first || (a.first == b.first && a.second < b.second);
             });
-            for (std::size_t t = 0; t < far.size() && hi.size() < q; t++)
+            for (std::size_t t = 0; t < far.size() && hi.size() < q; t++) {
                 hi.push_back({pr[far[t].second], -pi[far[t].second]});
+                hisrc.push_back(~far[t].second);
+            }
         }
     }
     pullapart(re, false);
@@ -161,6 +173,39 @@ void fold(int n, const double *pr, const double *pi, double tau, pairing how,
         zr[k] = zr[k + 1] = hi[t].re;
         zi[k] = hi[t].im;
         zi[k + 1] = -hi[t].im;
+    }
+    if (src) {
+        for (int k = 0; k < r; k++)
+            src[k] = reals[static_cast<std::size_t>(k)];
+        for (std::size_t t = 0; t < hi.size(); t++) {
+            std::size_t k = static_cast<std::size_t>(r) + 2 * t;
+            src[k] = hisrc[t];
+            src[k + 1] = ~hisrc[t];
+        }
+    }
+}
+
+// foldedrecords: the records (lastvalues) of the folded points from those of
+// the points they were folded from (fold's src): a conjugated source's
+// record conjugated (with real coefficients p(conj x) = conj p(x), and the
+// bound, a sum of moduli, is the same).  Each folded point then has a
+// recorded point of its own, and radii from them hold about the folded
+// points (lastradii).
+void foldedrecords(int n, const int *src, const lastvalues &from, lastvalues &to)
+{
+    to.reset(n);
+    if (from.n != n)
+        return;
+    for (int k = 0; k < n; k++) {
+        const int s = src[k], i = s >= 0 ? s : ~s;
+        const double c = s >= 0 ? 1.0 : -1.0;
+        to.xr[k] = from.xr[i];
+        to.xi[k] = c * from.xi[i];
+        to.pr[k] = from.pr[i];
+        to.pi[k] = c * from.pi[i];
+        to.b[k] = from.b[i];
+        to.e[k] = from.e[i];
+        to.ok[k] = from.ok[i];
     }
 }
 
@@ -205,10 +250,29 @@ folded layout(const wvec<point> &re, const wvec<char> &reactive,
 // their maximum, which both get.  (The union of disks keeps its promise when
 // any disk is enlarged: each old component lies in one new component, whose
 // disks and zeros are the sums of those of the old components in it.)
+//
+// With last, the records of the folded sweeps (the upper members' and the
+// real points'): each lower member takes its upper member's, conjugated
+// (with real coefficients p(conj x) = conj p(x), and the bound, a sum of
+// moduli, is the same), so that the recorded points are closed under
+// conjugation as the points are, and the radii come from them where
+// allradii takes them.
 void symradii(int n, int r, const double *ar, const double *ai,
-              const double *zr, const double *zi, double *rad, const realrun &run)
+              const double *zr, const double *zi, double *rad, const realrun &run,
+              lastvalues *last = nullptr)
 {
-    allradii(n, ar, ai, zr, zi, rad, run.threads, run.fast);
+    if (last && last->n == n)
+        for (int k = r; k + 1 < n; k += 2) {
+            last->xr[k + 1] = last->xr[k];
+            last->xi[k + 1] = -last->xi[k];
+            last->pr[k + 1] = last->pr[k];
+            last->pi[k + 1] = -last->pi[k];
+            last->b[k + 1] = last->b[k];
+            last->e[k + 1] = last->e[k];
+            last->ok[k + 1] = last->ok[k];
+        }
+    allradii(n, ar, ai, zr, zi, rad, run.threads, run.fast,
+             last && last->n == n ? last : nullptr);
     for (int k = r; k + 1 < n; k += 2)
         rad[k] = rad[k + 1] = std::max(rad[k], rad[k + 1]);
 }
@@ -272,7 +336,8 @@ private:
 // and scores LLONG_MAX (it cannot be kept); one it has not is remembered.
 long long finish(int n, const double *ar, const double *ai, const folded &f,
                  int left, bool lazy, double *zr, double *zi, double *rad,
-                 const realrun &run, scoredsets *tried = nullptr)
+                 const realrun &run, scoredsets *tried = nullptr,
+                 lastvalues *last = nullptr)
 {
     if (!(lazy && left > 0) && tried && tried->again(f, left))
         return LLONG_MAX;
@@ -282,7 +347,7 @@ long long finish(int n, const double *ar, const double *ai, const folded &f,
         std::fill(rad, rad + n, HUGE_VAL);
         return static_cast<long long>(n) * n + left;
     }
-    symradii(n, f.r, ar, ai, zr, zi, rad, run);
+    symradii(n, f.r, ar, ai, zr, zi, rad, run, last);
     long long score = meeting(n, zr, zi, rad);
     if (score > 0) {
         wvec<double> tight(rad, rad + n);
@@ -334,8 +399,12 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
     folded f = layout(re, wvec<char>(re.size(), 1), up,
                       wvec<char>(up.size(), 1));
     int left = 0;
+    // The records of the compensated values for the radii (symradii), of
+    // the points as laid out now.
+    lastvalues last;
+    last.reset(n);
     int sweeps = sweep(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
-                   f.active.data(), foldedsweeps(n, true), maxsweeps, left);
+                   f.active.data(), foldedsweeps(n, true), maxsweeps, left, &last);
     if (left > 0 && sweeps < maxsweeps) {
         // Phase 2: points still moving when the sweeps stagnated go free
         // too (a point on the axis moved off it, so that the complex sweeps
@@ -354,7 +423,7 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
             f.kind[i] = FREE;
         }
         sweeps += sweep(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
-                   f.active.data(), foldedsweeps(n, false), maxsweeps, left);
+                   f.active.data(), foldedsweeps(n, false), maxsweeps, left, &last);
     }
     if (std::count(f.kind.begin(), f.kind.end(), FREE) > 0) {
         // Phase 3: the free points folded again (their imaginary parts now
@@ -386,8 +455,10 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
             upa.push_back(1);
         }
         f = layout(re3, rea, up3, upa);
+        // (Laid out anew: the records so far are of other indices.)
+        last.reset(n);
         sweeps += sweep(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
-                   f.active.data(), foldedsweeps(n, false), maxsweeps, left);
+                   f.active.data(), foldedsweeps(n, false), maxsweeps, left, &last);
     }
     if (left == 0 && std::count(f.active.begin(), f.active.end(), STALLED) > 0) {
         // Last, the points whose corrections stalled, once more: they
@@ -397,9 +468,9 @@ int realpolish(int n, const double *ar, const double *ai, double *zr,
             if (a == STALLED)
                 a = MOVING;
         sweeps += sweep(n, ar, ai, f.zr.data(), f.zi.data(), f.kind.data(),
-                   f.active.data(), foldedsweeps(n, false), maxsweeps, left);
+                   f.active.data(), foldedsweeps(n, false), maxsweeps, left, &last);
     }
-    score = finish(n, ar, ai, f, left, maxsweeps > 0, zr, zi, rad, run, &tried);
+    score = finish(n, ar, ai, f, left, maxsweeps > 0, zr, zi, rad, run, &tried, &last);
     return sweeps;
 }
 
@@ -478,27 +549,35 @@ int realzeros(int n, const double *ar, const double *ai, double *zr,
     {
         wvec<double> sr(static_cast<std::size_t>(n)), si(sr.size());
         newtonstarts(n, ar, ai, sr.data(), si.data());
-        sweeps += polishcomplex(n, ar, ai, sr.data(), si.data(), maxsweeps, run.threads, run.fast);
+        // The sweeps' last compensated values, for the radii of each fold.
+        lastvalues rec, fl;
+        sweeps += polishcomplex(n, ar, ai, sr.data(), si.data(), maxsweeps, run.threads, run.fast,
+                                &rec);
         folded f;
         f.zr.resize(sr.size());
         f.zi.resize(sr.size());
-        fold(n, sr.data(), si.data(), REALPOLISHED, pairing::inorder, f.zr.data(), f.zi.data(), f.r);
-        score = finish(n, ar, ai, f, 0, false, zr, zi, rad, run);
+        wvec<int> src(sr.size());
+        fold(n, sr.data(), si.data(), REALPOLISHED, pairing::inorder, f.zr.data(), f.zi.data(), f.r,
+             src.data());
+        foldedrecords(n, src.data(), rec, fl);
+        score = finish(n, ar, ai, f, 0, false, zr, zi, rad, run, nullptr, &fl);
         if (score != 0) {
             // (Remembered only now: most calls end with this set.)
             tried.again(f, 0);
             // Real zeros the sweeps left further off the axis (REALNEAR).
             wvec<double> xr(sr.size()), xi(sr.size()), xrad(sr.size());
             fold(n, sr.data(), si.data(), REALNEAR, pairing::inorder, f.zr.data(),
-                 f.zi.data(), f.r);
+                 f.zi.data(), f.r, src.data());
+            foldedrecords(n, src.data(), rec, fl);
             long long s2 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data(), run,
-                                  &tried);
+                                  &tried, &fl);
             keepbetter(n, s2, xr, xi, xrad, score, zr, zi, rad);
             // Multiple real zeros: their points matched to their conjugates.
             fold(n, sr.data(), si.data(), REALPOLISHED, pairing::matched, f.zr.data(),
-                 f.zi.data(), f.r);
+                 f.zi.data(), f.r, src.data());
+            foldedrecords(n, src.data(), rec, fl);
             long long s3 = finish(n, ar, ai, f, 0, false, xr.data(), xi.data(), xrad.data(), run,
-                                  &tried);
+                                  &tried, &fl);
             keepbetter(n, s3, xr, xi, xrad, score, zr, zi, rad);
         }
     }

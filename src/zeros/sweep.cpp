@@ -921,11 +921,6 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
             });
             s.landorder = landorder.data();
         }
-        // The tree of this sweep's points (a Jacobi sweep reads yr/yi only).
-        s.tree = nullptr;
-        if (cfg.sum == pairsum::multipole && cfg.jacobi && m >= FASTSUMPOINTS &&
-            tree.build(n, yr, yi, nt))
-            s.tree = &tree;
         // The values of this sweep's plain and compensated points from the
         // circles, with their bounds.
         s.cok = nullptr;
@@ -993,6 +988,14 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
                 }
             }
         }
+        // The tree of this sweep's points (a Jacobi sweep reads yr/yi only),
+        // built after the circles' values and freed after the sweep, so that
+        // it is not held beside the circles' FFT buffers (their phase has the
+        // call's peak of memory).
+        s.tree = nullptr;
+        if (cfg.sum == pairsum::multipole && cfg.jacobi && m >= FASTSUMPOINTS &&
+            tree.build(n, yr, yi, nt))
+            s.tree = &tree;
         // A point whose value and derivative are both compensated costs
         // about COMPWORK pair terms a coefficient.
         double weight = cfg.eval == evaluation::compensatedpair ? COMPWORK : 1.0;
@@ -1031,6 +1034,8 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
                     sweepany(s, lo, hi, own[slot]);
             });
         }
+        tree.clear();
+        s.tree = nullptr;
         if (cfg.stop.stagnate) {
             int after = static_cast<int>(std::count(state, state + n, MOVING));
             still = after < m ? 0 : still + 1;
