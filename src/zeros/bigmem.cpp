@@ -61,6 +61,8 @@ void bigfree(void *p, std::size_t bytes) noexcept
         munmap(p, bytes);
         return;
     }
+#else
+    (void)bytes;  // every array came from operator new
 #endif
     ::operator delete(p);
 }
