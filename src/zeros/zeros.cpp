@@ -100,8 +100,7 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
     // The clusters: the origin zeros are one component of m disks (joined
     // by any other disk that holds the origin).
     stagebegins(STAGECLUSTERS);
-    const unsigned ct = n >= GRIDTHREADMIN ? threadcount(opt.threads) : 1;
-    wvec<int> label = components(n, zr.data(), zi.data(), rad.data(), ct);
+    wvec<int> label = components(n, zr.data(), zi.data(), rad.data());
 
     // Full accuracy where the sweeps' evaluation cannot promise it; the
     // zeros that moved get their radii and clusters anew.
@@ -116,7 +115,7 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
                 pairedradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt, how != route::quadratic);
             else
                 allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt, how != route::quadratic);
-            label = components(n, zr.data(), zi.data(), rad.data(), ct);
+            label = components(n, zr.data(), zi.data(), rad.data());
         }
     }
     res.cluster.resize(label.size());
@@ -138,7 +137,7 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
         clusterdisks(d, p.ar.data(), p.ai.data(), qr, qi, rq, pairsfrom, groups,
                      p.realcoeffs ? &disks : nullptr);
         if (!groups.empty()) {
-            label = components(n, zr.data(), zi.data(), rad.data(), ct);
+            label = components(n, zr.data(), zi.data(), rad.data());
             componentsizes(label, res.cluster.data());
         }
     }
