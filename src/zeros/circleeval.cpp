@@ -88,11 +88,15 @@ constexpr double SMAX = 1.9;
 // measured at degree 10^5 on 4 threads, load 34, in turns, 14.4 and 16.6 s
 // against 15.5 and 18.3 s for 64).
 constexpr int CIRCLEPOINTS = 16;
-// The most bytes of FFT buffers at once (one per thread, 18 N bytes with
-// the bound's sums): 384 MB, ten threads' worth at degree 10^6 (N = 2^21);
-// the fresh circles' scaled coefficients held at once take at most a sixth
-// of it (four circles at degree 10^6), so that the circles' phase holds at
-// most about 450 MB beside what it keeps.
+// The FFT threads are as many as FFTBYTES of whole FFT buffers allow (one
+// per thread, 18 N bytes with the bound's sums): ten at degree 10^6 (N =
+// 2^21).  Where the FFT runs one half of its output at a time (every degree
+// but a power of two, see evalcircles) a buffer is half that, and the ten
+// hold 192 MB; the fresh circles' scaled coefficients held at once take at
+// most a sixth of FFTBYTES (four circles at degree 10^6), so that the
+// circles' phase holds at most about 260 MB beside what it keeps.  (Fifteen
+// threads' half buffers fit in FFTBYTES too; measured at degree 10^6, see
+// speed.md, "Memory at 10^6 in halves".)
 constexpr std::size_t FFTBYTES = std::size_t(3) << 27;
 // The cache of the circles' values also keeps the neighbouring grid point
 // of a point within NEARJ of the edge of its cell (in units of the grid's
@@ -1054,10 +1058,11 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         };
         // Each thread holds one FFT buffer of 16 len0 bytes (and 2 len0 +
         // 16 N / block more with the bound): no more threads than FFTBYTES of
-        // buffers allow, so that memory stays O(n) whatever the thread count.
-        const std::size_t perthread = 16 * len0 + (bound ? 2 * len0 + 16 * N / block : 0);
+        // whole buffers (len0 = N) allow, so that memory stays O(n) whatever
+        // the thread count; where the FFT runs in halves they hold half of it.
+        const std::size_t whole = 16 * N + (bound ? 2 * N + 16 * N / block : 0);
         unsigned room = static_cast<unsigned>(
-            std::max<std::size_t>(1, std::max(fftroom, 1u) * FFTBYTES / perthread));
+            std::max<std::size_t>(1, std::max(fftroom, 1u) * FFTBYTES / whole));
         unsigned nth = std::min<unsigned>({std::max(threads, 1u), room,
                                            static_cast<unsigned>(std::max(tasks, 1))});
         if (bufs.size() < nth)
