@@ -450,9 +450,11 @@ void lastradii(int n, const double *ar, const double *ai, const double *zr,
 }
 
 // The radii's circles' FFTs may hold twice the sweeps' bytes of FFT
-// buffers: this stage keeps about half of what the sweeps keep (at degree
-// 10^6 about 0.9 GB against 1.6 GB, measured), so the FFTs get five more
-// threads (fifteen instead of ten) and the run's peak stays the sweeps'.
+// buffers: this stage keeps less than the sweeps keep (no cache of the
+// circles' values: each batch of circles' values is used and freed), so
+// the FFTs get five more threads (fifteen instead of ten) and the run's
+// peak stays the sweeps' (at degree 10^6 about 1.1 GB against 1.2 GB,
+// measured).
 constexpr unsigned RADIIFFTROOM = 2;
 
 void allradii(int n, const double *ar, const double *ai, const double *zr,
