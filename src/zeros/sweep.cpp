@@ -924,6 +924,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         // The values of this sweep's plain and compensated points from the
         // circles, with their bounds.
         s.cok = nullptr;
+        bool treebuilt = false;  // this sweep's tree made before the circles
         if (circles && cfg.jacobi) {
             cl.clear();
             for (int i : list) {
@@ -950,7 +951,17 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
                 // Beside the FFTs, the points no circle serves: each point's
                 // correction depends on the sweep's starting points and its
                 // own values only (cok[i] is 0 for these from the start of
-                // evalcircles), so where it is made changes no bit.
+                // evalcircles), so where it is made changes no bit.  Their
+                // pair sums need this sweep's tree, so with threads to spare
+                // it is built before the circles' values (held beside their
+                // FFT buffers, some 90 MB at degree 10^6) rather than after.
+                if (nt > 1) {
+                    s.tree = nullptr;
+                    if (cfg.sum == pairsum::multipole && m >= FASTSUMPOINTS &&
+                        tree.build(n, yr, yi, nt))
+                        s.tree = &tree;
+                    treebuilt = true;
+                }
                 sweepdata sa = s;
                 aside.clear();
                 taken.store(0);
@@ -992,10 +1003,12 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         // built after the circles' values and freed after the sweep, so that
         // it is not held beside the circles' FFT buffers (their phase has the
         // call's peak of memory).
-        s.tree = nullptr;
-        if (cfg.sum == pairsum::multipole && cfg.jacobi && m >= FASTSUMPOINTS &&
-            tree.build(n, yr, yi, nt))
-            s.tree = &tree;
+        if (!treebuilt) {
+            s.tree = nullptr;
+            if (cfg.sum == pairsum::multipole && cfg.jacobi && m >= FASTSUMPOINTS &&
+                tree.build(n, yr, yi, nt))
+                s.tree = &tree;
+        }
         // A point whose value and derivative are both compensated costs
         // about COMPWORK pair terms a coefficient.
         double weight = cfg.eval == evaluation::compensatedpair ? COMPWORK : 1.0;
