@@ -7,6 +7,7 @@
 #include "lanes.h"
 #include "noisetable.h"
 #include "progress.h"
+#include "sweepsmall.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -173,16 +174,31 @@ struct groupsum {
     double sr, si, near;
 };
 
+// The degree and the padded length of the sweep: N and its multiple of 4
+// where the degree is a constant of the code (sweepsmall.h), else s.n and
+// s.np.
+template <int N>
+VQ_INLINE int degreeof(const sweepdata &s)
+{
+    return N ? N : s.n;
+}
+
+template <int N>
+VQ_INLINE int paddedof(const sweepdata &s)
+{
+    return N ? (N + 3) / 4 * 4 : s.np;
+}
+
 // The pair sums of the first cnt points of list p (Near: with the stall
 // rule's distance), ahead of their corrections.
-template <bool Near>
+template <bool Near, int N = 0>
 VQ_INLINE void groupsums(const sweepdata &s, const int *p, std::size_t cnt, groupsum *g)
 {
     for (std::size_t v = 0; v < cnt; v++) {
         int i = p[v];
         g[v].near = HUGE_VAL;
-        lanes::aberthsumt<Near>(s.n, s.np, s.yr, s.yi, s.yr[i], s.yi[i], g[v].sr, g[v].si,
-                                g[v].near);
+        lanes::aberthsumt<Near>(degreeof<N>(s), paddedof<N>(s), s.yr, s.yi, s.yr[i], s.yi[i],
+                                g[v].sr, g[v].si, g[v].near);
     }
 }
 
@@ -194,13 +210,14 @@ VQ_INLINE void groupsums(const sweepdata &s, const int *p, std::size_t cnt, grou
 // call alone was about a tenth of its cost.  Free: every point FREE, the
 // lanes' pair sum, no values from the circles and neither the landing nor
 // the stagnation rule (as sweep decides from its arguments), so that the
-// tests of those are left out.
-template <bool Free>
+// tests of those are left out.  N: the degree where it is a constant
+// (degreeof), as in the callers.
+template <bool Free, int N = 0>
 VQ_INLINE void correct(const sweepdata &s, int i, double pr, double pi, double dr,
                        double di, double mp = 0, int e = 0, const groupsum *pre = nullptr)
 {
     const stoprules &r = s.cfg->stop;
-    const int n = s.n;
+    const int n = degreeof<N>(s);
     double xr = s.yr[i], xi = s.yi[i];
     // The Newton quotient itself, where a rule or the two quotients' form
     // of the correction needs it.
@@ -254,9 +271,9 @@ VQ_INLINE void correct(const sweepdata &s, int i, double pr, double pi, double d
     case pairsum::lanes:
     default:
         if (s.phase[i] == PLAIN || !r.stallnear)
-            lanes::aberthsumt<false>(n, s.np, s.yr, s.yi, xr, xi, sr, si, near);
+            lanes::aberthsumt<false>(n, paddedof<N>(s), s.yr, s.yi, xr, xi, sr, si, near);
         else
-            lanes::aberthsumt<true>(n, s.np, s.yr, s.yi, xr, xi, sr, si, near);
+            lanes::aberthsumt<true>(n, paddedof<N>(s), s.yr, s.yi, xr, xi, sr, si, near);
         break;
     }
     // Correction N / (1 - N S) = p / (p' - p S).  With onediv, where the
@@ -512,7 +529,7 @@ void evalgroup(const sweepdata &s, const int *g, std::size_t cnt, bool pair, dou
 
 // Evaluates the points l[t..t+3] (fewer at the end) compensated, with the
 // derivative compensated too when pair, and applies their corrections.
-template <bool Free>
+template <bool Free, int N = 0>
 VQ_INLINE void compensatedgroup(const sweepdata &s, const pointlist &l,
                       std::size_t t, bool pair)
 {
@@ -528,9 +545,9 @@ VQ_INLINE void compensatedgroup(const sweepdata &s, const pointlist &l,
     // In the compensated phase the stall rule needs the distance.
     groupsum gs[4];
     if (Free && s.cfg->stop.stallnear)
-        groupsums<true>(s, l.p + t, cnt, gs);
+        groupsums<true, N>(s, l.p + t, cnt, gs);
     else if (Free)
-        groupsums<false>(s, l.p + t, cnt, gs);
+        groupsums<false, N>(s, l.p + t, cnt, gs);
     for (std::size_t v = 0; v < cnt; v++) {
         int i = l.p[t + v];
         if (vbad[v] != 0)
@@ -558,22 +575,23 @@ VQ_INLINE void compensatedgroup(const sweepdata &s, const pointlist &l,
             } else {
                 smithdiv(pr, pi, dr, di, qr, qi);
             }
-            correct<Free>(s, i, sc2(qr, shift[v]), sc2(qi, shift[v]), 1.0, 0.0, mp, ve[v],
+            correct<Free, N>(s, i, sc2(qr, shift[v]), sc2(qi, shift[v]), 1.0, 0.0, mp, ve[v],
                           Free ? &gs[v] : nullptr);
             continue;
         }
-        correct<Free>(s, i, pr, pi, dr, di, mp, ve[v], Free ? &gs[v] : nullptr);
+        correct<Free, N>(s, i, pr, pi, dr, di, mp, ve[v], Free ? &gs[v] : nullptr);
     }
 }
 
 // One sweep over list[lo..hi-1]: first the plain evaluations (a point whose
 // value is within the reach of rounding goes on to the compensated one),
 // then the compensated evaluations, four points at a time; each followed by
-// the point's correction.
-template <bool Free>
+// the point's correction.  N: the degree, where the code is compiled for one
+// (sweepsmall.h), or 0.
+template <bool Free, int N = 0>
 VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
 {
-    const int n = s.n;
+    const int n = degreeof<N>(s);
     const std::size_t len = static_cast<std::size_t>(hi - lo);
     if (w.buf.size() < 6 * len)
         w.buf.resize(6 * len);
@@ -636,7 +654,7 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                 std::size_t cnt = std::min<std::size_t>(4, l.size - t);
                 groupsum gs[4];
                 if (Free)
-                    groupsums<false>(s, l.p + t, cnt, gs);
+                    groupsums<false, N>(s, l.p + t, cnt, gs);
                 for (std::size_t v = 0; v < cnt; v++) {
                     int i = l.p[t + v];
                     const std::size_t u = t - t0 + v;
@@ -667,7 +685,7 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                         comp.add(i);
                         continue;
                     }
-                    correct<Free>(s, i, nr, ni, dr[u], di[u], 0, 0, Free ? &gs[v] : nullptr);
+                    correct<Free, N>(s, i, nr, ni, dr[u], di[u], 0, 0, Free ? &gs[v] : nullptr);
                 }
             }
         }
@@ -685,7 +703,7 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
             comp.add(i);
             continue;
         }
-        correct<Free>(s, i, pr, pi, dr, di);
+        correct<Free, N>(s, i, pr, pi, dr, di);
     }
     // Compensated-phase points whose value from the circles is as good as
     // the compensated one for their step (circleaccurate): the same rules
@@ -701,12 +719,12 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
             s.state[i] = STOPPED;
             continue;
         }
-        correct<Free>(s, i, pr, pi, dr, di, mp, 0);
+        correct<Free, N>(s, i, pr, pi, dr, di, mp, 0);
     }
     for (int pair = 0; pair < 2; pair++) {
         const pointlist &l = pair ? pairs : comp;
         for (std::size_t t = 0; t < l.size; t += 4)
-            compensatedgroup<Free>(s, l, t, pair != 0);
+            compensatedgroup<Free, N>(s, l, t, pair != 0);
     }
 }
 
@@ -716,6 +734,26 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
 VQ_CLONES void sweepfree(const sweepdata &s, int lo, int hi, scratch &w)
 {
     sweeprange<true>(s, lo, hi, w);
+}
+
+#if VQ_SMALLSWEEPS
+// sweepfree compiled for degree N (sweepsmall.h), in a clone set of its own.
+template <int N>
+VQ_CLONES void sweepfreeof(const sweepdata &s, int lo, int hi, scratch &w)
+{
+    sweeprange<true, N>(s, lo, hi, w);
+}
+#endif
+
+// sweepfree, or its copy for the degree where there is one: the same
+// operations in the same order either way.
+void sweepfreeat(const sweepdata &s, int lo, int hi, scratch &w)
+{
+#if VQ_SMALLSWEEPS
+    if (bydegree(s.n, [&](auto d) { sweepfreeof<decltype(d)::value>(s, lo, hi, w); }))
+        return;
+#endif
+    sweepfree(s, lo, hi, w);
 }
 
 VQ_CLONES void sweepany(const sweepdata &s, int lo, int hi, scratch &w)
@@ -922,7 +960,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         double pairs = weight * m * n / THREADWORK;
         unsigned use = pairs < nt ? static_cast<unsigned>(pairs) : nt;
         if (use <= 1 && free) {
-            sweepfree(s, 0, m, work);
+            sweepfreeat(s, 0, m, work);
         } else if (use <= 1) {
             sweepany(s, 0, m, work);
         } else {
@@ -938,7 +976,10 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
                     sweepany(s, lo, hi, own[slot]);
             });
         }
-        tree.clear();
+        // (Only the multipole sums build a tree; the call cost some 300
+        // instructions a call at degree 10.)
+        if (cfg.sum == pairsum::multipole)
+            tree.clear();
         s.tree = nullptr;
         if (cfg.stop.stagnate) {
             int after = static_cast<int>(std::count(state, state + n, MOVING));
