@@ -19,6 +19,28 @@
 namespace vq {
 namespace detail {
 
+namespace {
+
+// The first sweeps' rules below FASTEVALMIN: the general ones with the
+// promote rule (and the quick stop where the circles' values are used).
+constexpr stoprules firstrules()
+{
+    stoprules r;
+    r.promote = true;
+    return r;
+}
+
+// Whether two rule sets are the same.
+constexpr bool samerules(const stoprules &a, const stoprules &b)
+{
+    return a.noisefirst == b.noisefirst && a.convbefore == b.convbefore &&
+           a.convafter == b.convafter && a.quickstop == b.quickstop &&
+           a.stallsmall == b.stallsmall && a.stallnear == b.stallnear &&
+           a.landstop == b.landstop && a.stagnate == b.stagnate && a.promote == b.promote;
+}
+
+} // namespace
+
 sweepconfig firstsweeps(int n, unsigned threads)
 {
     // Below THREADMIN the sweeps are Gauss-Seidel, each point seeing the
@@ -29,11 +51,11 @@ sweepconfig firstsweeps(int n, unsigned threads)
     // The evaluation on circles from FASTEVALMIN on (docs/speed.md), and
     // with it the quick stop after the compensated step.
     c.eval = c.jacobi && n >= FASTEVALMIN ? evaluation::circlesfirst : evaluation::plainfirst;
+    c.stop = firstrules();
     c.stop.quickstop = c.eval == evaluation::circlesfirst;
     // The multipole sums from FASTSUMMIN on (measured: docs/speed.md).
     c.sum = c.jacobi && n >= FASTSUMMIN ? pairsum::multipole : pairsum::lanes;
     c.threads = c.jacobi ? std::max(threads, 1u) : 1u;
-    c.stop.promote = true;
     c.onediv = n < ONEDIVMAX;
     c.stage = STAGEFIRST;
     return c;
@@ -189,6 +211,21 @@ VQ_INLINE int paddedof(const sweepdata &s)
     return N ? (N + 3) / 4 * 4 : s.np;
 }
 
+// The stop rules and the one-division form of the correction: those of
+// s.cfg, or, in the copies for a degree (N > 0, run only for the first
+// sweeps' configuration: sweepfreeat), the first sweeps' as constants.
+template <int N>
+VQ_INLINE stoprules rulesof(const sweepdata &s)
+{
+    return N ? firstrules() : s.cfg->stop;
+}
+
+template <int N>
+VQ_INLINE bool onedivof(const sweepdata &s)
+{
+    return N ? true : s.cfg->onediv;
+}
+
 // The pair sums of the first cnt points of list p (Near: with the stall
 // rule's distance), ahead of their corrections.
 template <bool Near, int N = 0>
@@ -216,7 +253,8 @@ template <bool Free, int N = 0>
 VQ_INLINE void correct(const sweepdata &s, int i, double pr, double pi, double dr,
                        double di, double mp = 0, int e = 0, const groupsum *pre = nullptr)
 {
-    const stoprules &r = s.cfg->stop;
+    const stoprules r = rulesof<N>(s);
+    const bool onediv = onedivof<N>(s);
     const int n = degreeof<N>(s);
     double xr = s.yr[i], xi = s.yi[i];
     // The Newton quotient itself, where a rule or the two quotients' form
@@ -244,7 +282,7 @@ VQ_INLINE void correct(const sweepdata &s, int i, double pr, double pi, double d
             s.state[i + 1] = MOVING;
         }
     }
-    if (!s.cfg->onediv) {
+    if (!onediv) {
         quotient();
         if (!std::isfinite(nr) || !std::isfinite(ni))
             return;
@@ -289,7 +327,7 @@ VQ_INLINE void correct(const sweepdata &s, int i, double pr, double pi, double d
     double cr = 0, ci = 0;
     bool done = false;
     if (!Free && s.kind[i] == ONAXIS) {
-        if (s.cfg->onediv) {
+        if (onediv) {
             double g = dr - pr * sr;
             cr = pr / g;
             done = std::isfinite(g) && g != 0 && std::isfinite(cr);
@@ -301,7 +339,7 @@ VQ_INLINE void correct(const sweepdata &s, int i, double pr, double pi, double d
             cr = nr / (1 - nr * sr);
         }
     } else {
-        if (s.cfg->onediv) {
+        if (onediv) {
             double gr = dr - (pr * sr - pi * si);
             double gi = di - (pr * si + pi * sr);
             double big = std::max(std::fabs(pr), std::fabs(pi));
@@ -544,7 +582,7 @@ VQ_INLINE void compensatedgroup(const sweepdata &s, const pointlist &l,
     evalgroup(s, g, cnt, pair, vr, vi, wr, wi, ve, shift, vbad);
     // In the compensated phase the stall rule needs the distance.
     groupsum gs[4];
-    if (Free && s.cfg->stop.stallnear)
+    if (Free && rulesof<N>(s).stallnear)
         groupsums<true, N>(s, l.p + t, cnt, gs);
     else if (Free)
         groupsums<false, N>(s, l.p + t, cnt, gs);
@@ -556,7 +594,7 @@ VQ_INLINE void compensatedgroup(const sweepdata &s, const pointlist &l,
         double pr = vr[v], pi = isreal ? 0.0 : vi[v];
         double dr = wr[v], di = isreal ? 0.0 : wi[v];
         double mp = std::fabs(pr) + std::fabs(pi);
-        if (mp == 0 || (s.cfg->stop.noisefirst &&
+        if (mp == 0 || (rulesof<N>(s).noisefirst &&
                         noisy(s, s.yr[i], s.yi[i], mp, ve[v], NOISESTOP))) {
             s.state[i] = STOPPED;
             continue;
@@ -638,7 +676,7 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                 int i = l.p[t0 + std::min(v, here - 1)];
                 double zr = s.yr[i], zi = s.yi[i];
                 if (side == 1)
-                    reciprocal(s.cfg->onediv, zr, zi);
+                    reciprocal(onedivof<N>(s), zr, zi);
                 xr[v] = zr;
                 xi[v] = zi;
                 mx[v] = std::sqrt(zr * zr + zi * zi);
@@ -750,7 +788,8 @@ VQ_CLONES void sweepfreeof(const sweepdata &s, int lo, int hi, scratch &w)
 void sweepfreeat(const sweepdata &s, int lo, int hi, scratch &w)
 {
 #if VQ_SMALLSWEEPS
-    if (bydegree(s.n, [&](auto d) { sweepfreeof<decltype(d)::value>(s, lo, hi, w); }))
+    if (s.cfg->onediv && samerules(s.cfg->stop, firstrules()) &&
+        bydegree(s.n, [&](auto d) { sweepfreeof<decltype(d)::value>(s, lo, hi, w); }))
         return;
 #endif
     sweepfree(s, lo, hi, w);
