@@ -215,9 +215,10 @@ VQ_INLINE int paddedof(const sweepdata &s)
 // s.cfg, or, in the copies for a degree (N > 0, run only for the first
 // sweeps' configuration: sweepfreeat), the first sweeps' as constants.
 template <int N>
-VQ_INLINE stoprules rulesof(const sweepdata &s)
+VQ_INLINE const stoprules &rulesof(const sweepdata &s)
 {
-    return N ? firstrules() : s.cfg->stop;
+    static constexpr stoprules first = firstrules();
+    return N ? first : s.cfg->stop;
 }
 
 template <int N>
@@ -253,7 +254,7 @@ template <bool Free, int N = 0>
 VQ_INLINE void correct(const sweepdata &s, int i, double pr, double pi, double dr,
                        double di, double mp = 0, int e = 0, const groupsum *pre = nullptr)
 {
-    const stoprules r = rulesof<N>(s);
+    const stoprules &r = rulesof<N>(s);
     const bool onediv = onedivof<N>(s);
     const int n = degreeof<N>(s);
     double xr = s.yr[i], xi = s.yi[i];
