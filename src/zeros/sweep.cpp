@@ -7,7 +7,6 @@
 #include "lanes.h"
 #include "noisetable.h"
 #include "progress.h"
-#include "sweepsmall.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -19,28 +18,6 @@
 namespace vq {
 namespace detail {
 
-namespace {
-
-// The first sweeps' rules below FASTEVALMIN: the general ones with the
-// promote rule (and the quick stop where the circles' values are used).
-constexpr stoprules firstrules()
-{
-    stoprules r;
-    r.promote = true;
-    return r;
-}
-
-// Whether two rule sets are the same.
-constexpr bool samerules(const stoprules &a, const stoprules &b)
-{
-    return a.noisefirst == b.noisefirst && a.convbefore == b.convbefore &&
-           a.convafter == b.convafter && a.quickstop == b.quickstop &&
-           a.stallsmall == b.stallsmall && a.stallnear == b.stallnear &&
-           a.landstop == b.landstop && a.stagnate == b.stagnate && a.promote == b.promote;
-}
-
-} // namespace
-
 sweepconfig firstsweeps(int n, unsigned threads)
 {
     // Below THREADMIN the sweeps are Gauss-Seidel, each point seeing the
@@ -51,11 +28,11 @@ sweepconfig firstsweeps(int n, unsigned threads)
     // The evaluation on circles from FASTEVALMIN on (docs/speed.md), and
     // with it the quick stop after the compensated step.
     c.eval = c.jacobi && n >= FASTEVALMIN ? evaluation::circlesfirst : evaluation::plainfirst;
-    c.stop = firstrules();
     c.stop.quickstop = c.eval == evaluation::circlesfirst;
     // The multipole sums from FASTSUMMIN on (measured: docs/speed.md).
     c.sum = c.jacobi && n >= FASTSUMMIN ? pairsum::multipole : pairsum::lanes;
     c.threads = c.jacobi ? std::max(threads, 1u) : 1u;
+    c.stop.promote = true;
     c.onediv = n < ONEDIVMAX;
     c.stage = STAGEFIRST;
     return c;
@@ -196,47 +173,16 @@ struct groupsum {
     double sr, si, near;
 };
 
-// The degree and the padded length of the sweep: N and its multiple of 4
-// where the degree is a constant of the code (sweepsmall.h), else s.n and
-// s.np.
-template <int N>
-VQ_INLINE int degreeof(const sweepdata &s)
-{
-    return N ? N : s.n;
-}
-
-template <int N>
-VQ_INLINE int paddedof(const sweepdata &s)
-{
-    return N ? (N + 3) / 4 * 4 : s.np;
-}
-
-// The stop rules and the one-division form of the correction: those of
-// s.cfg, or, in the copies for a degree (N > 0, run only for the first
-// sweeps' configuration: sweepfreeat), the first sweeps' as constants.
-template <int N>
-VQ_INLINE const stoprules &rulesof(const sweepdata &s)
-{
-    static constexpr stoprules first = firstrules();
-    return N ? first : s.cfg->stop;
-}
-
-template <int N>
-VQ_INLINE bool onedivof(const sweepdata &s)
-{
-    return N ? true : s.cfg->onediv;
-}
-
 // The pair sums of the first cnt points of list p (Near: with the stall
 // rule's distance), ahead of their corrections.
-template <bool Near, int N = 0>
+template <bool Near>
 VQ_INLINE void groupsums(const sweepdata &s, const int *p, std::size_t cnt, groupsum *g)
 {
     for (std::size_t v = 0; v < cnt; v++) {
         int i = p[v];
         g[v].near = HUGE_VAL;
-        lanes::aberthsumt<Near>(degreeof<N>(s), paddedof<N>(s), s.yr, s.yi, s.yr[i], s.yi[i],
-                                g[v].sr, g[v].si, g[v].near);
+        lanes::aberthsumt<Near>(s.n, s.np, s.yr, s.yi, s.yr[i], s.yi[i], g[v].sr, g[v].si,
+                                g[v].near);
     }
 }
 
@@ -248,15 +194,13 @@ VQ_INLINE void groupsums(const sweepdata &s, const int *p, std::size_t cnt, grou
 // call alone was about a tenth of its cost.  Free: every point FREE, the
 // lanes' pair sum, no values from the circles and neither the landing nor
 // the stagnation rule (as sweep decides from its arguments), so that the
-// tests of those are left out.  N: the degree where it is a constant
-// (degreeof), as in the callers.
-template <bool Free, int N = 0>
+// tests of those are left out.
+template <bool Free>
 VQ_INLINE void correct(const sweepdata &s, int i, double pr, double pi, double dr,
                        double di, double mp = 0, int e = 0, const groupsum *pre = nullptr)
 {
-    const stoprules &r = rulesof<N>(s);
-    const bool onediv = onedivof<N>(s);
-    const int n = degreeof<N>(s);
+    const stoprules &r = s.cfg->stop;
+    const int n = s.n;
     double xr = s.yr[i], xi = s.yi[i];
     // The Newton quotient itself, where a rule or the two quotients' form
     // of the correction needs it.
@@ -283,7 +227,7 @@ VQ_INLINE void correct(const sweepdata &s, int i, double pr, double pi, double d
             s.state[i + 1] = MOVING;
         }
     }
-    if (!onediv) {
+    if (!s.cfg->onediv) {
         quotient();
         if (!std::isfinite(nr) || !std::isfinite(ni))
             return;
@@ -310,9 +254,9 @@ VQ_INLINE void correct(const sweepdata &s, int i, double pr, double pi, double d
     case pairsum::lanes:
     default:
         if (s.phase[i] == PLAIN || !r.stallnear)
-            lanes::aberthsumt<false>(n, paddedof<N>(s), s.yr, s.yi, xr, xi, sr, si, near);
+            lanes::aberthsumt<false>(n, s.np, s.yr, s.yi, xr, xi, sr, si, near);
         else
-            lanes::aberthsumt<true>(n, paddedof<N>(s), s.yr, s.yi, xr, xi, sr, si, near);
+            lanes::aberthsumt<true>(n, s.np, s.yr, s.yi, xr, xi, sr, si, near);
         break;
     }
     // Correction N / (1 - N S) = p / (p' - p S).  With onediv, where the
@@ -328,7 +272,7 @@ VQ_INLINE void correct(const sweepdata &s, int i, double pr, double pi, double d
     double cr = 0, ci = 0;
     bool done = false;
     if (!Free && s.kind[i] == ONAXIS) {
-        if (onediv) {
+        if (s.cfg->onediv) {
             double g = dr - pr * sr;
             cr = pr / g;
             done = std::isfinite(g) && g != 0 && std::isfinite(cr);
@@ -340,7 +284,7 @@ VQ_INLINE void correct(const sweepdata &s, int i, double pr, double pi, double d
             cr = nr / (1 - nr * sr);
         }
     } else {
-        if (onediv) {
+        if (s.cfg->onediv) {
             double gr = dr - (pr * sr - pi * si);
             double gi = di - (pr * si + pi * sr);
             double big = std::max(std::fabs(pr), std::fabs(pi));
@@ -568,7 +512,7 @@ void evalgroup(const sweepdata &s, const int *g, std::size_t cnt, bool pair, dou
 
 // Evaluates the points l[t..t+3] (fewer at the end) compensated, with the
 // derivative compensated too when pair, and applies their corrections.
-template <bool Free, int N = 0>
+template <bool Free>
 VQ_INLINE void compensatedgroup(const sweepdata &s, const pointlist &l,
                       std::size_t t, bool pair)
 {
@@ -583,10 +527,10 @@ VQ_INLINE void compensatedgroup(const sweepdata &s, const pointlist &l,
     evalgroup(s, g, cnt, pair, vr, vi, wr, wi, ve, shift, vbad);
     // In the compensated phase the stall rule needs the distance.
     groupsum gs[4];
-    if (Free && rulesof<N>(s).stallnear)
-        groupsums<true, N>(s, l.p + t, cnt, gs);
+    if (Free && s.cfg->stop.stallnear)
+        groupsums<true>(s, l.p + t, cnt, gs);
     else if (Free)
-        groupsums<false, N>(s, l.p + t, cnt, gs);
+        groupsums<false>(s, l.p + t, cnt, gs);
     for (std::size_t v = 0; v < cnt; v++) {
         int i = l.p[t + v];
         if (vbad[v] != 0)
@@ -595,7 +539,7 @@ VQ_INLINE void compensatedgroup(const sweepdata &s, const pointlist &l,
         double pr = vr[v], pi = isreal ? 0.0 : vi[v];
         double dr = wr[v], di = isreal ? 0.0 : wi[v];
         double mp = std::fabs(pr) + std::fabs(pi);
-        if (mp == 0 || (rulesof<N>(s).noisefirst &&
+        if (mp == 0 || (s.cfg->stop.noisefirst &&
                         noisy(s, s.yr[i], s.yi[i], mp, ve[v], NOISESTOP))) {
             s.state[i] = STOPPED;
             continue;
@@ -614,23 +558,22 @@ VQ_INLINE void compensatedgroup(const sweepdata &s, const pointlist &l,
             } else {
                 smithdiv(pr, pi, dr, di, qr, qi);
             }
-            correct<Free, N>(s, i, sc2(qr, shift[v]), sc2(qi, shift[v]), 1.0, 0.0, mp, ve[v],
+            correct<Free>(s, i, sc2(qr, shift[v]), sc2(qi, shift[v]), 1.0, 0.0, mp, ve[v],
                           Free ? &gs[v] : nullptr);
             continue;
         }
-        correct<Free, N>(s, i, pr, pi, dr, di, mp, ve[v], Free ? &gs[v] : nullptr);
+        correct<Free>(s, i, pr, pi, dr, di, mp, ve[v], Free ? &gs[v] : nullptr);
     }
 }
 
 // One sweep over list[lo..hi-1]: first the plain evaluations (a point whose
 // value is within the reach of rounding goes on to the compensated one),
 // then the compensated evaluations, four points at a time; each followed by
-// the point's correction.  N: the degree, where the code is compiled for one
-// (sweepsmall.h), or 0.
-template <bool Free, int N = 0>
+// the point's correction.
+template <bool Free>
 VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
 {
-    const int n = degreeof<N>(s);
+    const int n = s.n;
     const std::size_t len = static_cast<std::size_t>(hi - lo);
     if (w.buf.size() < 6 * len)
         w.buf.resize(6 * len);
@@ -677,7 +620,7 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                 int i = l.p[t0 + std::min(v, here - 1)];
                 double zr = s.yr[i], zi = s.yi[i];
                 if (side == 1)
-                    reciprocal(onedivof<N>(s), zr, zi);
+                    reciprocal(s.cfg->onediv, zr, zi);
                 xr[v] = zr;
                 xi[v] = zi;
                 mx[v] = std::sqrt(zr * zr + zi * zi);
@@ -693,7 +636,7 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                 std::size_t cnt = std::min<std::size_t>(4, l.size - t);
                 groupsum gs[4];
                 if (Free)
-                    groupsums<false, N>(s, l.p + t, cnt, gs);
+                    groupsums<false>(s, l.p + t, cnt, gs);
                 for (std::size_t v = 0; v < cnt; v++) {
                     int i = l.p[t + v];
                     const std::size_t u = t - t0 + v;
@@ -724,7 +667,7 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
                         comp.add(i);
                         continue;
                     }
-                    correct<Free, N>(s, i, nr, ni, dr[u], di[u], 0, 0, Free ? &gs[v] : nullptr);
+                    correct<Free>(s, i, nr, ni, dr[u], di[u], 0, 0, Free ? &gs[v] : nullptr);
                 }
             }
         }
@@ -742,7 +685,7 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
             comp.add(i);
             continue;
         }
-        correct<Free, N>(s, i, pr, pi, dr, di);
+        correct<Free>(s, i, pr, pi, dr, di);
     }
     // Compensated-phase points whose value from the circles is as good as
     // the compensated one for their step (circleaccurate): the same rules
@@ -758,12 +701,12 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
             s.state[i] = STOPPED;
             continue;
         }
-        correct<Free, N>(s, i, pr, pi, dr, di, mp, 0);
+        correct<Free>(s, i, pr, pi, dr, di, mp, 0);
     }
     for (int pair = 0; pair < 2; pair++) {
         const pointlist &l = pair ? pairs : comp;
         for (std::size_t t = 0; t < l.size; t += 4)
-            compensatedgroup<Free, N>(s, l, t, pair != 0);
+            compensatedgroup<Free>(s, l, t, pair != 0);
     }
 }
 
@@ -773,27 +716,6 @@ VQ_INLINE void sweeprange(const sweepdata &s, int lo, int hi, scratch &w)
 VQ_CLONES void sweepfree(const sweepdata &s, int lo, int hi, scratch &w)
 {
     sweeprange<true>(s, lo, hi, w);
-}
-
-#if VQ_SMALLSWEEPS
-// sweepfree compiled for degree N (sweepsmall.h), in a clone set of its own.
-template <int N>
-VQ_CLONES void sweepfreeof(const sweepdata &s, int lo, int hi, scratch &w)
-{
-    sweeprange<true, N>(s, lo, hi, w);
-}
-#endif
-
-// sweepfree, or its copy for the degree where there is one: the same
-// operations in the same order either way.
-void sweepfreeat(const sweepdata &s, int lo, int hi, scratch &w)
-{
-#if VQ_SMALLSWEEPS
-    if (s.cfg->onediv && samerules(s.cfg->stop, firstrules()) &&
-        bydegree(s.n, [&](auto d) { sweepfreeof<decltype(d)::value>(s, lo, hi, w); }))
-        return;
-#endif
-    sweepfree(s, lo, hi, w);
 }
 
 VQ_CLONES void sweepany(const sweepdata &s, int lo, int hi, scratch &w)
@@ -1000,7 +922,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         double pairs = weight * m * n / THREADWORK;
         unsigned use = pairs < nt ? static_cast<unsigned>(pairs) : nt;
         if (use <= 1 && free) {
-            sweepfreeat(s, 0, m, work);
+            sweepfree(s, 0, m, work);
         } else if (use <= 1) {
             sweepany(s, 0, m, work);
         } else {

@@ -198,12 +198,6 @@ constexpr int GRIDMIN = 256;
 // was about a sixth of a call (callgrind), and what a thread keeps for the
 // largest such call stays under 100 kB.
 constexpr int SMALLDEG = 64;
-// Up to this degree the free sweeps run a copy of their loop compiled for
-// the degree (sweepsmall.h).  Measured by callgrind (docs/speed.md): 3 to
-// 4.5 % fewer instructions a call at degrees 5 to 16, 2.5 to 3 % at 20 to
-// 32, for some 45 kB of code per degree (both clones): past 16 the code
-// grows faster than the gain.
-constexpr int SMALLSWEEP = 16;
 // Up to this many points pullapart looks for equal ones by all pairs before
 // it sorts (at 32, 496 comparisons against a sort's few hundred steps and
 // its index array).
