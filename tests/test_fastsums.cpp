@@ -356,6 +356,83 @@ TEST(CircleEval, WithinItsBound)
     }
 }
 
+// Work beside the FFTs: at degree 65,536 the FFT buffers (FFTBYTES) allow
+// 170 threads, so 180 leave some idle.  The work is given points no circle
+// serves (each left with ok = 0, the far ones among them), runs on the idle
+// threads until the FFTs are done, and changes no value.  With fewer
+// threads than the buffers allow nothing runs beside.
+TEST(CircleEval, WorkBesideTheFFTs)
+{
+    const int n = 65536;
+    std::mt19937_64 g(11);
+    std::normal_distribution<double> nrm(0, 1);
+    std::uniform_real_distribution<double> ang(0, 2 * M_PI);
+    std::vector<double> ar(n + 1), ai(n + 1);
+    for (int k = 0; k <= n; k++) {
+        ar[k] = nrm(g);
+        ai[k] = nrm(g);
+    }
+    std::vector<double> zr, zi;
+    for (int t = 0; t < 6000; t++) {
+        double rr = t % 50 == 0 ? 3.0 : 1 + 2 * nrm(g) / n;
+        double a = ang(g);
+        zr.push_back(rr * std::cos(a));
+        zi.push_back(rr * std::sin(a));
+    }
+    const int m = static_cast<int>(zr.size());
+    std::vector<int> list(m);
+    std::iota(list.begin(), list.end(), 0);
+    struct outs {
+        std::vector<double> v;
+        std::vector<char> ok;
+        explicit outs(int m) : v(6 * static_cast<std::size_t>(m)), ok(m) {}
+        vq::detail::circleout at(int m)
+        {
+            double *p = v.data();
+            return {p, p + m, p + 2 * m, p + 3 * m, p + 4 * m, p + 5 * m, ok.data()};
+        }
+    };
+    outs plain(m);
+    vq::detail::evalcircles(n, ar.data(), ai.data(), zr.data(), zi.data(), list.data(), m,
+                            plain.at(m), 4);
+    for (unsigned threads : {180u, 8u}) {
+        SCOPED_TRACE(threads);
+        std::vector<int> given;
+        std::atomic<int> ran{0}, stopped{0};
+        vq::detail::circleaside side;
+        side.known = [&](const int *left, int count) {
+            given.assign(left, left + count);
+            return true;
+        };
+        side.work = [&](unsigned, const std::atomic<bool> &stop) {
+            ran++;
+            while (!stop.load())
+                std::this_thread::yield();
+            stopped++;
+        };
+        outs beside(m);
+        vq::detail::evalcircles(n, ar.data(), ai.data(), zr.data(), zi.data(), list.data(), m,
+                                beside.at(m), threads, nullptr, 1, &side);
+        ASSERT_EQ(beside.ok, plain.ok);
+        for (std::size_t k = 0; k < plain.v.size(); k++)
+            if (plain.ok[k % m]) {
+                ASSERT_EQ(bits(beside.v[k]), bits(plain.v[k])) << k;
+            }
+        ASSERT_TRUE(std::is_sorted(given.begin(), given.end()));
+        for (int i : given)
+            ASSERT_FALSE(plain.ok[i]) << i;
+        for (int i = 0; i < m; i += 50)
+            EXPECT_TRUE(std::binary_search(given.begin(), given.end(), i)) << i;
+        EXPECT_GT(std::count(plain.ok.begin(), plain.ok.end(), 1), m / 2);
+        if (threads == 180) {
+            EXPECT_GT(ran.load(), 0);
+        } else {
+            EXPECT_EQ(ran.load(), 0);
+        }
+        EXPECT_EQ(stopped.load(), ran.load());
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The grid clustering.
 // ---------------------------------------------------------------------------
@@ -485,6 +562,59 @@ TEST(GridComponents, ManyEqualOrOverlappingDisksTakeFewTests)
         for (int i = 0; i < n; i++)
             ASSERT_EQ(label[i], 0);
         EXPECT_LT(calls, 20LL * n);
+    }
+}
+
+// On threads the walk shares its groups out and joins what they found
+// afterwards: the labels are those of one thread, on disks of many sizes
+// in chains across cells and on one overlapping heap, where the tests stay
+// linear although a thread does not see the others' joins.
+TEST(GridComponents, ThreadsGiveTheSameLabels)
+{
+    const int n = 150000;
+    static_assert(n > vq::detail::GRIDTHREADMIN, "enough disks for the threads");
+    std::mt19937_64 g(5);
+    std::uniform_real_distribution<double> u(0, 1);
+    disks mixed{"chains, large disks and points", {}, {}, {}};
+    for (int j = 0; j < n; j++) {
+        mixed.x.push_back(400 * u(g));
+        mixed.y.push_back(400 * u(g));
+        mixed.r.push_back(j % 97 == 0 ? 6.0 : j % 7 == 0 ? 0.0 : 0.45 * u(g));
+    }
+    disks over{"overlapping", {}, {}, {}};
+    for (int j = 0; j < n; j++) {
+        over.x.push_back(1 + 1e-6 * (2 * u(g) - 1));
+        over.y.push_back(1e-6 * (2 * u(g) - 1));
+        over.r.push_back(3e-6 * (1.5 - u(g)));
+    }
+    for (const disks *d : {&mixed, &over}) {
+        SCOPED_TRACE(d->name);
+        auto one = vq::detail::gridcomponents(n, d->x.data(), d->y.data(), d->r.data(),
+                                              [&](int i, int j) { return meets(*d, i, j); });
+        // The fixture has components of one disk and of many.
+        std::vector<int> size(n, 0);
+        for (int l : one)
+            size[l]++;
+        int most = *std::max_element(size.begin(), size.end());
+        EXPECT_GT(most, d == &over ? n - 1 : 10);
+        if (d == &mixed) {
+            EXPECT_GT(std::count(size.begin(), size.end(), 1), n / 20);
+        }
+        for (unsigned threads : {2u, 7u}) {
+            SCOPED_TRACE(threads);
+            std::atomic<long long> calls{0};
+            auto label = vq::detail::gridcomponents(
+                n, d->x.data(), d->y.data(), d->r.data(),
+                [&](int i, int j) {
+                    calls.fetch_add(1, std::memory_order_relaxed);
+                    return meets(*d, i, j);
+                },
+                threads);
+            ASSERT_EQ(label, one);
+            if (d == &over) {
+                EXPECT_LT(calls.load(), 20LL * n);
+            }
+        }
     }
 }
 

@@ -28,7 +28,7 @@ namespace {
 // of system time in 730 s of CPU).  Below it the heap's own reuse is worth
 // keeping.  Huge pages (madvise MADV_HUGEPAGE on the arrays from 4 MB) were
 // measured slower at degree 10^6: 113 s against 80 s.
-constexpr std::size_t BIGMIN = std::size_t(1) << 20;
+[[maybe_unused]] constexpr std::size_t BIGMIN = std::size_t(1) << 20;
 
 } // namespace
 

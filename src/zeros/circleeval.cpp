@@ -66,6 +66,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace vq {
@@ -567,7 +571,8 @@ void scalecircle(int n, const double *ar, const double *ai, int bits, circlecach
 
 void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                  const double *zi, const int *list, int m, const circleout &out,
-                 unsigned threads, circlecache *cache, unsigned fftroom)
+                 unsigned threads, circlecache *cache, unsigned fftroom,
+                 const circleaside *aside)
 {
     double *pr = out.pr, *pi = out.pi, *dr = out.dr, *di = out.di, *e = out.e;
     double *bound = out.bound;
@@ -655,6 +660,13 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
             return a.c < b.c || (a.c == b.c && a.i < b.i);
         });
     }
+    // The points no circle can take, for the work beside the FFTs.
+    std::vector<int> left;
+    const bool beside = aside && aside->known && aside->work && threads > 1;
+    if (beside)
+        for (const place &q : all)
+            if (q.c > CMAX)
+                left.push_back(q.i);
     release(all);
     std::vector<circle> circles;
     for (int t = 0; t < static_cast<int>(pts.size()); t++) {
@@ -731,6 +743,16 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                 slot[t] = lookup(en, pts[t].j);
         }
     }
+    // Every point's grid point is settled: those without one are left to
+    // the caller, who may work on them beside the FFTs.
+    bool sidework = false;
+    if (beside) {
+        for (std::size_t t = 0; t < np; t++)
+            if (slot[t] < 0)
+                left.push_back(pts[t].i);
+        std::sort(left.begin(), left.end());
+        sidework = aside->known(left.data(), static_cast<int>(left.size()));
+    }
     // The twiddles omega^k in double words (for the grid points and, rounded,
     // for the FFT, k < N/2).
     powertable<cdw, decltype(cdwmul)> omega;
@@ -777,6 +799,54 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         bigvec<double> xr, xi, sums, tmp;
     };
     std::vector<fftbuf> bufs;
+    // Each thread holds one FFT buffer of 16 N bytes (and 2 N + 16 N /
+    // block more with the bound): no more threads than FFTBYTES of
+    // buffers allow, so that memory stays O(n) whatever the thread count.
+    const std::size_t block = std::min(N, FFTBLOCK);
+    const std::size_t perthread = 16 * N + (bound ? 2 * N + 16 * N / block : 0);
+    const unsigned room = static_cast<unsigned>(
+        std::max<std::size_t>(1, std::max(fftroom, 1u) * FFTBYTES / perthread));
+    // The threads the buffers leave idle run the caller's work beside the
+    // FFTs (it touches only the points without a grid point) until the
+    // FFTs are done; a failure there is passed on after them.  They take
+    // one FFT thread's place as well: the long stages are bound by memory,
+    // so the FFTs lose little by it, and its buffer pays for what the work
+    // beside holds (measured at degree 10^6: the peak otherwise some 20 to
+    // 60 MB above the FFTs alone).
+    unsigned fftthreads = room;
+    std::atomic<bool> stop{false};
+    std::exception_ptr sidefailure;
+    std::mutex sidelock;
+    std::vector<std::thread> side;
+    if (sidework && !tc.empty() && room < threads) {
+        fftthreads = std::max(room, 2u) - 1;
+        auto runside = [&](unsigned slot) {
+            try {
+                aside->work(slot, stop);
+            } catch (...) {
+                std::lock_guard<std::mutex> g(sidelock);
+                if (!sidefailure)
+                    sidefailure = std::current_exception();
+            }
+        };
+        for (unsigned t = 0; t < threads - fftthreads; t++) {
+            try {
+                side.emplace_back(runside, t);
+            } catch (const std::system_error &) {
+                break;
+            }
+        }
+    }
+    auto endside = [&]() {
+        stop.store(true, std::memory_order_relaxed);
+        for (std::thread &th : side)
+            th.join();
+        side.clear();
+    };
+    struct sidejoin {
+        const decltype(endside) &end;
+        ~sidejoin() { end(); }
+    } joinonexit{endside};
     for (std::size_t b0 = 0; b0 < tc.size(); b0 += batch) {
         const std::size_t b1 = std::min(tc.size(), b0 + batch);
         // The fresh circles' scaled coefficients (16 n bytes each) and their
@@ -819,7 +889,6 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         double inv[M];
         for (int l = 0; l < M; l++)
             inv[l] = 1 / (static_cast<double>(l + 1) * n);
-        const std::size_t block = std::min(N, FFTBLOCK);
         int later = 0;
         for (std::size_t len = block; len >= 2; len >>= 1)
             later++;
@@ -872,13 +941,7 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                 }
             }
         };
-        // Each thread holds one FFT buffer of 16 N bytes (and 2 N + 16 N /
-        // block more with the bound): no more threads than FFTBYTES of
-        // buffers allow, so that memory stays O(n) whatever the thread count.
-        const std::size_t perthread = 16 * N + (bound ? 2 * N + 16 * N / block : 0);
-        unsigned room = static_cast<unsigned>(
-            std::max<std::size_t>(1, std::max(fftroom, 1u) * FFTBYTES / perthread));
-        unsigned nth = std::min<unsigned>({std::max(threads, 1u), room,
+        unsigned nth = std::min<unsigned>({std::max(threads, 1u), fftthreads,
                                            static_cast<unsigned>(std::max(tasks, 1))});
         if (bufs.size() < nth)
             bufs.resize(nth);
@@ -891,6 +954,9 @@ void evalcircles(int n, const double *ar, const double *ai, const double *zr,
         br.clear();
         bi.clear();
     }
+    endside();
+    if (sidefailure)
+        std::rethrow_exception(sidefailure);
     // 1 / M!, rounded up by 2^-40 (the terms (5) of the bound).
     double invfact = 1;
     for (int l = 2; l <= M; l++)

@@ -9,6 +9,8 @@
 
 #include "bigmem.h"
 
+#include <atomic>
+#include <functional>
 #include <vector>
 
 namespace vq {
@@ -57,6 +59,19 @@ struct circlecache {
     std::vector<entry> entries;
 };
 
+// Work evalcircles may run beside its FFTs, on the threads the FFT buffers
+// leave idle (FFTBYTES): the caller's evaluation of the points no circle
+// will serve.  Either may be empty (nothing runs beside).
+struct circleaside {
+    // Called once, before the FFTs, with the listed points that no circle
+    // will serve this call (in the list's order); the values of the others
+    // are not formed yet.  Returns whether work is to run beside.
+    std::function<bool(const int *left, int count)> known;
+    // Run on each idle thread (slot 0, 1, ...) until it returns; it is to
+    // return soon once stop is set (the FFTs are done).
+    std::function<void(unsigned slot, const std::atomic<bool> &stop)> work;
+};
+
 // evalcircles: p(z) and p'(z) at the listed points, where a circle serves
 // them.
 //   [in]  n          degree, 1 or more
@@ -72,6 +87,9 @@ struct circlecache {
 //   [in]  fftroom    how many times the usual bytes of FFT buffers the
 //                    call may hold at once (more FFT threads; the values do
 //                    not depend on it)
+//   [in]  aside      null, or work to run beside the FFTs on the threads
+//                    they leave idle (above); it must not touch the values
+//                    of the points it is not given
 // The grid points are exact (their twiddles and the powers of the
 // circle's radius are carried in double words), so the values err by the
 // FFT's rounding only (a few units of log2 N ||b||_2, which e measures;
@@ -80,7 +98,8 @@ struct circlecache {
 // points, whatever the threads.
 void evalcircles(int n, const double *ar, const double *ai, const double *zr,
                  const double *zi, const int *list, int m, const circleout &out,
-                 unsigned threads, circlecache *cache = nullptr, unsigned fftroom = 1);
+                 unsigned threads, circlecache *cache = nullptr, unsigned fftroom = 1,
+                 const circleaside *aside = nullptr);
 
 } // namespace detail
 } // namespace vq

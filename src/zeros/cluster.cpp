@@ -93,7 +93,7 @@ bool maymeet(const double *zr, const double *zi, const double *rad, int i, int j
 } // namespace
 
 wvec<int> components(int n, const double *zr, const double *zi,
-                            const double *rad)
+                            const double *rad, unsigned threads)
 {
     // The pair test, as below.  It answers true when the exact distance is
     // at most r_i + r_j (lo is below it) and only when it is at most
@@ -103,7 +103,7 @@ wvec<int> components(int n, const double *zr, const double *zi,
     if (n >= GRIDMIN) {
         std::vector<int> g = gridcomponents(n, zr, zi, rad, [&](int i, int j) {
             return maymeet(zr, zi, rad, i, j);
-        });
+        }, threads);
         return wvec<int>(g.begin(), g.end());
     }
     wvec<int> parent(static_cast<std::size_t>(n));

@@ -26,12 +26,14 @@
 // test stops at the first pair that meets, and is not made at all once the
 // two are joined.  So a million equal disks take one sort and a few passes.
 #include "neighbours.h"
+#include "zeros_internal.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <utility>
 
 namespace vq {
 namespace detail {
@@ -45,6 +47,8 @@ constexpr double REACHABS = 0x1p-1000;
 // Cells are at least 2^-CELLBITS of the largest coordinate, so that a
 // subcell index, at most 2^(CELLBITS + 1) in modulus, fits in 62 bits.
 constexpr int CELLBITS = 60;
+// A walk on threads hands out its groups GRIDCHUNK at a time.
+constexpr int GRIDCHUNK = 4096;
 
 struct unionfind {
     std::vector<int> parent;
@@ -58,6 +62,13 @@ struct unionfind {
             parent[i] = parent[parent[i]];
             i = parent[i];
         }
+        return i;
+    }
+    // find without shortening the paths: safe beside other readers.
+    int root(int i) const
+    {
+        while (parent[i] != i)
+            i = parent[i];
         return i;
     }
     // Joins the components of a and b under the smaller root.
@@ -99,7 +110,7 @@ std::int64_t cellof(double x, int l)
 } // namespace
 
 std::vector<int> gridcomponents(int n, const double *zr, const double *zi,
-                                const double *rad, const meetfn &meet)
+                                const double *rad, const meetfn &meet, unsigned threads)
 {
     unionfind uf(n);
     std::vector<int> label(static_cast<std::size_t>(n));
@@ -206,15 +217,17 @@ std::vector<int> gridcomponents(int n, const double *zr, const double *zi,
                 }
             }
         }
-        // Between groups: pairs of one group's cell neighbourhood.
-        auto between = [&](std::size_t g, std::size_t h) {
+        // Between groups: pairs of one group's cell neighbourhood.  The
+        // pairs that meet go to join (the union-find itself on one thread);
+        // joined tells whether two disks are known to be joined already.
+        auto between = [&](std::size_t g, std::size_t h, auto &&joined, auto &&join) {
             if (whole[g] && whole[h]) {
-                if (uf.find(sites[start[g]].rep) == uf.find(sites[start[h]].rep))
+                if (joined(sites[start[g]].rep, sites[start[h]].rep))
                     return;
                 for (std::size_t t = start[g]; t < start[g + 1]; t++)
                     for (std::size_t u = start[h]; u < start[h + 1]; u++)
                         if (meet(sites[t].rep, sites[u].rep)) {
-                            uf.join(sites[t].rep, sites[u].rep);
+                            join(sites[t].rep, sites[u].rep);
                             return;
                         }
                 return;
@@ -222,15 +235,17 @@ std::vector<int> gridcomponents(int n, const double *zr, const double *zi,
             for (std::size_t t = start[g]; t < start[g + 1]; t++)
                 for (std::size_t u = start[h]; u < start[h + 1]; u++) {
                     int a = sites[t].rep, b = sites[u].rep;
-                    if (uf.find(a) != uf.find(b) && meet(a, b))
-                        uf.join(a, b);
+                    if (!joined(a, b) && meet(a, b))
+                        join(a, b);
                 }
         };
         std::vector<int> levels;
         for (const site &s : sites)
             if (levels.empty() || levels.back() != s.level)
                 levels.push_back(s.level);
-        for (std::size_t g = 0; g + 1 < start.size(); g++) {
+        // Group g against the groups in the 3 x 3 cells around it on its
+        // level and every level above.
+        auto walk = [&](std::size_t g, auto &&joined, auto &&join) {
             const site &s = sites[start[g]];
             for (int l : levels) {
                 if (l < s.level)
@@ -249,11 +264,37 @@ std::vector<int> gridcomponents(int n, const double *zr, const double *zi,
                         std::size_t h = groupof[t];
                         // Each pair of one level once, from its first group.
                         if (h > g || (l > s.level))
-                            between(g, h);
+                            between(g, h, joined, join);
                         it = sites.begin() + static_cast<std::ptrdiff_t>(start[h + 1] - 1);
                     }
                 }
             }
+        };
+        const std::size_t groups = start.size() - 1;
+        if (threads <= 1 || groups < static_cast<std::size_t>(GRIDTHREADMIN)) {
+            auto joined = [&](int a, int b) { return uf.find(a) == uf.find(b); };
+            auto join = [&](int a, int b) { uf.join(a, b); };
+            for (std::size_t g = 0; g < groups; g++)
+                walk(g, joined, join);
+        } else {
+            // The groups in chunks to whichever thread is free, each
+            // keeping the pairs that meet; joined then knows the joins
+            // within groups only, so a thread may test a pair the one-thread
+            // walk would have skipped, never skip one it would test.  The
+            // pairs are joined afterwards: a label is the smallest index of
+            // its component, whatever the order of the joins.
+            std::vector<std::vector<std::pair<int, int>>> found(threads);
+            auto joined = [&](int a, int b) { return uf.root(a) == uf.root(b); };
+            parallelchunks(threads, static_cast<int>(groups), GRIDCHUNK,
+                           [&](unsigned slot, int lo, int hi) {
+                               std::vector<std::pair<int, int>> &f = found[slot];
+                               auto join = [&](int a, int b) { f.emplace_back(a, b); };
+                               for (int g = lo; g < hi; g++)
+                                   walk(static_cast<std::size_t>(g), joined, join);
+                           });
+            for (const auto &f : found)
+                for (const auto &e : f)
+                    uf.join(e.first, e.second);
         }
     }
     for (int i = 0; i < n; i++)

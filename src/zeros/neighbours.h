@@ -25,14 +25,18 @@ using meetfn = std::function<bool(int, int)>;
 //   [in] zr, zi  centres, finite
 //   [in] rad     radii: not negative, +inf, or NaN (a disk of radius NaN is
 //                joined to no other)
-//   [in] meet    the pair test
+//   [in] meet    the pair test (called from several threads at once when
+//                threads > 1)
+//   [in] threads most threads for the neighbour walk (the labels do not
+//                depend on it)
 // The labels are those of testing every pair, since the test is called on
 // every pair that may pass it unless the two disks are already joined.  The
 // grids are described in neighbours.cpp; the time is O(n log n) for disks
 // whose radii lie within a few powers of two of each other, also when many
 // (or all) of them share a centre or overlap.
 std::vector<int> gridcomponents(int n, const double *zr, const double *zi,
-                                const double *rad, const meetfn &meet);
+                                const double *rad, const meetfn &meet,
+                                unsigned threads = 1);
 
 } // namespace detail
 } // namespace vq

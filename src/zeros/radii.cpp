@@ -566,7 +566,7 @@ void allradii(int n, const double *ar, const double *ai, const double *zr,
     // again from Horner: 4 % of the points at degree 20,000, 2 % at 50,000
     // (measured); as the bound over |p'| falls like 1 / sqrt(n) for random
     // coefficients, so does their share.
-    wvec<int> label = components(n, zr, zi, rad);
+    wvec<int> label = components(n, zr, zi, rad, threads);
     wvec<int> size(label.size());
     componentsizes(label, size.data());
     std::vector<int> again;

@@ -9,6 +9,7 @@
 #include "progress.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -435,6 +436,40 @@ bool circleaccurate(const sweepdata &s, int i)
            std::isfinite(s.cpr[i] + s.cpi[i]);
 }
 
+// The points s.list[0, m) in order of cost, into order, and the chunks of
+// a threaded sweep over them, [bounds[k], bounds[k + 1]): the compensated
+// evaluations by Horner first, then plain Horner inside and outside the
+// unit disk, each in chunks of HEAVYCHUNK points, then the points whose
+// values come from the circles in chunks of chunk points.  Each class keeps
+// the list's order.
+void heavyfirst(const sweepdata &s, int m, wvec<int> &order, wvec<int> &bounds, int chunk)
+{
+    auto cls = [&](int i) {
+        const bool circle = s.cok && s.cok[i];
+        if (s.phase[i] == PLAIN)
+            return circle ? 3 : (s.yr[i] * s.yr[i] + s.yi[i] * s.yi[i] > 1 ? 2 : 1);
+        return s.phase[i] == COMPENSATED && circle && circleaccurate(s, i) ? 3 : 0;
+    };
+    int at[5] = {0, 0, 0, 0, 0};
+    for (int t = 0; t < m; t++)
+        at[cls(s.list[t]) + 1]++;
+    for (int k = 1; k < 5; k++)
+        at[k] += at[k - 1];
+    const int begin[4] = {at[0], at[1], at[2], at[3]};
+    order.resize(static_cast<std::size_t>(m));
+    for (int t = 0; t < m; t++) {
+        int i = s.list[t];
+        order[static_cast<std::size_t>(at[cls(i)]++)] = i;
+    }
+    bounds.clear();
+    for (int k = 0; k < 4; k++) {
+        const int step = k < 3 ? HEAVYCHUNK : chunk;
+        for (int lo = begin[k]; lo < at[k]; lo += step)
+            bounds.push_back(lo);
+    }
+    bounds.push_back(m);
+}
+
 // The lists of one range of a sweep (plain inside and outside the unit
 // disk, compensated, compensated pair, plain and compensated from the circles),
 // each of at
@@ -764,6 +799,13 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
     // What the circles keep from sweep to sweep (their FFTs depend on the
     // coefficients only).
     circlecache ccache;
+    // The points no circle serves, swept beside the circles' FFTs (on the
+    // threads their buffers leave idle) as far as they get: aside[0, taken)
+    // are done when evalcircles returns, and the rest of the sweep goes
+    // over the other points.
+    std::vector<int> aside;
+    std::vector<char> sweptaside(circles ? sz : 0);
+    std::atomic<int> taken{0};
     // The points all FREE for good and none of the rules that look at kinds,
     // circles or other points' places: the sweeps' plainest form (the first
     // sweeps of the complex path below THREADMIN).
@@ -778,7 +820,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         std::fill(state, state + sz, MOVING);
     }
     // (The counts of the stagnate rule only where it is asked.)
-    wvec<int> aim(cfg.stop.stagnate ? sz : 0, 0), list, asking;
+    wvec<int> aim(cfg.stop.stagnate ? sz : 0, 0), list, asking, rest, order, bounds;
 
     sweepdata s;
     s.n = n;
@@ -854,6 +896,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
             std::copy(zi, zi + n, yi);
         }
         s.list = list.data();
+        int todo = m; // the points of s.list
         // The noise table's entries for the questions of this sweep (all
         // asked at the points' places at its start, by points past the
         // plain phase): formed here on the threads, once each; those of
@@ -881,6 +924,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         // The values of this sweep's plain and compensated points from the
         // circles, with their bounds.
         s.cok = nullptr;
+        bool treebuilt = false;  // this sweep's tree made before the circles
         if (circles && cfg.jacobi) {
             cl.clear();
             for (int i : list) {
@@ -897,8 +941,6 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
                 double *v = cv.data();
                 circleout out{v, v + sz, v + 2 * sz, v + 3 * sz, v + 4 * sz,
                               bound ? v + 5 * sz : nullptr, cok.data()};
-                evalcircles(n, ar, ai, yr, yi, cl.data(), static_cast<int>(cl.size()), out, nt,
-                            &ccache);
                 s.cpr = out.pr;
                 s.cpi = out.pi;
                 s.cdr = out.dr;
@@ -906,32 +948,99 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
                 s.ce = out.e;
                 s.cb = out.bound;
                 s.cok = cok.data();
+                // Beside the FFTs, the points no circle serves: each point's
+                // correction depends on the sweep's starting points and its
+                // own values only (cok[i] is 0 for these from the start of
+                // evalcircles), so where it is made changes no bit.  Their
+                // pair sums need this sweep's tree, so with threads to spare
+                // it is built before the circles' values (held beside their
+                // FFT buffers, some 90 MB at degree 10^6) rather than after.
+                if (nt > 1) {
+                    s.tree = nullptr;
+                    if (cfg.sum == pairsum::multipole && m >= FASTSUMPOINTS &&
+                        tree.build(n, yr, yi, nt))
+                        s.tree = &tree;
+                    treebuilt = true;
+                }
+                sweepdata sa = s;
+                aside.clear();
+                taken.store(0);
+                circleaside side;
+                side.known = [&](const int *left, int count) {
+                    aside.assign(left, left + count);
+                    sa.list = aside.data();
+                    return count > 0;
+                };
+                side.work = [&](unsigned, const std::atomic<bool> &stop) {
+                    scratch own;
+                    const int count = static_cast<int>(aside.size());
+                    while (!stop.load(std::memory_order_relaxed)) {
+                        int lo = taken.fetch_add(ASIDECHUNK, std::memory_order_relaxed);
+                        if (lo >= count)
+                            return;
+                        sweepany(sa, lo, std::min(lo + ASIDECHUNK, count), own);
+                    }
+                };
+                evalcircles(n, ar, ai, yr, yi, cl.data(), static_cast<int>(cl.size()), out, nt,
+                            &ccache, 1, &side);
+                // What was swept beside is left out of the rest of the sweep.
+                const int done = std::min(taken.load(), static_cast<int>(aside.size()));
+                if (done > 0) {
+                    for (int t = 0; t < done; t++)
+                        sweptaside[aside[t]] = 1;
+                    rest.clear();
+                    for (int i : list)
+                        if (!sweptaside[i])
+                            rest.push_back(i);
+                    for (int t = 0; t < done; t++)
+                        sweptaside[aside[t]] = 0;
+                    s.list = rest.data();
+                    todo = static_cast<int>(rest.size());
+                }
             }
         }
         // The tree of this sweep's points (a Jacobi sweep reads yr/yi only),
         // built after the circles' values and freed after the sweep, so that
         // it is not held beside the circles' FFT buffers (their phase has the
         // call's peak of memory).
-        s.tree = nullptr;
-        if (cfg.sum == pairsum::multipole && cfg.jacobi && m >= FASTSUMPOINTS &&
-            tree.build(n, yr, yi, nt))
-            s.tree = &tree;
+        if (!treebuilt) {
+            s.tree = nullptr;
+            if (cfg.sum == pairsum::multipole && cfg.jacobi && m >= FASTSUMPOINTS &&
+                tree.build(n, yr, yi, nt))
+                s.tree = &tree;
+        }
         // A point whose value and derivative are both compensated costs
         // about COMPWORK pair terms a coefficient.
         double weight = cfg.eval == evaluation::compensatedpair ? COMPWORK : 1.0;
-        double pairs = weight * m * n / THREADWORK;
+        double pairs = weight * todo * n / THREADWORK;
         unsigned use = pairs < nt ? static_cast<unsigned>(pairs) : nt;
         if (use <= 1 && free) {
-            sweepfree(s, 0, m, work);
+            sweepfree(s, 0, todo, work);
         } else if (use <= 1) {
-            sweepany(s, 0, m, work);
+            sweepany(s, 0, todo, work);
+        } else if (s.cok) {
+            // With the circles, a point costs one Taylor sum or a Horner
+            // evaluation of n terms (four times that compensated), and those
+            // left to Horner lie side by side in the list: in chunks of equal
+            // count the last ones taken left one or two threads working for
+            // up to a second at degree 10^6 (perf).  So the Horner points go
+            // first, compensated before plain, in chunks of HEAVYCHUNK, and
+            // the cheap ones fill in after them.
+            heavyfirst(s, todo, order, bounds, std::max(4, todo / static_cast<int>(use * SWEEPCHUNKS) / 4 * 4));
+            sweepdata so = s;
+            so.list = order.data();
+            std::vector<scratch> own(use);
+            parallelchunks(use, static_cast<int>(bounds.size()) - 1, 1,
+                           [&](unsigned slot, int lo, int) {
+                               sweepany(so, bounds[lo], bounds[lo + 1], own[slot]);
+                           });
         } else {
             // Every correction depends on the points at the start of the
             // sweep only, so the split does not change a bit: the chunks go
             // to whichever thread is free (SWEEPCHUNKS).
-            int chunk = std::max(4, m / static_cast<int>(use * SWEEPCHUNKS) / 4 * 4);
+            int chunk = std::max(4, todo / static_cast<int>(use * SWEEPCHUNKS) / 4 * 4);
             std::vector<scratch> own(use);
-            parallelchunks(use, m, chunk, [&](unsigned slot, int lo, int hi) {
+            parallelchunks(use, todo, chunk, [&](unsigned slot, int lo, int hi) {
                 if (free)
                     sweepfree(s, lo, hi, own[slot]);
                 else

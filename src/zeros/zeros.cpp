@@ -100,7 +100,8 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
     // The clusters: the origin zeros are one component of m disks (joined
     // by any other disk that holds the origin).
     stagebegins(STAGECLUSTERS);
-    wvec<int> label = components(n, zr.data(), zi.data(), rad.data());
+    const unsigned ct = n >= GRIDTHREADMIN ? threadcount(opt.threads) : 1;
+    wvec<int> label = components(n, zr.data(), zi.data(), rad.data(), ct);
 
     // Full accuracy where the sweeps' evaluation cannot promise it; the
     // zeros that moved get their radii and clusters anew.
@@ -115,7 +116,7 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
                 pairedradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt, how != route::quadratic);
             else
                 allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt, how != route::quadratic);
-            label = components(n, zr.data(), zi.data(), rad.data());
+            label = components(n, zr.data(), zi.data(), rad.data(), ct);
         }
     }
     res.cluster.resize(label.size());
@@ -137,7 +138,7 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
         clusterdisks(d, p.ar.data(), p.ai.data(), qr, qi, rq, pairsfrom, groups,
                      p.realcoeffs ? &disks : nullptr);
         if (!groups.empty()) {
-            label = components(n, zr.data(), zi.data(), rad.data());
+            label = components(n, zr.data(), zi.data(), rad.data(), ct);
             componentsizes(label, res.cluster.data());
         }
     }

@@ -143,6 +143,14 @@ constexpr double COMPWORK = 4.0;
 // chunks are kept at a multiple of 4 points, the groups of the compensated
 // evaluation.
 constexpr int SWEEPCHUNKS = 64;
+// The points no circle serves, swept beside the circles' FFTs, are taken
+// ASIDECHUNK at a time (a compensated group of four is a few ms at degree
+// 10^6, so a thread stops within a few of them once the FFTs end).
+constexpr int ASIDECHUNK = 8;
+// A threaded sweep with the circles hands out the points left to Horner
+// HEAVYCHUNK at a time, before the others (heavyfirst in sweep.cpp): a few
+// groups of four, a few ms at degree 10^6.
+constexpr int HEAVYCHUNK = 16;
 // From this degree on the first sweeps form their pair sums by multipoles
 // (pairsum::multipole), in a sweep where at least FASTSUMPOINTS points move.
 // Measured with the circles and the tree radii on (docs/speed.md, load 35 to
@@ -193,6 +201,10 @@ constexpr int FASTRADIIMIN = FASTEVALMIN;
 // (neighbours.h) instead of a sweep along the real axis; the labels are the
 // same either way.
 constexpr int GRIDMIN = 256;
+// From this many disks on the grids' neighbour walk shares its groups out
+// over the threads it is given (at degree 10^6 the walk on one thread took
+// 0.5 to 0.7 s of each clustering, perf; below this it is a few ms).
+constexpr int GRIDTHREADMIN = 65536;
 // Up to this degree a call takes its temporary arrays from the thread's
 // workspace (workspace.h) instead of the heap: at degree 10 the heap's part
 // was about a sixth of a call (callgrind), and what a thread keeps for the
@@ -436,9 +448,10 @@ void pairedradii(int n, const double *ar, const double *ai, const double *zr,
 // disks are joined when they may meet: the distance of their centres,
 // bounded below (modbounds), is at most the sum of their radii rounded up.
 // So a component meets no disk outside it, and holds exactly as many zeros
-// as it has disks.
+// as it has disks.  threads: most threads for the neighbour search (the
+// labels do not depend on it).
 wvec<int> components(int n, const double *zr, const double *zi,
-                            const double *rad);
+                            const double *rad, unsigned threads = 1);
 
 // componentsizes: size[i] = the number of disks with the label of disk i,
 // for the label.size() entries of size.
