@@ -326,6 +326,10 @@ TEST(FindZeros, OverflowInPolishGivesNoBound)
           cd(0x1.000000000003fp-895, -0x1.00000000000c0p+257), 0x0.000000000003fp-1022,
           cd(-0x1.0000000000040p+769, 0x0.00000000000bfp-1022)},
          {}, 1},
+        // The zero at 2^1024, just past the largest double (seed
+        // found_zero_at_2_1024); the next one up as well.
+        {"fuzz: 2^-1024 z - 1", {0x1p-1024, -1.0}, {}, 100},
+        {"(1 + 2^-52) 2^-1024 z - 1", {0x1.0000000000001p-1024, -1.0}, {}, 100},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);

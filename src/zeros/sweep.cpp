@@ -1047,7 +1047,10 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
                     sweepany(s, lo, hi, own[slot]);
             });
         }
-        tree.clear();
+        // (Only the multipole sums build a tree; the call cost some 300
+        // instructions a call at degree 10.)
+        if (cfg.sum == pairsum::multipole)
+            tree.clear();
         s.tree = nullptr;
         if (cfg.stop.stagnate) {
             int after = static_cast<int>(std::count(state, state + n, MOVING));

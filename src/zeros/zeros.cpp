@@ -19,10 +19,37 @@
 #include "solver_internal.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace vq {
 namespace detail {
+
+namespace {
+
+// A zero whose part passes the largest double (an overflow in the solve:
+// 2^-1024 z - 1 has its zero at 2^1024) is given the largest double of
+// that sign there, a NaN part 0, and radius +inf: a finite point whose
+// disk still holds the zero, and a status that proves nothing.  Returns
+// whether any of the d zeros changed.
+bool keepfinite(int d, double *qr, double *qi, double *rq)
+{
+    bool any = false;
+    auto part = [](double x) {
+        return std::isnan(x) ? 0.0 : std::isinf(x) ? std::copysign(DBL_MAX, x) : x;
+    };
+    for (int i = 0; i < d; i++) {
+        if (std::isfinite(qr[i]) && std::isfinite(qi[i]))
+            continue;
+        qr[i] = part(qr[i]);
+        qi[i] = part(qi[i]);
+        rq[i] = HUGE_VAL;
+        any = true;
+    }
+    return any;
+}
+
+} // namespace
 
 void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t size,
                      const options &opt, route how)
@@ -97,6 +124,8 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
         }
     }
 
+    keepfinite(d, qr, qi, rq);
+
     // The clusters: the origin zeros are one component of m disks (joined
     // by any other disk that holds the origin).
     stagebegins(STAGECLUSTERS);
@@ -116,6 +145,7 @@ void find_zeros_fill(result &res, const std::complex<double> *a, std::size_t siz
                 pairedradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt, how != route::quadratic);
             else
                 allradii(d, p.ar.data(), p.ai.data(), qr, qi, rq, nt, how != route::quadratic);
+            keepfinite(d, qr, qi, rq);
             label = components(n, zr.data(), zi.data(), rad.data(), ct);
         }
     }
