@@ -924,7 +924,21 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
         // The values of this sweep's plain and compensated points from the
         // circles, with their bounds.
         s.cok = nullptr;
-        bool treebuilt = false;  // this sweep's tree made before the circles
+        // The tree of this sweep's points (a Jacobi sweep reads yr/yi only),
+        // built once: after the circles' values and freed after the sweep,
+        // so that it is not held beside the circles' FFT buffers (their
+        // phase has the call's peak of memory), but before them where the
+        // work beside their FFTs needs it.
+        bool treebuilt = false;
+        auto buildtree = [&]() {
+            if (treebuilt)
+                return;
+            treebuilt = true;
+            s.tree = nullptr;
+            if (cfg.sum == pairsum::multipole && cfg.jacobi && m >= FASTSUMPOINTS &&
+                tree.build(n, yr, yi, nt))
+                s.tree = &tree;
+        };
         if (circles && cfg.jacobi) {
             cl.clear();
             for (int i : list) {
@@ -955,13 +969,8 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
                 // pair sums need this sweep's tree, so with threads to spare
                 // it is built before the circles' values (held beside their
                 // FFT buffers, some 90 MB at degree 10^6) rather than after.
-                if (nt > 1) {
-                    s.tree = nullptr;
-                    if (cfg.sum == pairsum::multipole && m >= FASTSUMPOINTS &&
-                        tree.build(n, yr, yi, nt))
-                        s.tree = &tree;
-                    treebuilt = true;
-                }
+                if (nt > 1)
+                    buildtree();
                 sweepdata sa = s;
                 aside.clear();
                 taken.store(0);
@@ -999,16 +1008,7 @@ int sweep(int n, const double *ar, const double *ai, double *zr, double *zi,
                 }
             }
         }
-        // The tree of this sweep's points (a Jacobi sweep reads yr/yi only),
-        // built after the circles' values and freed after the sweep, so that
-        // it is not held beside the circles' FFT buffers (their phase has the
-        // call's peak of memory).
-        if (!treebuilt) {
-            s.tree = nullptr;
-            if (cfg.sum == pairsum::multipole && cfg.jacobi && m >= FASTSUMPOINTS &&
-                tree.build(n, yr, yi, nt))
-                s.tree = &tree;
-        }
+        buildtree();
         // A point whose value and derivative are both compensated costs
         // about COMPWORK pair terms a coefficient.
         double weight = cfg.eval == evaluation::compensatedpair ? COMPWORK : 1.0;
